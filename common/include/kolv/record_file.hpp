@@ -1,0 +1,61 @@
+#pragma once
+// Scratch files of raw fixed-length records, written and read in sequence or by record number.
+// A record shorter than the file's record length is padded with zero bytes.
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <type_traits>
+
+namespace kolv {
+
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();
+  RecordFile(RecordFile&&) noexcept;
+  RecordFile& operator=(RecordFile&&) noexcept;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Opens the file with the given record length in bytes: replace starts it empty, otherwise an
+  // existing file is opened (and created when missing). Throws FileError when it cannot.
+  void open(const std::filesystem::path& path, std::size_t record_length, bool replace);
+  bool is_open() const { return file_ != nullptr; }
+  // Closes the file; with remove, deletes it too.
+  void close(bool remove = false);
+  const std::filesystem::path& path() const { return path_; }
+  std::size_t record_length() const { return record_length_; }
+
+  // Sequential access at the current record. read gives false at the end of the file.
+  void write(std::span<const std::byte> data);
+  bool read(std::span<std::byte> data);
+  // Direct access by record number, from 1. read_record gives false for a record not yet written.
+  void write_record(std::size_t number, std::span<const std::byte> data);
+  bool read_record(std::size_t number, std::span<std::byte> data);
+
+  void rewind();
+  // Steps back one record (no effect at the first record).
+  void backspace();
+  // Cuts the file behind the current record: records after the current position are gone.
+  void truncate();
+  // Index of the current record from 0 (the number of records before the position).
+  std::size_t position() const { return position_; }
+  std::size_t record_count() const;
+
+  template <class T>
+    requires std::is_trivially_copyable_v<T>
+  void write_values(std::span<const T> values) { write(std::as_bytes(values)); }
+  template <class T>
+    requires std::is_trivially_copyable_v<T>
+  bool read_values(std::span<T> values) { return read(std::as_writable_bytes(values)); }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::filesystem::path path_;
+  std::size_t record_length_ = 0;
+  std::size_t position_ = 0;
+};
+
+}  // namespace kolv

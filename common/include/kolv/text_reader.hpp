@@ -1,0 +1,47 @@
+#pragma once
+// Sequential reading of a text file record by record (one line a record), with the positioning that
+// the deck readers need: step back one record and rewind. LF and CRLF line ends read alike.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kolv {
+
+inline constexpr std::size_t card_columns = 132;
+
+class TextReader {
+ public:
+  TextReader() = default;
+  // Opens an existing file; throws FileError when it is missing or unreadable.
+  explicit TextReader(const std::filesystem::path& path);
+
+  void open(const std::filesystem::path& path);
+  bool is_open() const { return open_; }
+  void close();
+  const std::filesystem::path& path() const { return path_; }
+
+  // Reads the next record into line, without its line end. False at end of file.
+  bool read_line(std::string& line);
+  // Reads the next record as a card line: cut or blank-padded to exactly 132 columns.
+  bool read_card(std::string& line);
+
+  // Steps back one record (no effect before the first record).
+  void backspace();
+  void rewind();
+  bool at_end() const;
+  // Number of records read so far (the index of the next record, from 0).
+  std::size_t record_number() const { return next_; }
+
+ private:
+  bool open_ = false;
+  std::filesystem::path path_;
+  std::string content_;
+  std::vector<std::size_t> starts_;  // start offset of every record seen so far
+  std::size_t next_ = 0;             // index of the next record to read
+  std::size_t pos_ = 0;              // offset of the next record when next_ == starts_.size()
+};
+
+}  // namespace kolv

@@ -1,0 +1,58 @@
+#pragma once
+// Sequential writing of a text file record by record, through the format engine or free-format.
+// The writer remembers its last records, so that an error dialog can show what was just written.
+
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kolv/format.hpp"
+
+namespace kolv {
+
+class TextWriter {
+ public:
+  TextWriter() = default;
+  // Opens the file, replacing an earlier one (or appending). Throws FileError when it cannot.
+  explicit TextWriter(const std::filesystem::path& path, WriteMode mode = WriteMode::layout,
+                      bool append = false);
+  ~TextWriter();
+  TextWriter(TextWriter&&) noexcept;
+  TextWriter& operator=(TextWriter&&) noexcept;
+
+  void open(const std::filesystem::path& path, WriteMode mode = WriteMode::layout, bool append = false);
+  bool is_open() const { return out_.is_open(); }
+  // Flushes and closes; throws FileError when the data could not be written.
+  void close();
+  const std::filesystem::path& path() const { return path_; }
+  WriteMode mode() const { return mode_; }
+
+  // One record, as it is (a line end is added).
+  void record(std::string_view text);
+  // The records of a format (in the writer's mode).
+  void write(const Format& format, std::initializer_list<FormatItem> items);
+  void write(const Format& format, std::span<const FormatItem> items);
+  // One free-format record.
+  void write_free(std::initializer_list<FormatItem> items);
+  void write_free(std::span<const FormatItem> items);
+
+  // The last n records written (n at most kept_records), oldest first.
+  std::vector<std::string> last_records(std::size_t n) const;
+  static constexpr std::size_t kept_records = 16;
+  std::size_t records_written() const { return count_; }
+
+ private:
+  std::ofstream out_;
+  std::filesystem::path path_;
+  WriteMode mode_ = WriteMode::layout;
+  std::deque<std::string> last_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace kolv

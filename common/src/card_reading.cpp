@@ -1,0 +1,197 @@
+#include "kolv/card_reading.hpp"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+#include "kolv/dialog.hpp"
+#include "kolv/errors.hpp"
+#include "kolv/format.hpp"
+
+namespace kolv {
+
+namespace {
+
+constexpr int stop_value_count = 300;
+constexpr int label_columns = 11;
+constexpr std::size_t text_columns = 80;  // a text line is echoed up to here at most
+
+bool is_card_separator(char c) { return c == ' ' || c == ','; }
+
+std::string_view trim_blanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The label as the 11-column text of the message: cut or blank-padded.
+std::string label_field(std::string_view label) {
+  std::string field(label.substr(0, std::min<std::size_t>(label.size(), label_columns)));
+  field.resize(label_columns, ' ');
+  return field;
+}
+
+// Column of the last non-blank character among the first 132 columns, 0 for a blank line.
+std::size_t last_nonblank_column(std::string_view line) {
+  const std::string_view card = line.substr(0, std::min(line.size(), card_columns));
+  const auto last = card.find_last_not_of(' ');
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
+// The value-count error: the header, the count message and the listing of the card, in the file
+// being written (reader) or on the console (preprocessor); then the dialog, the status and stop 300.
+[[noreturn]] void value_count_error(DeckFrame& frame, std::string_view label, int max_count,
+                                    const CardCount& found, std::string_view card) {
+  const Format count_message(
+      "(' Card Group No: ',A11,' requires ',I5,' data entry',/,"
+      "' But user input contains ',I5,' data ',/,"
+      "' Please check the following listing of input data   ',/)");
+  const std::string field = label_field(label);
+  const std::array<FormatItem, 3> items{FormatItem(field), FormatItem(max_count),
+                                        FormatItem(found.count)};
+
+  std::vector<std::string> records;
+  records.push_back(free_format_record(std::array{FormatItem(header_52)}));
+  for (std::string& r : format_records(count_message, items)) records.push_back(std::move(r));
+  if (found.count > 0) {
+    const auto end = static_cast<std::size_t>(found.end_column);
+    const std::string dashes = " " + std::string(end, '-');
+    records.push_back(dashes);
+    records.push_back(" " + std::string(card.substr(0, end)));
+    records.push_back(dashes);
+  } else {
+    for (const char* text : {"------------", " Blank data ", "------------"}) {
+      records.push_back(free_format_record(std::array{FormatItem(text)}));
+    }
+  }
+  if (frame.program == DeckProgram::preprocessor) {
+    for (const std::string& r : records) frame.console.line(r);
+    stop(stop_value_count);
+  }
+  // The listing stays in the file being written; the dialog shows all records but the header. When
+  // that file is not open or fails, the dialog still gets the message.
+  const auto shown = std::span<const std::string>(records).subspan(1);
+  bool dialog_done = false;
+  if (frame.message_unit != nullptr && frame.message_unit->is_open()) {
+    try {
+      for (const std::string& r : records) frame.message_unit->record(r);
+      DODIALOG2(frame, *frame.message_unit, static_cast<int>(shown.size()));
+      dialog_done = true;
+    } catch (const FileError&) {
+      // Told through the dialog below.
+    }
+  }
+  // The stop keeps its own code even when the message or status file cannot be written.
+  const auto told_on_console = [&frame](const FileError& e) {
+    frame.console.line(std::string(" ") + e.what());
+  };
+  if (!dialog_done) {
+    try {
+      show_message(frame, shown);
+    } catch (const FileError& e) {
+      told_on_console(e);
+    }
+  }
+  try {
+    END_PROG(frame, 1);
+  } catch (const FileError& e) {
+    told_on_console(e);
+  }
+  stop(stop_value_count);
+}
+
+}  // namespace
+
+CardCount count_card_values(std::string_view card) {
+  CardCount result;
+  const std::size_t columns = std::min(card.size(), card_columns);
+  bool in_value = false;
+  for (std::size_t k = 0; k < columns; ++k) {
+    const bool part_of_value = !is_card_separator(card[k]);
+    if (part_of_value) {
+      if (!in_value) ++result.count;
+      result.end_column = static_cast<int>(k) + 1;
+    }
+    in_value = part_of_value;
+  }
+  return result;
+}
+
+int CKNVAR(DeckFrame& frame, TextReader& unit, std::string_view label, int min_count, int max_count,
+           std::span<float> values) {
+  std::string card;
+  if (!unit.read_card(card)) {
+    ReadResult missing;
+    missing.status = ReadStatus::end_of_file;
+    read_error(frame, unit, label, missing);
+  }
+  const CardCount found = count_card_values(card);
+  if (found.count < min_count || found.count > max_count) {
+    value_count_error(frame, label, max_count, found, card);
+  }
+
+  // Read the same record again, free-format.
+  const auto n = static_cast<std::size_t>(found.count);
+  const std::size_t coordinates = frame.node_mode ? std::min<std::size_t>(n, 2) : 0;
+  const std::size_t entries = n - coordinates;
+  if (entries > values.size()) {
+    throw std::length_error("CKNVAR: card group " + std::string(trim_blanks(label)) +
+                            " holds more values than its value array");
+  }
+  std::vector<ValueTarget> targets;
+  targets.reserve(n);
+  for (std::size_t i = 0; i < entries; ++i) targets.emplace_back(&values[i]);
+  if (coordinates == 2) targets.emplace_back(&frame.XC);
+  if (coordinates >= 1) targets.emplace_back(&frame.YC);
+  unit.backspace();
+  const ReadResult result = read_free(unit, targets);
+  if (!result) read_error(frame, unit, label, result);
+  return found.count;
+}
+
+void read_list(DeckFrame& frame, TextReader& unit, std::string_view label, std::span<float> values) {
+  const ReadResult result = read_free(unit, values);
+  if (!result) read_error(frame, unit, label, result);
+}
+
+void read_list(DeckFrame& frame, TextReader& unit, std::string_view label, std::span<int> values) {
+  const ReadResult result = read_free(unit, values);
+  if (!result) read_error(frame, unit, label, result);
+}
+
+void read_error(DeckFrame& frame, const TextReader& unit, std::string_view label,
+                const ReadResult& result) {
+  std::string detail;
+  switch (result.status) {
+    case ReadStatus::not_a_number:
+      detail = " Value is not a number: " + result.token;
+      break;
+    case ReadStatus::end_of_file:
+      detail = result.values_read == 0
+                   ? std::string(" End of file where a card is expected")
+                   : " End of file after " + std::to_string(result.values_read) + " values";
+      break;
+    case ReadStatus::ok:
+      detail = " The input cannot be read";
+      break;
+  }
+  const std::string file = " File: " + unit.path().filename().string();
+  input_error(frame, header_52, trim_blanks(label), {detail, file}, stop_value_count);
+}
+
+int DBLANK(std::string_view line) {
+  return static_cast<int>(std::min(last_nonblank_column(line), text_columns));
+}
+
+void echo_text_line(TextWriter& unit, std::string_view line) {
+  const auto n = static_cast<std::size_t>(DBLANK(line));
+  unit.record(n > 0 ? line.substr(0, n) : std::string_view(" "));
+}
+
+void WRITE_TEXT(TextWriter& unit, std::string_view line) {
+  const std::size_t n = last_nonblank_column(line);
+  unit.record(n > 0 ? line.substr(0, n) : std::string_view(" "));
+}
+
+}  // namespace kolv

@@ -1,0 +1,571 @@
+// The formatted-record engine: parsing of format descriptor lists and the output edits.
+
+#include "kolv/format.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <type_traits>
+
+namespace kolv {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Parsing
+
+// Repeat counts and widths above this are certainly a typing error in a format.
+constexpr int largest_format_number = 1'000'000;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A recursive-descent reader of one descriptor list. Blanks outside literals are ignored.
+class FormatParser {
+ public:
+  explicit FormatParser(std::string_view text) : text_(text) {}
+
+  std::vector<FormatNode> parse() {
+    if (next() != '(') fail("a format list starts with '('");
+    ++pos_;
+    std::vector<FormatNode> nodes = parse_list(true);
+    if (next() != '\0') fail("text after the closing ')'");
+    return nodes;
+  }
+
+ private:
+  [[noreturn]] void fail(const char* what) const {
+    throw std::invalid_argument("bad format " + std::string(text_) + ": " + what + " (column " +
+                                std::to_string(pos_ + 1) + ")");
+  }
+
+  // The next character that is not a blank, or '\0' at the end.
+  char next() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    return pos_ < text_.size() ? text_[pos_] : '\0';
+  }
+
+  bool at_digit() { return is_digit(next()); }
+
+  // An unsigned number; blanks between its digits are ignored as everywhere in a format.
+  int number() {
+    if (!at_digit()) fail("a number is missing");
+    long long value = 0;
+    while (at_digit()) {
+      value = value * 10 + (text_[pos_] - '0');
+      if (value > largest_format_number) fail("number too large");
+      ++pos_;
+    }
+    return static_cast<int>(value);
+  }
+
+  // The members of a list up to and including its closing ')'. Items are separated by commas; a
+  // '/' separates by itself. The outermost list may be empty: "()" makes one empty record.
+  std::vector<FormatNode> parse_list(bool outermost) {
+    std::vector<FormatNode> nodes;
+    enum class Last { start, comma, slash, item } last = Last::start;
+    for (;;) {
+      const char c = next();
+      if (c == '\0') fail("a ')' is missing");
+      if (c == ')') {
+        if (last == Last::comma) fail("a descriptor is missing before ')'");
+        if (last == Last::start && !outermost) fail("an empty group");
+        ++pos_;
+        return nodes;
+      }
+      if (c == ',') {
+        if (last == Last::start || last == Last::comma) fail("a descriptor is missing before ','");
+        ++pos_;
+        last = Last::comma;
+        continue;
+      }
+      if (last == Last::item && c != '/' && !(at_digit() && slash_follows_number())) {
+        fail("a ',' is missing between descriptors");
+      }
+      FormatNode node = item();
+      last = node.kind == FormatNode::Kind::slash ? Last::slash : Last::item;
+      nodes.push_back(std::move(node));
+    }
+  }
+
+  // Whether the digits at the current position are the repeat count of a '/'.
+  bool slash_follows_number() {
+    const std::size_t saved = pos_;
+    while (at_digit()) ++pos_;
+    const bool slash = next() == '/';
+    pos_ = saved;
+    return slash;
+  }
+
+  FormatNode item() {
+    FormatNode node;
+    const bool counted = at_digit();
+    if (counted) {
+      node.repeat = number();
+      if (node.repeat == 0) fail("a repeat count of zero");
+    }
+    const char c = upper(next());
+    switch (c) {
+      case '(':
+        ++pos_;
+        node.kind = FormatNode::Kind::group;
+        node.children = parse_list(false);
+        return node;
+      case '/':
+        ++pos_;
+        node.kind = FormatNode::Kind::slash;
+        return node;
+      case 'X':
+        ++pos_;
+        node.kind = FormatNode::Kind::blanks;
+        return node;
+      case '\'':
+      case '"':
+        if (counted) fail("a repeat count before a literal");
+        node.kind = FormatNode::Kind::literal;
+        node.literal = literal(c);
+        return node;
+      case 'I':
+        ++pos_;
+        node.kind = FormatNode::Kind::integer;
+        node.width = width();
+        return node;
+      case 'F':
+        ++pos_;
+        node.kind = FormatNode::Kind::fixed;
+        real_field(node, 0);
+        return node;
+      case 'E':
+        ++pos_;
+        if (upper(next()) == 'S') {
+          ++pos_;
+          node.kind = FormatNode::Kind::scientific;
+          real_field(node, 0);
+        } else {
+          node.kind = FormatNode::Kind::exponent;
+          real_field(node, 1);
+        }
+        return node;
+      case 'A':
+        ++pos_;
+        node.kind = FormatNode::Kind::text;
+        node.width = at_digit() ? width() : 0;
+        return node;
+      default:
+        fail(c == '\0' ? "the list ends inside a descriptor" : "an unknown descriptor");
+    }
+  }
+
+  int width() {
+    const int w = number();
+    if (w == 0) fail("a field width of zero");
+    return w;
+  }
+
+  // The w.d of F, E and ES.
+  void real_field(FormatNode& node, int least_decimals) {
+    node.width = width();
+    if (next() != '.') fail("a real descriptor needs w.d");
+    ++pos_;
+    node.decimals = number();
+    if (node.decimals < least_decimals) fail("too few decimals");
+  }
+
+  // A quoted literal; the quote doubled inside it stands for itself.
+  std::string literal(char quote) {
+    std::string text;
+    ++pos_;
+    for (;;) {
+      if (pos_ >= text_.size()) fail("a literal is not closed");
+      const char c = text_[pos_++];
+      if (c != quote) {
+        text.push_back(c);
+      } else if (pos_ < text_.size() && text_[pos_] == quote) {
+        text.push_back(quote);
+        ++pos_;
+      } else {
+        return text;
+      }
+    }
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Edits. Each appends one field to a record, so that a record is built in one buffer.
+
+void append_stars(std::string& out, int width) { out.append(static_cast<std::size_t>(width), '*'); }
+
+// Appends text right-aligned in a field of the given width; the caller has checked that it fits.
+void append_right(std::string& out, std::string_view text, int width) {
+  out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+  out.append(text);
+}
+
+void append_integer(std::string& out, std::int64_t value, int width, WriteMode mode) {
+  std::array<char, 24> buf{};
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  const std::string_view digits(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
+  if (static_cast<std::size_t>(width) >= digits.size()) {
+    append_right(out, digits, width);
+  } else if (mode == WriteMode::read_back) {
+    out.push_back(' ');
+    out.append(digits);
+  } else {
+    append_stars(out, width);
+  }
+}
+
+// NaN and the infinities as "NaN", "Inf", "-Inf"; false when the value is finite.
+bool append_non_finite(std::string& out, double value, int width) {
+  if (std::isfinite(value)) return false;
+  const std::string_view text = std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
+  if (static_cast<std::size_t>(width) >= text.size()) {
+    append_right(out, text, width);
+  } else {
+    append_stars(out, width);
+  }
+  return true;
+}
+
+// Holds the digits of one conversion: on the stack, or on the heap for an unusually long field.
+class DigitBuffer {
+ public:
+  // Converts |value| with std::to_chars in the given form and precision.
+  DigitBuffer(double magnitude, std::chars_format form, int precision) {
+    auto res = std::to_chars(small_.data(), small_.data() + small_.size(), magnitude, form, precision);
+    if (res.ec == std::errc()) {
+      text_ = std::string_view(small_.data(), static_cast<std::size_t>(res.ptr - small_.data()));
+      return;
+    }
+    // Up to 309 integer digits in fixed form, or up to 767 significant ones, plus the precision.
+    large_.resize(static_cast<std::size_t>(precision) + 1100);
+    res = std::to_chars(large_.data(), large_.data() + large_.size(), magnitude, form, precision);
+    text_ = std::string_view(large_.data(), static_cast<std::size_t>(res.ptr - large_.data()));
+  }
+  std::string_view text() const { return text_; }
+
+ private:
+  std::array<char, 400> small_{};
+  std::string large_;
+  std::string_view text_;
+};
+
+bool all_zero_digits(std::string_view text) {
+  for (char c : text) {
+    if (is_digit(c) && c != '0') return false;
+  }
+  return true;
+}
+
+void append_fixed(std::string& out, double value, int width, int decimals) {
+  if (append_non_finite(out, value, width)) return;
+  // The field needs at least the decimals and the point; and no more integer digits than columns.
+  if (decimals + 1 > width || std::fabs(value) >= std::pow(10.0, width)) {
+    append_stars(out, width);
+    return;
+  }
+  const DigitBuffer conv(std::fabs(value), std::chars_format::fixed, decimals);
+  std::string_view digits = conv.text();  // "123.45", "0.50", "12" when there are no decimals
+  const bool negative = std::signbit(value) && !all_zero_digits(digits);
+  const bool point_written = decimals > 0;
+  std::size_t length = digits.size() + (negative ? 1 : 0) + (point_written ? 0 : 1);
+  const auto w = static_cast<std::size_t>(width);
+  // The zero before the point goes when the field is one short, as long as a digit remains.
+  if (length == w + 1 && digits.size() > 1 && digits[0] == '0' && digits[1] == '.') {
+    digits.remove_prefix(1);
+    --length;
+  }
+  if (length > w) {
+    append_stars(out, width);
+    return;
+  }
+  out.append(w - length, ' ');
+  if (negative) out.push_back('-');
+  out.append(digits);
+  if (!point_written) out.push_back('.');
+}
+
+// Appends the exponent of a real field: E+nn for up to two digits, +nnn for three (no letter).
+// With keep_letter the letter stays also before three digits.
+void append_exponent_part(std::string& out, int exponent, bool keep_letter) {
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude < 100 || keep_letter) out.push_back('E');
+  out.push_back(exponent < 0 ? '-' : '+');
+  if (magnitude < 10) out.push_back('0');
+  std::array<char, 8> buf{};
+  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude);
+  out.append(buf.data(), res.ptr);
+}
+
+// Ew.d (0.ddddE+nn) or, with `scientific`, ESw.d (d.dddE+nn). keep_letter keeps the E before a
+// three-digit exponent (read-back fields, whose reader needs it).
+void append_real_with_exponent(std::string& out, double value, int width, int decimals, bool scientific,
+                               bool keep_letter = false) {
+  if (append_non_finite(out, value, width)) return;
+  const int digit_count = scientific ? decimals + 1 : decimals;
+  if (digit_count < 1) {
+    append_stars(out, width);
+    return;
+  }
+  // "d.ddde+XX": the significant digits rounded to digit_count, value = d.ddd × 10^XX.
+  const DigitBuffer conv(std::fabs(value), std::chars_format::scientific, digit_count - 1);
+  const std::string_view text = conv.text();
+  const std::size_t e = text.find('e');
+  const char first = text[0];
+  const std::string_view rest = digit_count > 1 ? text.substr(2, e - 2) : std::string_view();
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  const bool zero = first == '0';  // only zero itself has a leading digit 0
+  const bool negative = std::signbit(value) && !zero;
+  if (!scientific && !zero) ++exponent;  // 0.dddd form
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude >= 1000) {  // no layout holds four exponent digits
+    append_stars(out, width);
+    return;
+  }
+  const std::size_t exponent_length = magnitude >= 100 && keep_letter ? 5 : 4;
+  // sign, "0." or "d.", the decimals, the exponent
+  std::size_t length = (negative ? 1 : 0) + 2 + static_cast<std::size_t>(decimals) + exponent_length;
+  const auto w = static_cast<std::size_t>(width);
+  bool leading_zero = !scientific;
+  if (leading_zero && length == w + 1) {  // the zero before the point goes when one column short
+    leading_zero = false;
+    --length;
+  }
+  if (length > w) {
+    append_stars(out, width);
+    return;
+  }
+  out.append(w - length, ' ');
+  if (negative) out.push_back('-');
+  if (scientific) {
+    out.push_back(first);
+    out.push_back('.');
+    out.append(rest);
+  } else {
+    if (leading_zero) out.push_back('0');
+    out.push_back('.');
+    out.push_back(first);
+    out.append(rest);
+  }
+  append_exponent_part(out, exponent, keep_letter);
+}
+
+// Every real field of a read-back file: E16.9, nine significant digits, which carry a
+// single-precision value exactly.
+void append_read_back_real(std::string& out, double value) {
+  append_real_with_exponent(out, value, 16, 9, false, true);
+}
+
+void append_short_real(std::string& out, double value) {
+  std::array<char, 64> buf{};
+  // A value that a float holds exactly (the usual case) gets the float's shortest form.
+  const bool in_float_range =
+      !std::isfinite(value) || std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max());
+  const bool exact_float =
+      in_float_range && (std::isnan(value) || static_cast<double>(static_cast<float>(value)) == value);
+  const auto res = exact_float
+                       ? std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<float>(value))
+                       : std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  out.append(buf.data(), res.ptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Walking a format
+
+using ItemValue = std::variant<std::int64_t, double, std::string_view>;
+
+[[noreturn]] void wrong_item(const Format& format, const char* what) {
+  throw std::logic_error("format " + format.spec() + ": " + what);
+}
+
+class RecordBuilder {
+ public:
+  RecordBuilder(const Format& format, std::span<const FormatItem> items, WriteMode mode)
+      : format_(format), items_(items), mode_(mode) {
+    record_.reserve(160);
+  }
+
+  std::vector<std::string> run() {
+    const std::vector<FormatNode>& nodes = format_.nodes();
+    // Where the list starts again when items remain at its end: the last group at the top level.
+    std::size_t restart = 0;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (nodes[i].kind == FormatNode::Kind::group) restart = i;
+    }
+    bool more = walk(nodes, 0);
+    while (more && next_ < items_.size()) {
+      end_record();
+      const std::size_t before = next_;
+      more = walk(nodes, restart);
+      if (more && next_ == before) wrong_item(format_, "items remain but the format takes none");
+    }
+    records_.push_back(std::move(record_));
+    return std::move(records_);
+  }
+
+ private:
+  void end_record() {
+    records_.push_back(record_);
+    record_.clear();
+  }
+
+  // Writes nodes[first..]; false when output stops at a data descriptor without an item.
+  bool walk(const std::vector<FormatNode>& nodes, std::size_t first) {
+    for (std::size_t i = first; i < nodes.size(); ++i) {
+      const FormatNode& node = nodes[i];
+      switch (node.kind) {
+        case FormatNode::Kind::literal:
+          record_.append(node.literal);
+          break;
+        case FormatNode::Kind::blanks:
+          record_.append(static_cast<std::size_t>(node.repeat), ' ');
+          break;
+        case FormatNode::Kind::slash:
+          for (int r = 0; r < node.repeat; ++r) end_record();
+          break;
+        case FormatNode::Kind::group:
+          for (int r = 0; r < node.repeat; ++r) {
+            if (!walk(node.children, 0)) return false;
+          }
+          break;
+        default:
+          for (int r = 0; r < node.repeat; ++r) {
+            if (next_ >= items_.size()) return false;
+            edit(node, items_[next_++].value());
+          }
+          break;
+      }
+    }
+    return true;
+  }
+
+  void edit(const FormatNode& node, const ItemValue& item) {
+    if (node.kind == FormatNode::Kind::text) {
+      const auto* text = std::get_if<std::string_view>(&item);
+      if (text == nullptr) wrong_item(format_, "a number for an A field");
+      if (node.width == 0) {
+        record_.append(*text);
+      } else if (text->size() >= static_cast<std::size_t>(node.width)) {
+        record_.append(text->substr(0, static_cast<std::size_t>(node.width)));
+      } else {
+        append_right(record_, *text, node.width);
+      }
+      return;
+    }
+    if (std::holds_alternative<std::string_view>(item)) wrong_item(format_, "a text for a numeric field");
+    if (node.kind == FormatNode::Kind::integer) {
+      const auto* value = std::get_if<std::int64_t>(&item);
+      if (value == nullptr) wrong_item(format_, "a real for an I field");
+      append_integer(record_, *value, node.width, mode_);
+      return;
+    }
+    const double value = std::holds_alternative<std::int64_t>(item)
+                             ? static_cast<double>(std::get<std::int64_t>(item))
+                             : std::get<double>(item);
+    if (mode_ == WriteMode::read_back) {
+      append_read_back_real(record_, value);
+    } else if (node.kind == FormatNode::Kind::fixed) {
+      append_fixed(record_, value, node.width, node.decimals);
+    } else {
+      append_real_with_exponent(record_, value, node.width, node.decimals,
+                                node.kind == FormatNode::Kind::scientific);
+    }
+  }
+
+  const Format& format_;
+  std::span<const FormatItem> items_;
+  WriteMode mode_;
+  std::size_t next_ = 0;
+  std::string record_;
+  std::vector<std::string> records_;
+};
+
+}  // namespace
+
+Format::Format(std::string_view text) : spec_(text), nodes_(FormatParser(text).parse()) {}
+
+std::vector<std::string> format_records(const Format& format, std::span<const FormatItem> items,
+                                        WriteMode mode) {
+  return RecordBuilder(format, items, mode).run();
+}
+
+std::string free_format_record(std::span<const FormatItem> items) {
+  std::string record;
+  record.reserve(16 * items.size() + 1);
+  if (items.empty()) record.push_back(' ');
+  for (const FormatItem& item : items) {
+    record.push_back(' ');
+    std::visit(
+        [&record](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::int64_t>) {
+            std::array<char, 24> buf{};
+            const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+            record.append(buf.data(), res.ptr);
+          } else if constexpr (std::is_same_v<T, double>) {
+            append_short_real(record, v);
+          } else {
+            record.append(v);
+          }
+        },
+        item.value());
+  }
+  return record;
+}
+
+namespace {
+
+// The hand-built fields take the same widths and decimals as a format would.
+void check_field(int width, int decimals, int least_decimals) {
+  if (width < 1 || decimals < least_decimals) {
+    throw std::invalid_argument("bad field width " + std::to_string(width) + " or decimals " +
+                                std::to_string(decimals));
+  }
+}
+
+}  // namespace
+
+std::string edit_integer(std::int64_t value, int width, WriteMode mode) {
+  check_field(width, 0, 0);
+  std::string out;
+  append_integer(out, value, width, mode);
+  return out;
+}
+
+std::string edit_fixed(double value, int width, int decimals) {
+  check_field(width, decimals, 0);
+  std::string out;
+  append_fixed(out, value, width, decimals);
+  return out;
+}
+
+std::string edit_exponent(double value, int width, int decimals) {
+  check_field(width, decimals, 1);
+  std::string out;
+  append_real_with_exponent(out, value, width, decimals, false);
+  return out;
+}
+
+std::string edit_scientific(double value, int width, int decimals) {
+  check_field(width, decimals, 0);
+  std::string out;
+  append_real_with_exponent(out, value, width, decimals, true);
+  return out;
+}
+
+std::string short_real(float value) {
+  std::string out;
+  append_short_real(out, static_cast<double>(value));
+  return out;
+}
+
+}  // namespace kolv

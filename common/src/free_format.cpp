@@ -1,0 +1,194 @@
+#include "kolv/free_format.hpp"
+
+#include <charconv>
+#include <system_error>
+
+namespace kolv {
+
+namespace {
+
+bool is_separator(char c) { return c == ' ' || c == ','; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The next value of a record from pos on (pos moves behind it); empty when none is left.
+std::string_view next_value(std::string_view record, std::size_t& pos) {
+  while (pos < record.size() && is_separator(record[pos])) ++pos;
+  const std::size_t start = pos;
+  while (pos < record.size() && !is_separator(record[pos])) ++pos;
+  return record.substr(start, pos - start);
+}
+
+// The form of a real: [sign] digits [. digits] [exponent letter [sign] digits], at least one digit
+// in the mantissa, E, e, D or d as exponent letter.
+struct RealForm {
+  std::string text;                // the value in the form that from_chars reads
+  bool negative = false;
+  long long leading_exponent = 0;  // decimal exponent of the first nonzero digit
+  bool nonzero = false;            // some mantissa digit is not zero
+};
+
+bool read_real_form(std::string_view token, RealForm& form) {
+  constexpr long long exponent_cap = 1'000'000'000;  // far beyond any range; keeps the sums exact
+  std::size_t i = 0;
+  const std::size_t n = token.size();
+  form.text.clear();
+  form.text.reserve(n);
+  if (i < n && (token[i] == '+' || token[i] == '-')) {
+    form.negative = token[i] == '-';
+    if (form.negative) form.text += '-';
+    ++i;
+  }
+  long long integer_digits = 0;
+  long long first_nonzero = -1;  // position of the first nonzero digit among all mantissa digits
+  long long mantissa_digits = 0;
+  while (i < n && is_digit(token[i])) {
+    if (first_nonzero < 0 && token[i] != '0') first_nonzero = mantissa_digits;
+    form.text += token[i];
+    ++integer_digits;
+    ++mantissa_digits;
+    ++i;
+  }
+  if (i < n && token[i] == '.') {
+    form.text += '.';
+    ++i;
+    while (i < n && is_digit(token[i])) {
+      if (first_nonzero < 0 && token[i] != '0') first_nonzero = mantissa_digits;
+      form.text += token[i];
+      ++mantissa_digits;
+      ++i;
+    }
+  }
+  if (mantissa_digits == 0) return false;
+  long long exponent = 0;
+  if (i < n && (token[i] == 'E' || token[i] == 'e' || token[i] == 'D' || token[i] == 'd')) {
+    form.text += 'e';
+    ++i;
+    bool exponent_negative = false;
+    if (i < n && (token[i] == '+' || token[i] == '-')) {
+      exponent_negative = token[i] == '-';
+      form.text += token[i];
+      ++i;
+    }
+    const std::size_t first_digit = i;
+    while (i < n && is_digit(token[i])) {
+      if (exponent < exponent_cap) exponent = exponent * 10 + (token[i] - '0');
+      form.text += token[i];
+      ++i;
+    }
+    if (i == first_digit) return false;
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (i != n) return false;
+  form.nonzero = first_nonzero >= 0;
+  if (form.nonzero) form.leading_exponent = integer_digits - 1 - first_nonzero + exponent;
+  return true;
+}
+
+// One correct rounding to T. A magnitude beyond T's range is not a number; one below its smallest
+// denormal becomes a zero of the value's sign.
+template <class T>
+bool parse_real_as(std::string_view token, T& value) {
+  RealForm form;
+  if (!read_real_form(token, form)) return false;
+  T parsed{};
+  const char* first = form.text.data();
+  const char* last = first + form.text.size();
+  const auto [end, ec] = std::from_chars(first, last, parsed, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    if (!form.nonzero || form.leading_exponent >= 0) return false;
+    parsed = form.negative ? -T(0) : T(0);
+  } else if (ec != std::errc() || end != last) {
+    return false;
+  }
+  value = parsed;
+  return true;
+}
+
+bool parse_into(std::string_view token, int& value) { return parse_int(token, value); }
+bool parse_into(std::string_view token, float& value) { return parse_real(token, value); }
+bool parse_into(std::string_view token, double& value) { return parse_real(token, value); }
+
+// The common read: store(i, token) puts value i of the read; false when the token is not a number.
+template <class Store>
+ReadResult read_values(TextReader& in, std::size_t count, Store store) {
+  ReadResult result;
+  std::string line;
+  if (!in.read_line(line)) {
+    result.status = ReadStatus::end_of_file;
+    return result;
+  }
+  for (;;) {
+    std::size_t pos = 0;
+    while (result.values_read < count) {
+      const std::string_view token = next_value(line, pos);
+      if (token.empty()) break;
+      if (!store(result.values_read, token)) {
+        result.status = ReadStatus::not_a_number;
+        result.token = std::string(token);
+        return result;
+      }
+      ++result.values_read;
+    }
+    if (result.values_read == count) return result;
+    if (!in.read_line(line)) {
+      result.status = ReadStatus::end_of_file;
+      return result;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string_view> split_values(std::string_view record) {
+  std::vector<std::string_view> values;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::string_view token = next_value(record, pos);
+    if (token.empty()) return values;
+    values.push_back(token);
+  }
+}
+
+bool parse_int(std::string_view token, int& value) {
+  std::size_t i = 0;
+  if (!token.empty() && (token[0] == '+' || token[0] == '-')) i = 1;
+  if (i == token.size()) return false;
+  for (std::size_t k = i; k < token.size(); ++k) {
+    if (!is_digit(token[k])) return false;
+  }
+  // from_chars takes a minus sign but no plus sign.
+  const char* first = token.data() + (token[0] == '+' ? 1 : 0);
+  const char* last = token.data() + token.size();
+  int parsed = 0;
+  const auto [end, ec] = std::from_chars(first, last, parsed);
+  if (ec != std::errc() || end != last) return false;
+  value = parsed;
+  return true;
+}
+
+bool parse_real(std::string_view token, float& value) { return parse_real_as(token, value); }
+bool parse_real(std::string_view token, double& value) { return parse_real_as(token, value); }
+
+ReadResult read_free(TextReader& in, std::span<const ValueTarget> targets) {
+  return read_values(in, targets.size(), [targets](std::size_t i, std::string_view token) {
+    return std::visit([token](auto* target) { return parse_into(token, *target); }, targets[i]);
+  });
+}
+
+ReadResult read_free(TextReader& in, std::initializer_list<ValueTarget> targets) {
+  return read_free(in, std::span<const ValueTarget>(targets.begin(), targets.size()));
+}
+
+ReadResult read_free(TextReader& in, std::span<float> values) {
+  return read_values(in, values.size(), [values](std::size_t i, std::string_view token) {
+    return parse_real(token, values[i]);
+  });
+}
+
+ReadResult read_free(TextReader& in, std::span<int> values) {
+  return read_values(in, values.size(), [values](std::size_t i, std::string_view token) {
+    return parse_int(token, values[i]);
+  });
+}
+
+}  // namespace kolv

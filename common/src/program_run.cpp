@@ -1,0 +1,54 @@
+#include "kolv/program_run.hpp"
+
+#include <new>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "kolv/dialog.hpp"
+#include "kolv/errors.hpp"
+#include "kolv/status_files.hpp"
+
+namespace kolv {
+
+namespace {
+
+// Reports an error that has no card group of its own, and returns the stop's exit status.
+int report(DeckFrame& frame, const std::vector<std::string>& lines, int code, std::ostream& err) {
+  try {
+    input_error_lines(frame, lines, lines.size(), code);
+  } catch (const StopError& s) {
+    err << s.what() << '\n';
+    return exit_status_of(s.code());
+  }
+  return exit_status_of(code);
+}
+
+}  // namespace
+
+int run_deck_program(DeckFrame& frame, int file_error_code, const std::function<void()>& body,
+                     std::ostream& err) {
+  try {
+    body();
+    return 0;
+  } catch (const StopError& s) {
+    err << s.what() << '\n';
+    return exit_status_of(s.code());
+  } catch (const FileError& e) {
+    // The path goes on lines of its own, so that the 60-column message lines keep it whole.
+    std::vector<std::string> lines = {std::string(header_52), " ERROR IN FILE ACCESS",
+                                      " " + e.action() + ":"};
+    const std::string path = e.path().string();
+    constexpr std::size_t piece = message_columns - 3;  // behind the record's leading blank and two more
+    for (std::size_t at = 0; at < path.size() && lines.size() < 8; at += piece) {
+      lines.push_back("  " + path.substr(at, piece));
+    }
+    return report(frame, lines, file_error_code, err);
+  } catch (const std::bad_alloc&) {
+    return report(frame, {std::string(header_52), " Not enough memory"}, 1, err);
+  } catch (const std::exception& e) {
+    return report(frame, {std::string(header_52), std::string(" Internal error: ") + e.what()}, 1, err);
+  }
+}
+
+}  // namespace kolv

@@ -1,0 +1,248 @@
+#include "kolv/record_file.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <stdio_ext.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kolv/errors.hpp"
+
+namespace kolv {
+
+namespace {
+
+// Requested stdio buffer; element records are written and read by the hundred thousand per pass.
+// A C library that allocates the buffer itself may keep its own size (glibc uses the block size).
+constexpr std::size_t buffer_bytes = std::size_t{1} << 20;
+
+constexpr std::array<std::byte, 4096> zero_bytes{};
+
+std::string with_reason(const char* what) {
+  const int error = errno;
+  std::string text = what;
+  if (error != 0) {
+    text += " (";
+    text += std::strerror(error);
+    text += ")";
+  }
+  return text;
+}
+
+[[noreturn]] void fail(const std::filesystem::path& path, const char* what) {
+  throw FileError(path, with_reason(what));
+}
+
+void require_open(std::FILE* file) {
+  if (file == nullptr) throw std::logic_error("record file used while it is not open");
+}
+
+long byte_offset(const std::filesystem::path& path, std::size_t record, std::size_t length) {
+  if (length != 0 && record > static_cast<std::size_t>(LONG_MAX) / length) {
+    errno = 0;
+    fail(path, "record number beyond the largest file offset");
+  }
+  return static_cast<long>(record * length);
+}
+
+void seek_to(std::FILE* file, const std::filesystem::path& path, std::size_t record, std::size_t length) {
+  const long offset = byte_offset(path, record, length);
+  errno = 0;
+  if (std::fseek(file, offset, SEEK_SET) != 0) fail(path, "cannot position in the file");
+}
+
+// C stdio needs a positioning call between output and input. The stream itself knows which
+// operation came last (the C library's __freading and __fwriting tell it), so a run of reads or a
+// run of writes goes on without any seek.
+void prepare_for_write(std::FILE* file, const std::filesystem::path& path, std::size_t record,
+                       std::size_t length) {
+  if (__freading(file) != 0) seek_to(file, path, record, length);
+}
+
+void prepare_for_read(std::FILE* file, const std::filesystem::path& path, std::size_t record,
+                      std::size_t length) {
+  if (__fwriting(file) != 0) seek_to(file, path, record, length);
+}
+
+// Writes one record at the stream's position: the data, then zero bytes up to the record length.
+void put_record(std::FILE* file, const std::filesystem::path& path, std::span<const std::byte> data,
+                std::size_t length) {
+  errno = 0;
+  bool ok = std::fwrite(data.data(), 1, data.size(), file) == data.size();
+  for (std::size_t left = length - data.size(); ok && left > 0;) {
+    const std::size_t chunk = std::min(left, zero_bytes.size());
+    ok = std::fwrite(zero_bytes.data(), 1, chunk, file) == chunk;
+    left -= chunk;
+  }
+  if (!ok) fail(path, "cannot write the file");
+}
+
+// Reads one record at the stream's position into data; the part of the record beyond data is
+// skipped. False at the end of the file (also inside a trailing fragment shorter than a record);
+// the stream's end-of-file state is then cleared for the caller to reposition.
+bool get_record(std::FILE* file, const std::filesystem::path& path, std::span<std::byte> data,
+                std::size_t length) {
+  errno = 0;
+  bool complete = std::fread(data.data(), 1, data.size(), file) == data.size();
+  std::array<std::byte, 512> rest{};
+  for (std::size_t left = length - data.size(); complete && left > 0;) {
+    const std::size_t chunk = std::min(left, rest.size());
+    complete = std::fread(rest.data(), 1, chunk, file) == chunk;
+    left -= chunk;
+  }
+  if (complete) return true;
+  if (std::ferror(file) != 0) fail(path, "cannot read the file");
+  std::clearerr(file);
+  return false;
+}
+
+void check_length(const std::filesystem::path& path, std::size_t size, std::size_t length) {
+  if (size > length) {
+    throw std::length_error("record of " + std::to_string(size) + " bytes for a record length of " +
+                            std::to_string(length) + ": " + path.string());
+  }
+}
+
+void check_number(const std::filesystem::path& path, std::size_t number) {
+  if (number == 0) throw std::out_of_range("record number 0 (records count from 1): " + path.string());
+}
+
+}  // namespace
+
+RecordFile::~RecordFile() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)),
+      path_(std::move(other.path_)),
+      record_length_(std::exchange(other.record_length_, 0)),
+      position_(std::exchange(other.position_, 0)) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = std::exchange(other.file_, nullptr);
+    path_ = std::move(other.path_);
+    record_length_ = std::exchange(other.record_length_, 0);
+    position_ = std::exchange(other.position_, 0);
+  }
+  return *this;
+}
+
+void RecordFile::open(const std::filesystem::path& path, std::size_t record_length, bool replace) {
+  if (record_length == 0) throw std::invalid_argument("record length of 0 bytes");
+  close();
+  path_ = path;
+  record_length_ = record_length;
+  position_ = 0;
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), replace ? "w+b" : "r+b");
+  if (file == nullptr && !replace && errno == ENOENT) file = std::fopen(path.c_str(), "w+b");
+  if (file == nullptr) fail(path, "cannot open the file");
+  std::setvbuf(file, nullptr, _IOFBF, buffer_bytes);
+  file_ = file;
+}
+
+void RecordFile::close(bool remove) {
+  if (file_ == nullptr) return;
+  errno = 0;
+  const int status = std::fclose(std::exchange(file_, nullptr));
+  position_ = 0;
+  if (remove) {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+    return;
+  }
+  if (status != 0) fail(path_, "cannot write the file");
+}
+
+void RecordFile::write(std::span<const std::byte> data) {
+  require_open(file_);
+  check_length(path_, data.size(), record_length_);
+  prepare_for_write(file_, path_, position_, record_length_);
+  put_record(file_, path_, data, record_length_);
+  ++position_;
+}
+
+bool RecordFile::read(std::span<std::byte> data) {
+  require_open(file_);
+  check_length(path_, data.size(), record_length_);
+  prepare_for_read(file_, path_, position_, record_length_);
+  if (!get_record(file_, path_, data, record_length_)) {
+    seek_to(file_, path_, position_, record_length_);
+    return false;
+  }
+  ++position_;
+  return true;
+}
+
+void RecordFile::write_record(std::size_t number, std::span<const std::byte> data) {
+  require_open(file_);
+  check_number(path_, number);
+  check_length(path_, data.size(), record_length_);
+  // Positioning past the end is allowed; the write then fills the gap with zero bytes.
+  if (number - 1 != position_) seek_to(file_, path_, number - 1, record_length_);
+  else prepare_for_write(file_, path_, position_, record_length_);
+  put_record(file_, path_, data, record_length_);
+  position_ = number;
+}
+
+bool RecordFile::read_record(std::size_t number, std::span<std::byte> data) {
+  require_open(file_);
+  check_number(path_, number);
+  check_length(path_, data.size(), record_length_);
+  if (number - 1 != position_) seek_to(file_, path_, number - 1, record_length_);
+  else prepare_for_read(file_, path_, position_, record_length_);
+  if (!get_record(file_, path_, data, record_length_)) {
+    // Beyond the end: the position stays where it was.
+    seek_to(file_, path_, position_, record_length_);
+    return false;
+  }
+  position_ = number;
+  return true;
+}
+
+void RecordFile::rewind() {
+  require_open(file_);
+  seek_to(file_, path_, 0, record_length_);
+  std::clearerr(file_);
+  position_ = 0;
+}
+
+void RecordFile::backspace() {
+  require_open(file_);
+  if (position_ == 0) return;
+  seek_to(file_, path_, position_ - 1, record_length_);
+  --position_;
+}
+
+void RecordFile::truncate() {
+  require_open(file_);
+  const long offset = byte_offset(path_, position_, record_length_);
+  // The flush writes pending output (or gives back unread input) so that the descriptor's
+  // offset and the file's content match the stream before the cut.
+  errno = 0;
+  if (std::fflush(file_) != 0) fail(path_, "cannot write the file");
+  if (::ftruncate(::fileno(file_), static_cast<off_t>(offset)) != 0) fail(path_, "cannot cut the file");
+  seek_to(file_, path_, position_, record_length_);
+}
+
+std::size_t RecordFile::record_count() const {
+  require_open(file_);
+  errno = 0;
+  if (__fwriting(file_) != 0 && std::fflush(file_) != 0) fail(path_, "cannot write the file");
+  struct stat status {};
+  if (::fstat(::fileno(file_), &status) != 0) fail(path_, "cannot read the file size");
+  return static_cast<std::size_t>(status.st_size) / record_length_;
+}
+
+}  // namespace kolv

@@ -1,0 +1,94 @@
+// Sequential writing of text files, record by record.
+
+#include "kolv/text_writer.hpp"
+
+#include <utility>
+
+#include "kolv/errors.hpp"
+
+namespace kolv {
+
+TextWriter::TextWriter(const std::filesystem::path& path, WriteMode mode, bool append) {
+  open(path, mode, append);
+}
+
+TextWriter::~TextWriter() {
+  // A destructor must not throw; close() reports write failures to callers who ask.
+  if (out_.is_open()) out_.close();
+}
+
+TextWriter::TextWriter(TextWriter&& other) noexcept
+    : out_(std::move(other.out_)),
+      path_(std::move(other.path_)),
+      mode_(other.mode_),
+      last_(std::move(other.last_)),
+      count_(std::exchange(other.count_, 0)) {}
+
+TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
+  if (this != &other) {
+    if (out_.is_open()) out_.close();
+    out_ = std::move(other.out_);
+    path_ = std::move(other.path_);
+    mode_ = other.mode_;
+    last_ = std::move(other.last_);
+    count_ = std::exchange(other.count_, 0);
+  }
+  return *this;
+}
+
+void TextWriter::open(const std::filesystem::path& path, WriteMode mode, bool append) {
+  close();
+  path_ = path;
+  mode_ = mode;
+  last_.clear();
+  count_ = 0;
+  // Binary mode: records end in a bare LF whatever the platform.
+  out_.clear();
+  out_.open(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+  if (!out_.is_open()) throw FileError(path, "cannot open the file for writing");
+}
+
+void TextWriter::close() {
+  if (!out_.is_open()) return;
+  out_.flush();
+  const bool written = !out_.fail();
+  out_.close();
+  if (!written || out_.fail()) throw FileError(path_, "cannot write the file");
+}
+
+void TextWriter::record(std::string_view text) {
+  if (!out_.is_open()) throw FileError(path_, "the file is not open for writing");
+  out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out_.put('\n');
+  ++count_;
+  // Keep the last records, reusing the oldest one's storage once the window is full.
+  if (last_.size() < kept_records) {
+    last_.emplace_back(text);
+  } else {
+    std::string oldest = std::move(last_.front());
+    last_.pop_front();
+    oldest.assign(text);
+    last_.push_back(std::move(oldest));
+  }
+}
+
+void TextWriter::write(const Format& format, std::initializer_list<FormatItem> items) {
+  write(format, std::span<const FormatItem>(items.begin(), items.size()));
+}
+
+void TextWriter::write(const Format& format, std::span<const FormatItem> items) {
+  for (const std::string& line : format_records(format, items, mode_)) record(line);
+}
+
+void TextWriter::write_free(std::initializer_list<FormatItem> items) {
+  write_free(std::span<const FormatItem>(items.begin(), items.size()));
+}
+
+void TextWriter::write_free(std::span<const FormatItem> items) { record(free_format_record(items)); }
+
+std::vector<std::string> TextWriter::last_records(std::size_t n) const {
+  const std::size_t take = n < last_.size() ? n : last_.size();
+  return {last_.end() - static_cast<std::ptrdiff_t>(take), last_.end()};
+}
+
+}  // namespace kolv

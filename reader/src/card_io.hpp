@@ -1,0 +1,69 @@
+#pragma once
+// Card reading and echoing shared by the reader's chapters.
+
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kolv/card_reading.hpp"
+#include "kolv/dialog.hpp"
+#include "kolv/format.hpp"
+#include "reader/reader.hpp"
+
+namespace kolv::cards {
+
+// One card of the data file (or of the given unit) into the value array; returns its value count.
+inline int read(Reader& r, std::string_view label, int min_count, int max_count) {
+  return CKNVAR(r.frame, r.cards, label, min_count, max_count, r.frame.values);
+}
+inline int read(Reader& r, TextReader& unit, std::string_view label, int min_count, int max_count) {
+  return CKNVAR(r.frame, unit, label, min_count, max_count, r.frame.values);
+}
+
+// Value n of the last card (from 1), as read and as an integer truncated toward zero (values
+// beyond the range of an integer are held at its ends).
+inline float value(const Reader& r, int n) { return r.frame.values[static_cast<std::size_t>(n - 1)]; }
+inline int int_of(float v) {
+  const double t = std::trunc(static_cast<double>(v));
+  if (!(t > std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (t > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(t);
+}
+inline int ivalue(const Reader& r, int n) { return int_of(value(r, n)); }
+inline void preset(Reader& r, int n, float v) { r.frame.values[static_cast<std::size_t>(n - 1)] = v; }
+
+inline void echo(Reader& r, const Format& format, std::initializer_list<FormatItem> items) {
+  r.message.write(format, items);
+}
+inline void echo(Reader& r, const Format& format, std::span<const FormatItem> items) {
+  r.message.write(format, items);
+}
+
+// Skips a heading line of the mesh file; its end is an input error naming the block.
+inline void skip_mesh_heading(Reader& r, std::string_view block) {
+  std::string line;
+  if (!r.mesh.read_line(line)) {
+    ReadResult end;
+    end.status = ReadStatus::end_of_file;
+    read_error(r.frame, r.mesh, block, end);
+  }
+}
+
+// An input error of a card group: header, group line and one detail line, all free-format.
+[[noreturn]] inline void card_error(Reader& r, std::string_view group, const std::string& detail,
+                                    int stop_code, std::string_view header = header_52) {
+  input_error(r.frame, header, group, {detail}, stop_code);
+}
+
+// A count the user gives that must not be negative: the preprocessor reads such counts with other
+// sign tests than the reader, so a negative one would set the two programs apart.
+inline void require_not_negative(Reader& r, int count, std::string_view group, const char* name,
+                                 int stop_code) {
+  if (count < 0) card_error(r, group, std::string(" ") + name + " is less than 0 ", stop_code);
+}
+
+}  // namespace kolv::cards

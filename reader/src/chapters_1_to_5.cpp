@@ -1,0 +1,225 @@
+// Chapters 1 to 5: run kind, title, analysis controls, nodes, continuum elements with their
+// materials and edge loads.
+
+#include <string>
+#include <vector>
+
+#include "card_io.hpp"
+#include "kolv/debug_trace.hpp"
+
+namespace kolv {
+
+namespace {
+
+using cards::echo;
+using cards::ivalue;
+using cards::preset;
+using cards::value;
+
+const Format integers("(10(I5,1X))");
+const Format reals("(10(E12.5,1X))");
+const Format card_3_1_1("(I9,1X,3(I5,1X),E12.5)");
+const Format card_3_1_2("(4(I5,1X),2(E12.5,1X))");
+const Format node_card("(6(I5,1X),2(E12.5,1X))");
+const Format card_5_2_2("(I5,1X,2(E12.5,1X),2(I5,1X))");
+const Format card_5_3_2_1("(2(I5,1X),(E12.5,1X),(I5,1X))");
+const Format element_card("(1X,I6,1X,9(I5,1X),2(E12.5,1X))");
+const Format model_not_available("(' MODELNO = ',I5,' IS NOT AVAILABLE ')");
+
+constexpr int node_limit = 99990;
+constexpr int element_limit = 99990;
+
+// A card whose values are all echoed as reals.
+void real_card(Reader& r, const char* label, int min_count, int max_count) {
+  const int n = cards::read(r, label, min_count, max_count);
+  std::vector<FormatItem> items;
+  for (int i = 1; i <= n; ++i) items.emplace_back(value(r, i));
+  echo(r, reals, items);
+}
+
+void title_line(Reader& r) {
+  std::string line;
+  if (!r.cards.read_card(line)) {
+    ReadResult end;
+    end.status = ReadStatus::end_of_file;
+    read_error(r.frame, r.cards, "2", end);
+  }
+  echo_text_line(r.message, line);
+}
+
+void chapters_1_to_3(Reader& r) {
+  preset(r, 2, 5.0F);
+  cards::read(r, "1.1", 1, 2);
+  r.run_kind = ivalue(r, 1);
+  echo(r, integers, {r.run_kind});
+
+  title_line(r);
+
+  cards::read(r, "3.1.1", 5, 5);
+  r.NLOPT = ivalue(r, 1);
+  r.quadratic = ivalue(r, 4);
+  const float DEMAX = value(r, 5) == 0.0F ? 1.0E-5F : value(r, 5);
+  echo(r, card_3_1_1, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), DEMAX});
+
+  preset(r, 6, 1.0F);
+  cards::read(r, "3.1.2", 5, 6);
+  for (int i = 1; i <= 3; ++i) {
+    if (value(r, i) == 0.0F) preset(r, i, 1.0F);
+  }
+  echo(r, card_3_1_2, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), value(r, 5), value(r, 6)});
+
+  cards::read(r, "3.1.2", 2, 2);
+  const int IRANGE = ivalue(r, 1);
+  echo(r, card_3_1_2, {IRANGE, ivalue(r, 2)});
+  WDEBUG(r.frame, 4.0F, 1);
+
+  if (IRANGE != 0) {
+    cards::read(r, "3.2.1", 1, 1);
+    const int ranges = ivalue(r, 1);
+    echo(r, integers, {ranges});
+    cards::require_not_negative(r, ranges, "3.2.1", "The number of step ranges", 321);
+    for (int i = 0; i < ranges; ++i) {
+      cards::read(r, "3.2.2.1", 2, 2);
+      echo(r, reals, {value(r, 1), value(r, 2)});
+    }
+  }
+}
+
+void chapter_4(Reader& r) {
+  cards::read(r, "4.1", 1, 1);
+  r.NUMNP = ivalue(r, 1);
+  echo(r, integers, {r.NUMNP});
+  r.card41_line = static_cast<int>(r.cards.record_number());
+  WDEBUG(r.frame, 5.0F, 1);
+  if (r.edition == 1 && r.NUMNP > node_limit) {
+    WDEBUG(r.frame, 5.01F, 2);
+    const std::vector<std::string> lines = {std::string(header_52), " MAX. NUMBER OF NODES IS LIMITED TO 99990"};
+    input_error_lines(r.frame, lines, 2, 100);
+  }
+  cards::require_not_negative(r, r.NUMNP, "4.1", "NUMNP", 41);
+  WDEBUG(r.frame, 6.0F, 1);
+
+  cards::skip_mesh_heading(r, "4.2");
+  cards::skip_mesh_heading(r, "4.2");
+  r.frame.node_mode = true;
+  for (int i = 0; i < r.NUMNP; ++i) {
+    preset(r, 5, 1.0F);
+    preset(r, 6, 1.0F);
+    cards::read(r, r.mesh, "4.2", 6, 8);
+    echo(r, node_card, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), ivalue(r, 5), ivalue(r, 6),
+                        r.frame.XC, r.frame.YC});
+  }
+  r.frame.node_mode = false;
+}
+
+void material(Reader& r) {
+  preset(r, 3, 0.0F);
+  preset(r, 4, 0.0F);
+  cards::read(r, "5.3.2.1", 2, 4);
+  const int MODELNO = ivalue(r, 2);
+  const int k = ivalue(r, 4);
+  echo(r, card_5_3_2_1, {ivalue(r, 1), MODELNO, value(r, 3), k});
+  if (k >= 1) return;  // a copy of another material: no property cards
+  switch (MODELNO) {
+    case 1:
+      real_card(r, "5.3.2.2", 3, 3);
+      break;
+    case 2:
+      real_card(r, "5.3.2.2-1", 3, 3);
+      real_card(r, "5.3.2.2-2", 1, 1);
+      break;
+    case 3:
+      real_card(r, "5.3.2.2-1", 3, 3);
+      real_card(r, "5.3.2.2-2", 6, 6);
+      break;
+    case 4:
+      real_card(r, "5.3.2.2-1", 3, 3);
+      real_card(r, "5.3.2.2-2", 7, 7);
+      break;
+    case 5: {
+      real_card(r, "5.3.2.2-1", 4, 4);
+      const int further = ivalue(r, 1);
+      // The preprocessor takes the further cards only for a positive value: a negative one would
+      // set the two programs apart.
+      if (further < 0) {
+        cards::card_error(r, "5.3.2.2-1", " The first value is less than 0 ", 53221);
+      }
+      if (further != 0) {
+        real_card(r, "5.3.2.2-2", 2, 2);
+        real_card(r, "5.3.2.2-3", 8, 8);
+      }
+      break;
+    }
+    default:
+      r.message.write_free({header_48});
+      r.message.write_free({" ERROR IN CARD GROUP 5.3.2.1  "});
+      r.message.write(model_not_available, {MODELNO});
+      end_input_error(r.frame, 3, 5321);
+  }
+}
+
+void element_cards(Reader& r) {
+  for (int i = 0; i < r.NCONT; ++i) {
+    cards::read(r, r.mesh, "5.4", 12, 12);
+    const int NEL = ivalue(r, 1);
+    echo(r, element_card, {NEL, ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), ivalue(r, 5), ivalue(r, 6),
+                           ivalue(r, 7), ivalue(r, 8), ivalue(r, 9), ivalue(r, 10), value(r, 11), value(r, 12)});
+    const long long number = NEL < 0 ? -static_cast<long long>(NEL) : NEL;
+    if (number < 1 || number > static_cast<long long>(element_kind_capacity)) {
+      cards::card_error(r, "5.4", " Element number " + std::to_string(NEL) + " is outside 1 to 100000 ", 100);
+    }
+    r.element_kind[static_cast<std::size_t>(number - 1)] =
+        value(r, 12) < 0.0F ? kind_continuum_negative_twelfth : kind_continuum;
+  }
+}
+
+void chapter_5(Reader& r) {
+  cards::read(r, "5.1", 1, 1);
+  r.NCONT = ivalue(r, 1);
+  echo(r, integers, {r.NCONT});
+  if (r.NCONT == 0) return;
+  cards::require_not_negative(r, r.NCONT, "5.1", "NCONT", 51);
+  WDEBUG(r.frame, 7.0F, 1);
+  if (r.edition == 1 && r.NCONT > element_limit) {
+    WDEBUG(r.frame, 7.01F, 2);
+    const std::vector<std::string> lines = {std::string(header_52), " Max. continuum element is limited to 99990"};
+    input_error_lines(r.frame, lines, 2, 100);
+  }
+
+  cards::read(r, "5.2.1", 3, 3);
+  echo(r, integers, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3)});
+  preset(r, 2, 0.0F);
+  cards::read(r, "5.2.2", 1, 2);
+  echo(r, card_5_2_2, {ivalue(r, 1), value(r, 2)});
+
+  cards::read(r, "5.3.1", 1, 1);
+  const int materials = ivalue(r, 1);
+  echo(r, integers, {materials});
+  cards::require_not_negative(r, materials, "5.3.1", "The number of materials", 531);
+  WDEBUG(r.frame, 8.0F, 1);
+  for (int m = 0; m < materials; ++m) material(r);
+
+  WDEBUG(r.frame, 9.0F, 1);
+  cards::skip_mesh_heading(r, "5.4");
+  cards::skip_mesh_heading(r, "5.4");
+  element_cards(r);
+  WDEBUG(r.frame, 10.0F, 1);
+
+  preset(r, 2, 0.0F);
+  cards::read(r, "5.5.1", 1, 2);
+  r.NUMEST = ivalue(r, 1);
+  echo(r, integers, {r.NUMEST, ivalue(r, 2)});
+  cards::require_not_negative(r, r.NUMEST, "5.5.1", "NUMEST", 551);
+  for (int i = 0; i < r.NUMEST; ++i) real_card(r, "5.5.2.1", 7, 7);
+}
+
+}  // namespace
+
+void read_chapters_1_to_5(Reader& r) {
+  r.NUMNP = r.NCONT = r.NUMEST = 0;
+  chapters_1_to_3(r);
+  chapter_4(r);
+  chapter_5(r);
+}
+
+}  // namespace kolv

@@ -1,0 +1,111 @@
+#include <string>
+#include <string_view>
+
+#include "kolv/card_reading.hpp"
+#include "kolv/dialog.hpp"
+#include "kolv/errors.hpp"
+#include "kolv/file_names.hpp"
+#include "kolv/free_format.hpp"
+#include "reader/reader.hpp"
+
+namespace kolv {
+
+namespace {
+
+constexpr int project_file_error = 1111;
+
+bool is_comment(const std::string& line) { return !line.empty() && line[0] == '*'; }
+
+// The next line of the project file that is not a comment; the project-file stop when it ends.
+std::string next_project_line(Reader& r, TextReader& project, const char* what) {
+  std::string line;
+  do {
+    if (!project.read_line(line)) {
+      input_error_lines(r.frame,
+                        std::vector<std::string>{std::string(header_52), " ERROR IN THE PROJECT FILE",
+                                                 std::string(" The file ends before ") + what,
+                                                 " File: " + project.path().string()},
+                        4, project_file_error);
+    }
+  } while (is_comment(line));
+  if (line.size() > card_columns) line.resize(card_columns);
+  return line;
+}
+
+std::string trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(' ');
+  return std::string(s.substr(first, last - first + 1));
+}
+
+void copy_without_comments(const std::string& name, const char* copy) {
+  TextReader in(map_file_name(name));
+  CKCOMT(in, map_file_name(copy));
+}
+
+}  // namespace
+
+std::string FILEPATH(std::string_view name) {
+  std::string line(name.substr(0, std::min(name.size(), card_columns)));
+  line.resize(card_columns, ' ');
+  // Either separator marks a name with a folder in front of it.
+  if (line.substr(0, 30).find_first_of("\\/") != std::string::npos) return trimmed(line);
+  const auto first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return "..\\";
+  const std::size_t last_column = 129;
+  return "..\\" + trimmed(line.substr(first, first < last_column ? last_column - first : 0));
+}
+
+void CKCOMT(TextReader& in, const std::filesystem::path& out) {
+  TextWriter copy(out);
+  std::string line;
+  while (in.read_line(line)) {
+    if (is_comment(line)) continue;
+    line.resize(card_columns, ' ');
+    copy.record(line);
+  }
+  copy.close();
+}
+
+void FILETYPE(Reader& r, TextReader& project) {
+  static constexpr const char* what[3][2] = {
+      {"the heading of the mesh file", "the name of the mesh file"},
+      {"the heading of the data file", "the name of the data file"},
+      {"the heading of the post file", "the name of the post file"}};
+  std::string* names[3] = {&r.mesh_name, &r.data_name, &r.post_name};
+  for (int i = 0; i < 3; ++i) {
+    next_project_line(r, project, what[i][0]);
+    *names[i] = FILEPATH(next_project_line(r, project, what[i][1]));
+  }
+  project.close();
+
+  copy_without_comments(r.mesh_name, "TEMPMESH.TMP");
+  copy_without_comments(r.post_name, "TEMPPOST.TMP");
+
+  // The mesh copy: two lines, then the header record of four integers (read and not used).
+  r.mesh.open(map_file_name("TEMPMESH.TMP"));
+  std::string line;
+  for (int i = 0; i < 2; ++i) {
+    if (!r.mesh.read_line(line)) {
+      input_error_lines(r.frame,
+                        std::vector<std::string>{std::string(header_52), " ERROR IN THE MESH FILE",
+                                                 " The file ends within its first two lines",
+                                                 " File: " + r.mesh_name},
+                        4, project_file_error);
+    }
+  }
+  int header[4] = {};
+  const ReadResult result = read_free(r.mesh, std::span<int>(header));
+  if (!result) {
+    const std::string detail = result.status == ReadStatus::end_of_file
+                                   ? " The file ends in its header record"
+                                   : " Header value is not an integer: " + result.token;
+    input_error_lines(r.frame,
+                      std::vector<std::string>{std::string(header_52), " ERROR IN THE MESH FILE", detail,
+                                               " File: " + r.mesh_name},
+                      4, project_file_error);
+  }
+}
+
+}  // namespace kolv

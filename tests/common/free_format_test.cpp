@@ -1,0 +1,224 @@
+#include "kolv/free_format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "temp_folder.hpp"
+
+namespace kolv {
+namespace {
+
+using test::TempProject;
+
+struct RealCase {
+  const char* token;
+  bool ok;
+  float value;  // exact expected value when ok
+};
+
+TEST(ParseReal, FormsOfARealNumber) {
+  const float max = std::numeric_limits<float>::max();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const RealCase cases[] = {
+      {"12", true, 12.0F},
+      {"-1.5", true, -1.5F},
+      {"+2", true, 2.0F},
+      {".5", true, 0.5F},
+      {"-.25", true, -0.25F},
+      {"3.", true, 3.0F},
+      {"1e5", true, 100000.0F},
+      {"1.0E-5", true, 1.0e-5F},
+      {"1.0D+3", true, 1000.0F},
+      {"2.5d-1", true, 0.25F},
+      {"1E+2", true, 100.0F},
+      {"0.1", true, 0.1F},
+      {"007", true, 7.0F},
+      {"3.4028235e38", true, max},  // the largest float
+      {"1e-45", true, tiny},        // rounds to the smallest denormal
+      {"1e-50", true, 0.0F},        // below the denormals: zero
+      {"1e-99999999999999", true, 0.0F},
+      // Rounded once from the decimal: through double it would tie and round down to 1.
+      {"1.000000059604644776", true, 1.0F + 0x1p-23F},
+      {"1e39", false, 0},   // overflow
+      {"-1e39", false, 0},
+      {"1e99999999999999", false, 0},
+      {"1.2.3", false, 0},
+      {"1e", false, 0},
+      {"1e+", false, 0},
+      {"abc", false, 0},
+      {"--1", false, 0},
+      {"+-1", false, 0},
+      {".", false, 0},
+      {"-", false, 0},
+      {"", false, 0},
+      {"e5", false, 0},
+      {"1\t2", false, 0},
+      {"3*1.0", false, 0},
+      {"1/", false, 0},
+      {"1.0+5", false, 0},
+      {"0x10", false, 0},
+      {"inf", false, 0},
+      {"nan", false, 0},
+      {"1 ", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    float value = -99.0F;
+    EXPECT_EQ(parse_real(c.token, value), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(value, c.value);
+    } else {
+      EXPECT_EQ(value, -99.0F) << "a failed parse must leave the target";
+    }
+  }
+}
+
+TEST(ParseReal, SignOfZeroAndDoubleTarget) {
+  float f = 1.0F;
+  ASSERT_TRUE(parse_real("-1e-60", f));
+  EXPECT_EQ(f, 0.0F);
+  EXPECT_TRUE(std::signbit(f));
+
+  double d = 0.0;
+  ASSERT_TRUE(parse_real("0.1", d));
+  EXPECT_EQ(d, 0.1);
+  ASSERT_TRUE(parse_real("1D300", d));  // beyond float, within double
+  EXPECT_EQ(d, 1e300);
+  EXPECT_FALSE(parse_real("1e309", d));
+}
+
+TEST(ParseInt, IntegersOnly) {
+  const struct {
+    const char* token;
+    bool ok;
+    int value;
+  } cases[] = {
+      {"12", true, 12},
+      {"-7", true, -7},
+      {"+3", true, 3},
+      {"0", true, 0},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"1.0", false, 0},
+      {"1e3", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"+", false, 0},
+      {"--1", false, 0},
+      {"1a", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    int value = -99;
+    EXPECT_EQ(parse_int(c.token, value), c.ok);
+    EXPECT_EQ(value, c.ok ? c.value : -99);
+  }
+}
+
+TEST(SplitValues, BlanksAndCommasOnlySeparate) {
+  const struct {
+    const char* record;
+    std::vector<std::string_view> values;
+  } cases[] = {
+      {"1,2,3", {"1", "2", "3"}},
+      {"1 2 3", {"1", "2", "3"}},
+      {"  1 , 2 ,3", {"1", "2", "3"}},
+      {",,,", {}},
+      {"      ", {}},
+      {"", {}},
+      {"1\t2", {"1\t2"}},
+      {"1,5", {"1", "5"}},
+      {"a,,b", {"a", "b"}},
+      {" 1.5E+3,-2 x/y ", {"1.5E+3", "-2", "x/y"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    EXPECT_EQ(split_values(c.record), c.values);
+  }
+}
+
+// A read of `count` reals from a file, and the record that the next read starts with.
+struct ReadCase {
+  const char* name;
+  std::string text;
+  std::size_t count;
+  ReadStatus status;
+  std::vector<float> values;  // the values read (values_read of them)
+  std::string token;          // the offending value
+  const char* next_record;    // nullptr: at end of file
+};
+
+TEST(ReadFree, RecordsAndValues) {
+  const ReadCase cases[] = {
+      {"one record", "1 2 3\nnext\n", 3, ReadStatus::ok, {1, 2, 3}, "", "next"},
+      {"continues over records", "1\n2, 3\n4\nnext\n", 4, ReadStatus::ok, {1, 2, 3, 4}, "", "next"},
+      {"blank records inside a read", "1\n\n   \n2\nnext", 2, ReadStatus::ok, {1, 2}, "", "next"},
+      {"rest of the last record skipped", "1 2 3 4 5\nnext\n", 2, ReadStatus::ok, {1, 2}, "", "next"},
+      {"zero values consume one record", "1 2\nnext\n", 0, ReadStatus::ok, {}, "", "next"},
+      {"CRLF", "1.5\r\n2.5\r\nnext\r\n", 2, ReadStatus::ok, {1.5F, 2.5F}, "", "next"},
+      {"end of file inside a read", "1 2\n3\n", 4, ReadStatus::end_of_file, {1, 2, 3}, "", nullptr},
+      {"end of file at the start", "", 2, ReadStatus::end_of_file, {}, "", nullptr},
+      {"zero values at end of file", "", 0, ReadStatus::end_of_file, {}, "", nullptr},
+      {"not a number", "1 X1 3\nnext", 3, ReadStatus::not_a_number, {1}, "X1", "next"},
+      {"not a number on a later record", "1\n2 1.2.3\n", 3, ReadStatus::not_a_number, {1, 2}, "1.2.3",
+       nullptr},
+      {"bad value beyond the count is not read", "1 2 abc\nnext", 2, ReadStatus::ok, {1, 2}, "", "next"},
+      {"tab inside a value", "1\t2 3\n", 2, ReadStatus::not_a_number, {}, "1\t2", nullptr},
+  };
+  TempProject project;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = project.work() / "values.dat";
+    TempProject::write(path, c.text);
+    TextReader in(path);
+    std::vector<float> values(c.count, -99.0F);
+    const ReadResult result = read_free(in, std::span<float>(values));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(static_cast<bool>(result), c.status == ReadStatus::ok);
+    ASSERT_EQ(result.values_read, c.values.size());
+    for (std::size_t i = 0; i < c.count; ++i) {
+      EXPECT_EQ(values[i], i < c.values.size() ? c.values[i] : -99.0F) << "entry " << i;
+    }
+    EXPECT_EQ(result.token, c.token);
+    if (c.status == ReadStatus::ok) {
+      std::string line;
+      if (c.next_record == nullptr) {
+        EXPECT_FALSE(in.read_line(line));
+      } else {
+        ASSERT_TRUE(in.read_line(line));
+        EXPECT_EQ(line, c.next_record);
+      }
+    }
+  }
+}
+
+TEST(ReadFree, MixedTargets) {
+  TempProject project;
+  const auto path = project.work() / "values.dat";
+  TempProject::write(path, "3 2.5\n1D-1\n7 1.0\n");
+  TextReader in(path);
+  int i = 0;
+  float f = 0.0F;
+  double d = 0.0;
+  ASSERT_TRUE(read_free(in, {&i, &f, &d}));
+  EXPECT_EQ(i, 3);
+  EXPECT_EQ(f, 2.5F);
+  EXPECT_EQ(d, 0.1);
+
+  // An integer target does not take "1.0".
+  std::vector<int> ints(2, 0);
+  const ReadResult result = read_free(in, std::span<int>(ints));
+  EXPECT_EQ(result.status, ReadStatus::not_a_number);
+  EXPECT_EQ(result.values_read, 1U);
+  EXPECT_EQ(result.token, "1.0");
+  EXPECT_EQ(ints[0], 7);
+}
+
+}  // namespace
+}  // namespace kolv

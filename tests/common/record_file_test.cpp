@@ -1,0 +1,220 @@
+#include "kolv/record_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include "kolv/errors.hpp"
+#include "temp_folder.hpp"
+
+namespace kolv {
+namespace {
+
+// Records of four integers; the first holds a tag that tells the records apart.
+using Record = std::array<std::int32_t, 4>;
+constexpr std::size_t record_bytes = sizeof(Record);
+
+Record make_record(std::int32_t tag) { return {tag, tag * 10, -tag, 7}; }
+
+void put(RecordFile& file, std::int32_t tag) {
+  const Record r = make_record(tag);
+  file.write_values(std::span<const std::int32_t>(r));
+}
+
+// The tag of the record read next, or -1 at the end of the file.
+std::int32_t next_tag(RecordFile& file) {
+  Record r{};
+  if (!file.read_values(std::span<std::int32_t>(r))) return -1;
+  EXPECT_EQ(r, make_record(r[0]));
+  return r[0];
+}
+
+std::int32_t tag_of_record(RecordFile& file, std::size_t number) {
+  Record r{};
+  if (!file.read_record(number, std::as_writable_bytes(std::span<std::int32_t>(r)))) return -1;
+  return r[0];
+}
+
+std::vector<unsigned char> file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  std::filesystem::path scratch(const char* name) const { return folder_.root() / name; }
+  test::TempProject folder_;
+};
+
+TEST_F(RecordFileTest, SequentialWriteReadBackspaceTruncateRewind) {
+  RecordFile file;
+  file.open(scratch("T9.TMP"), record_bytes, true);
+  file.backspace();  // no effect at the first record
+  EXPECT_EQ(file.position(), 0U);
+  for (std::int32_t tag = 1; tag <= 5; ++tag) put(file, tag);
+  EXPECT_EQ(file.position(), 5U);
+  EXPECT_EQ(file.record_count(), 5U);
+
+  // Reading straight after writing: at the end there is nothing more.
+  EXPECT_EQ(next_tag(file), -1);
+  EXPECT_EQ(file.position(), 5U);
+  file.backspace();
+  EXPECT_EQ(next_tag(file), 5);
+
+  file.rewind();
+  EXPECT_EQ(next_tag(file), 1);
+  EXPECT_EQ(next_tag(file), 2);
+  // Writing straight after reading replaces the third record in place.
+  put(file, 33);
+  EXPECT_EQ(next_tag(file), 4);
+  file.backspace();
+  file.backspace();
+  EXPECT_EQ(next_tag(file), 33);
+
+  // Cut behind the third record: records 4 and 5 are gone.
+  file.truncate();
+  EXPECT_EQ(file.record_count(), 3U);
+  EXPECT_EQ(next_tag(file), -1);
+  put(file, 6);
+  EXPECT_EQ(file.record_count(), 4U);
+
+  file.rewind();
+  std::vector<std::int32_t> tags;
+  for (std::int32_t tag = next_tag(file); tag != -1; tag = next_tag(file)) tags.push_back(tag);
+  EXPECT_EQ(tags, (std::vector<std::int32_t>{1, 2, 33, 6}));
+  file.close();
+  EXPECT_EQ(std::filesystem::file_size(scratch("T9.TMP")), 4 * record_bytes);
+}
+
+TEST_F(RecordFileTest, DirectAccessOutOfOrderWithAGap) {
+  RecordFile file;
+  file.open(scratch("direct.tmp"), record_bytes, true);
+  file.write_record(3, std::as_bytes(std::span<const std::int32_t>(make_record(3))));
+  file.write_record(1, std::as_bytes(std::span<const std::int32_t>(make_record(1))));
+  EXPECT_EQ(file.position(), 1U);
+  EXPECT_EQ(file.record_count(), 3U);
+
+  EXPECT_EQ(tag_of_record(file, 3), 3);
+  Record gap{1, 1, 1, 1};
+  ASSERT_TRUE(file.read_record(2, std::as_writable_bytes(std::span<std::int32_t>(gap))));
+  EXPECT_EQ(gap, (Record{0, 0, 0, 0}));
+  EXPECT_EQ(file.position(), 2U);
+
+  // Beyond the end: false, and the position stays where it was.
+  EXPECT_EQ(tag_of_record(file, 4), -1);
+  EXPECT_EQ(tag_of_record(file, 40), -1);
+  EXPECT_EQ(file.position(), 2U);
+  EXPECT_EQ(next_tag(file), 3);
+
+  EXPECT_EQ(tag_of_record(file, 1), 1);
+  EXPECT_THROW(file.write_record(0, {}), std::out_of_range);
+}
+
+TEST_F(RecordFileTest, MixedAccessOverManyRecordsKeepsEveryRecord) {
+  // Enough records that every stdio buffer is crossed many times while reads and writes alternate.
+  constexpr std::size_t count = 3000;
+  constexpr std::size_t length = 700;
+  const auto record_of = [](std::size_t number, std::size_t generation) {
+    std::vector<std::uint32_t> r(length / sizeof(std::uint32_t));
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<std::uint32_t>(number * 1000 + i + generation);
+    return r;
+  };
+  RecordFile file;
+  file.open(scratch("T10.TMP"), length, true);
+  for (std::size_t n = 1; n <= count; ++n) file.write_values(std::span<const std::uint32_t>(record_of(n, 0)));
+
+  // Every seventh record is rewritten right after reading its predecessor in sequence.
+  file.rewind();
+  std::vector<std::uint32_t> r(length / sizeof(std::uint32_t));
+  for (std::size_t n = 1; n <= count; ++n) {
+    if (n % 7 == 0) {
+      file.write_values(std::span<const std::uint32_t>(record_of(n, 1)));
+    } else {
+      ASSERT_TRUE(file.read_values(std::span<std::uint32_t>(r)));
+      ASSERT_EQ(r, record_of(n, 0)) << "record " << n;
+    }
+  }
+  // Direct reads from the back to the front, each followed by a write of another record.
+  for (std::size_t n = count; n >= 5; n -= 5) {
+    ASSERT_TRUE(file.read_record(n, std::as_writable_bytes(std::span<std::uint32_t>(r))));
+    ASSERT_EQ(r, record_of(n, n % 7 == 0 ? 1 : 0)) << "record " << n;
+    if (n > 5) file.write_record(n - 1, std::as_bytes(std::span<const std::uint32_t>(record_of(n - 1, 2))));
+  }
+  file.rewind();
+  for (std::size_t n = 1; n <= count; ++n) {
+    const std::size_t generation = n % 5 == 4 && n >= 9 ? 2 : (n % 7 == 0 ? 1 : 0);
+    ASSERT_TRUE(file.read_values(std::span<std::uint32_t>(r)));
+    ASSERT_EQ(r, record_of(n, generation)) << "record " << n;
+  }
+  EXPECT_FALSE(file.read_values(std::span<std::uint32_t>(r)));
+  EXPECT_EQ(file.record_count(), count);
+}
+
+TEST_F(RecordFileTest, ShortRecordIsPaddedWithZeroBytesAndLongRecordIsRefused) {
+  RecordFile file;
+  file.open(scratch("short.tmp"), 8, true);
+  const std::array<std::byte, 3> abc{std::byte{'a'}, std::byte{'b'}, std::byte{'c'}};
+  file.write(abc);
+  const std::array<std::byte, 9> too_long{};
+  EXPECT_THROW(file.write(too_long), std::length_error);
+  EXPECT_EQ(file.position(), 1U);
+  file.close();
+  EXPECT_EQ(file_bytes(scratch("short.tmp")),
+            (std::vector<unsigned char>{'a', 'b', 'c', 0, 0, 0, 0, 0}));
+
+  // A read of less than a record takes its head and moves on by a whole record.
+  file.open(scratch("short.tmp"), 4, false);
+  std::array<std::byte, 2> head{};
+  ASSERT_TRUE(file.read(head));
+  EXPECT_EQ(head[1], std::byte{'b'});
+  EXPECT_EQ(file.position(), 1U);
+  std::array<std::byte, 4> second{std::byte{1}, std::byte{1}, std::byte{1}, std::byte{1}};
+  ASSERT_TRUE(file.read(second));
+  EXPECT_EQ(second, (std::array<std::byte, 4>{}));
+}
+
+TEST_F(RecordFileTest, OpenKeepsOrReplacesAndCloseCanDelete) {
+  const auto path = scratch("T11.TMP");
+  RecordFile file;
+  file.open(path, record_bytes, false);  // created when missing
+  put(file, 1);
+  put(file, 2);
+  file.close();
+  EXPECT_TRUE(std::filesystem::exists(path));
+
+  file.open(path, record_bytes, false);
+  EXPECT_EQ(file.record_count(), 2U);
+  EXPECT_EQ(next_tag(file), 1);
+  file.close();
+
+  file.open(path, record_bytes, true);
+  EXPECT_EQ(file.record_count(), 0U);
+  put(file, 3);
+  RecordFile moved = std::move(file);
+  EXPECT_FALSE(file.is_open());
+  moved.close(true);
+  EXPECT_FALSE(moved.is_open());
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(RecordFileTest, OpenFailureNamesThePath) {
+  const auto path = scratch("no-such-folder") / "T9.TMP";
+  RecordFile file;
+  try {
+    file.open(path, record_bytes, true);
+    FAIL() << "open did not throw";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.path(), path);
+    EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos);
+  }
+  EXPECT_FALSE(file.is_open());
+}
+
+}  // namespace
+}  // namespace kolv

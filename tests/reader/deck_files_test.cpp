@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "kolv/errors.hpp"
+#include "kolv/file_names.hpp"
+#include "kolv/status_files.hpp"
+#include "reader/reader.hpp"
+#include "temp_folder.hpp"
+
+namespace {
+
+using kolv::test::TempProject;
+
+TEST(Filepath, BareNamesComeFromTheParentFolder) {
+  struct Case {
+    std::string name;
+    std::string expected;
+  };
+  const std::string long_name(140, 'a');
+  const Case cases[] = {
+      {"mesh.dat", "..\\mesh.dat"},
+      {"    mesh.dat   ", "..\\mesh.dat"},
+      {"C:\\deck\\mesh.dat", "C:\\deck\\mesh.dat"},
+      {"sub\\mesh.dat", "sub\\mesh.dat"},
+      {"sub/mesh.dat", "sub/mesh.dat"},
+      {"/home/user/mesh.dat", "/home/user/mesh.dat"},
+      // A first separator beyond column 30 still gets the prefix.
+      {std::string(30, 'x') + "\\m.dat", "..\\" + std::string(30, 'x') + "\\m.dat"},
+      // Columns beyond 129 are lost.
+      {long_name, "..\\" + std::string(129, 'a')},
+      {"   " + long_name, "..\\" + std::string(126, 'a')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kolv::FILEPATH(c.name), c.expected) << c.name;
+}
+
+struct FiletypeFixture : ::testing::Test {
+  void SetUp() override {
+    project.enter();
+    TempProject::write(project.config() / "MANUAL.DAT", " 0\n");
+    TempProject::write(project.project() / "m.msh", "title\n* comment\nsecond\n 4 1 0 0\nnodes\n");
+    TempProject::write(project.project() / "p.pos", "* post\n0\n0\n");
+    reader.message.open(kolv::map_file_name("MESSAGE.TMP"));
+    reader.frame.message_unit = &reader.message;
+  }
+  int filetype(const std::string& project_text) {
+    TempProject::write(project.project() / "x.prj", project_text);
+    kolv::TextReader in(project.project() / "x.prj");
+    try {
+      kolv::FILETYPE(reader, in);
+    } catch (const kolv::StopError& s) {
+      return s.code();
+    }
+    return 0;
+  }
+  TempProject project;
+  std::istringstream in;
+  std::ostringstream out;
+  kolv::Console console{in, out};
+  kolv::Reader reader{console};
+};
+
+TEST_F(FiletypeFixture, HeadingsAndCommentsAroundTheThreeNames) {
+  EXPECT_EQ(filetype("* c\nMesh\n* c\n* c\nm.msh\nData\n   d.dat\n*\nPost\n* c\np.pos\n"), 0);
+  EXPECT_EQ(reader.mesh_name, "..\\m.msh");
+  EXPECT_EQ(reader.data_name, "..\\d.dat");
+  EXPECT_EQ(reader.post_name, "..\\p.pos");
+  // The comment-free copies are there; the mesh copy stands after its header record.
+  const std::string mesh_copy = TempProject::read(project.work() / "TEMPMESH.TMP");
+  EXPECT_EQ(mesh_copy.find("* comment"), std::string::npos);
+  std::string line;
+  ASSERT_TRUE(reader.mesh.read_line(line));
+  EXPECT_EQ(line.substr(0, 5), "nodes");
+  EXPECT_EQ(line.size(), 132U);
+  EXPECT_EQ(TempProject::read(project.work() / "TEMPPOST.TMP"), std::string("0") + std::string(131, ' ') +
+                                                                   "\n0" + std::string(131, ' ') + "\n");
+}
+
+TEST_F(FiletypeFixture, ProjectFileEndingEarlyStops1111WithStatus1) {
+  // Only the three names: the second line is taken as the mesh name, the file ends before the data
+  // file's name.
+  EXPECT_EQ(filetype("m.msh\nd.dat\np.pos\n"), 1111);
+  EXPECT_EQ(kolv::read_single_integer(project.config() / "DKOLV.DAT").value_or(-1), 1);
+  const std::string message = TempProject::read(project.work() / "MESSAGE.INP");
+  EXPECT_NE(message.find("ERROR IN THE PROJECT FILE"), std::string::npos);
+  EXPECT_NE(message.find("the name of the data file"), std::string::npos);
+}
+
+TEST_F(FiletypeFixture, MeshCopyEndingWithinTwoLinesStops1111) {
+  TempProject::write(project.project() / "m.msh", "* only a comment\ntitle\n");
+  EXPECT_EQ(filetype("a\nm.msh\nb\nd.dat\nc\np.pos\n"), 1111);
+}
+
+TEST_F(FiletypeFixture, MeshHeaderThatIsNotANumberIsAnInputError) {
+  TempProject::write(project.project() / "m.msh", "t1\nt2\n 4 x 0 0\n");
+  EXPECT_EQ(filetype("a\nm.msh\nb\nd.dat\nc\np.pos\n"), 1111);
+  EXPECT_NE(TempProject::read(project.work() / "MESSAGE.INP").find("not an integer: x"), std::string::npos);
+}
+
+TEST_F(FiletypeFixture, MissingMeshFileIsAFileError) {
+  TempProject::write(project.project() / "x.prj", "a\nnone.msh\nb\nd.dat\nc\np.pos\n");
+  kolv::TextReader in(project.project() / "x.prj");
+  try {
+    kolv::FILETYPE(reader, in);
+    FAIL();
+  } catch (const kolv::FileError& e) {
+    EXPECT_EQ(e.path(), std::filesystem::path("../none.msh"));
+  }
+}
+
+TEST(Ckcomt, DropsCommentLinesAndPadsTo132Columns) {
+  TempProject project;
+  TempProject::write(project.work() / "in.txt", "* c\r\n1 2\r\n *not a comment\n\n*\nlast");
+  kolv::TextReader in(project.work() / "in.txt");
+  kolv::CKCOMT(in, project.work() / "out.txt");
+  kolv::TextReader copy(project.work() / "out.txt");
+  std::string line;
+  const char* expected[] = {"1 2", " *not a comment", "", "last"};
+  for (const char* e : expected) {
+    ASSERT_TRUE(copy.read_line(line));
+    EXPECT_EQ(line, std::string(e) + std::string(132 - std::string(e).size(), ' '));
+  }
+  EXPECT_FALSE(copy.read_line(line));
+}
+
+}  // namespace

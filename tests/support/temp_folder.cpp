@@ -1,0 +1,60 @@
+#include "temp_folder.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace kolv::test {
+
+TempProject::TempProject() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kolv-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  project_ = root_ / "project";
+  work_ = project_ / "work";
+  kolv_root_ = root_ / "KOLV";
+  std::filesystem::create_directories(work_);
+  std::filesystem::create_directories(config());
+}
+
+TempProject::~TempProject() {
+  if (entered_) {
+    std::error_code ec;
+    std::filesystem::current_path(old_cwd_, ec);
+    if (had_root_) setenv("KOLV_ROOT", old_root_.c_str(), 1);
+    else unsetenv("KOLV_ROOT");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+}
+
+void TempProject::write(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string TempProject::read(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void TempProject::enter() {
+  if (entered_) return;
+  old_cwd_ = std::filesystem::current_path();
+  if (const char* r = std::getenv("KOLV_ROOT")) {
+    had_root_ = true;
+    old_root_ = r;
+  }
+  setenv("KOLV_ROOT", kolv_root_.c_str(), 1);
+  std::filesystem::current_path(work_);
+  entered_ = true;
+}
+
+}  // namespace kolv::test
