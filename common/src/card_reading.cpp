@@ -131,7 +131,8 @@ int CKNVAR(DeckFrame& frame, TextReader& unit, std::string_view label, int min_c
     value_count_error(frame, label, max_count, found, card);
   }
 
-  // Read the same record again, free-format.
+  // Read the same record again, free-format. In node mode the last two values are the coordinates
+  // XC and YC.
   const auto n = static_cast<std::size_t>(found.count);
   const std::size_t coordinates = frame.node_mode ? std::min<std::size_t>(n, 2) : 0;
   const std::size_t entries = n - coordinates;
@@ -139,13 +140,18 @@ int CKNVAR(DeckFrame& frame, TextReader& unit, std::string_view label, int min_c
     throw std::length_error("CKNVAR: card group " + std::string(trim_blanks(label)) +
                             " holds more values than its value array");
   }
-  std::vector<ValueTarget> targets;
-  targets.reserve(n);
-  for (std::size_t i = 0; i < entries; ++i) targets.emplace_back(&values[i]);
-  if (coordinates == 2) targets.emplace_back(&frame.XC);
-  if (coordinates >= 1) targets.emplace_back(&frame.YC);
   unit.backspace();
-  const ReadResult result = read_free(unit, targets);
+  ReadResult result;
+  if (coordinates == 0) {
+    result = read_free(unit, values.first(entries));
+  } else {
+    std::vector<ValueTarget> targets;
+    targets.reserve(n);
+    for (std::size_t i = 0; i < entries; ++i) targets.emplace_back(&values[i]);
+    if (coordinates == 2) targets.emplace_back(&frame.XC);
+    targets.emplace_back(&frame.YC);
+    result = read_free(unit, targets);
+  }
   if (!result) read_error(frame, unit, label, result);
   return found.count;
 }

@@ -10,7 +10,6 @@
 #include <system_error>
 #include <utility>
 
-#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +19,7 @@ namespace kolv {
 
 namespace {
 
-// Requested stdio buffer; element records are written and read by the hundred thousand per pass.
-// A C library that allocates the buffer itself may keep its own size (glibc uses the block size).
+// The stream buffer; element records are written and read by the hundred thousand per pass.
 constexpr std::size_t buffer_bytes = std::size_t{1} << 20;
 
 constexpr std::array<std::byte, 4096> zero_bytes{};
@@ -57,19 +55,6 @@ void seek_to(std::FILE* file, const std::filesystem::path& path, std::size_t rec
   const long offset = byte_offset(path, record, length);
   errno = 0;
   if (std::fseek(file, offset, SEEK_SET) != 0) fail(path, "cannot position in the file");
-}
-
-// C stdio needs a positioning call between output and input. The stream itself knows which
-// operation came last (the C library's __freading and __fwriting tell it), so a run of reads or a
-// run of writes goes on without any seek.
-void prepare_for_write(std::FILE* file, const std::filesystem::path& path, std::size_t record,
-                       std::size_t length) {
-  if (__freading(file) != 0) seek_to(file, path, record, length);
-}
-
-void prepare_for_read(std::FILE* file, const std::filesystem::path& path, std::size_t record,
-                      std::size_t length) {
-  if (__fwriting(file) != 0) seek_to(file, path, record, length);
 }
 
 // Writes one record at the stream's position: the data, then zero bytes up to the record length.
@@ -117,12 +102,21 @@ void check_number(const std::filesystem::path& path, std::size_t number) {
 
 }  // namespace
 
+// C streams need a positioning call between output and input; a run of reads or of writes goes on
+// without any seek.
+void RecordFile::prepare(Access next) {
+  if (last_ != Access::none && last_ != next) seek_to(file_, path_, position_, record_length_);
+  last_ = next;
+}
+
 RecordFile::~RecordFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
+      buffer_(std::move(other.buffer_)),
+      last_(std::exchange(other.last_, Access::none)),
       path_(std::move(other.path_)),
       record_length_(std::exchange(other.record_length_, 0)),
       position_(std::exchange(other.position_, 0)) {}
@@ -131,6 +125,8 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
     if (file_ != nullptr) std::fclose(file_);
     file_ = std::exchange(other.file_, nullptr);
+    buffer_ = std::move(other.buffer_);
+    last_ = std::exchange(other.last_, Access::none);
     path_ = std::move(other.path_);
     record_length_ = std::exchange(other.record_length_, 0);
     position_ = std::exchange(other.position_, 0);
@@ -148,14 +144,18 @@ void RecordFile::open(const std::filesystem::path& path, std::size_t record_leng
   std::FILE* file = std::fopen(path.c_str(), replace ? "w+b" : "r+b");
   if (file == nullptr && !replace && errno == ENOENT) file = std::fopen(path.c_str(), "w+b");
   if (file == nullptr) fail(path, "cannot open the file");
-  std::setvbuf(file, nullptr, _IOFBF, buffer_bytes);
+  buffer_ = std::make_unique<char[]>(buffer_bytes);
+  std::setvbuf(file, buffer_.get(), _IOFBF, buffer_bytes);
   file_ = file;
+  last_ = Access::none;
 }
 
 void RecordFile::close(bool remove) {
   if (file_ == nullptr) return;
   errno = 0;
   const int status = std::fclose(std::exchange(file_, nullptr));
+  buffer_.reset();
+  last_ = Access::none;
   position_ = 0;
   if (remove) {
     std::error_code ignored;
@@ -168,7 +168,7 @@ void RecordFile::close(bool remove) {
 void RecordFile::write(std::span<const std::byte> data) {
   require_open(file_);
   check_length(path_, data.size(), record_length_);
-  prepare_for_write(file_, path_, position_, record_length_);
+  prepare(Access::writing);
   put_record(file_, path_, data, record_length_);
   ++position_;
 }
@@ -176,9 +176,10 @@ void RecordFile::write(std::span<const std::byte> data) {
 bool RecordFile::read(std::span<std::byte> data) {
   require_open(file_);
   check_length(path_, data.size(), record_length_);
-  prepare_for_read(file_, path_, position_, record_length_);
+  prepare(Access::reading);
   if (!get_record(file_, path_, data, record_length_)) {
     seek_to(file_, path_, position_, record_length_);
+    last_ = Access::none;
     return false;
   }
   ++position_;
@@ -191,7 +192,8 @@ void RecordFile::write_record(std::size_t number, std::span<const std::byte> dat
   check_length(path_, data.size(), record_length_);
   // Positioning past the end is allowed; the write then fills the gap with zero bytes.
   if (number - 1 != position_) seek_to(file_, path_, number - 1, record_length_);
-  else prepare_for_write(file_, path_, position_, record_length_);
+  else prepare(Access::writing);
+  last_ = Access::writing;
   put_record(file_, path_, data, record_length_);
   position_ = number;
 }
@@ -201,10 +203,12 @@ bool RecordFile::read_record(std::size_t number, std::span<std::byte> data) {
   check_number(path_, number);
   check_length(path_, data.size(), record_length_);
   if (number - 1 != position_) seek_to(file_, path_, number - 1, record_length_);
-  else prepare_for_read(file_, path_, position_, record_length_);
+  else prepare(Access::reading);
+  last_ = Access::reading;
   if (!get_record(file_, path_, data, record_length_)) {
     // Beyond the end: the position stays where it was.
     seek_to(file_, path_, position_, record_length_);
+    last_ = Access::none;
     return false;
   }
   position_ = number;
@@ -215,6 +219,7 @@ void RecordFile::rewind() {
   require_open(file_);
   seek_to(file_, path_, 0, record_length_);
   std::clearerr(file_);
+  last_ = Access::none;
   position_ = 0;
 }
 
@@ -222,6 +227,7 @@ void RecordFile::backspace() {
   require_open(file_);
   if (position_ == 0) return;
   seek_to(file_, path_, position_ - 1, record_length_);
+  last_ = Access::none;
   --position_;
 }
 
@@ -234,12 +240,13 @@ void RecordFile::truncate() {
   if (std::fflush(file_) != 0) fail(path_, "cannot write the file");
   if (::ftruncate(::fileno(file_), static_cast<off_t>(offset)) != 0) fail(path_, "cannot cut the file");
   seek_to(file_, path_, position_, record_length_);
+  last_ = Access::none;
 }
 
 std::size_t RecordFile::record_count() const {
   require_open(file_);
   errno = 0;
-  if (__fwriting(file_) != 0 && std::fflush(file_) != 0) fail(path_, "cannot write the file");
+  if (last_ == Access::writing && std::fflush(file_) != 0) fail(path_, "cannot write the file");
   struct stat status {};
   if (::fstat(::fileno(file_), &status) != 0) fail(path_, "cannot read the file size");
   return static_cast<std::size_t>(status.st_size) / record_length_;

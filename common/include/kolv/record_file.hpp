@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <type_traits>
 
@@ -52,7 +53,13 @@ class RecordFile {
   bool read_values(std::span<T> values) { return read(std::as_writable_bytes(values)); }
 
  private:
+  // Which operation came last: C streams need a positioning call between reading and writing.
+  enum class Access : unsigned char { none, reading, writing };
+  void prepare(Access next);
+
   std::FILE* file_ = nullptr;
+  std::unique_ptr<char[]> buffer_;  // the stream's buffer, large for long runs of records
+  Access last_ = Access::none;
   std::filesystem::path path_;
   std::size_t record_length_ = 0;
   std::size_t position_ = 0;

@@ -1,0 +1,314 @@
+// Chapters 1 to 10 of the reader on tiny decks: stop codes, defaults and branches, and the checked
+// deck and model dimensions of a small continuum model.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kolv/errors.hpp"
+#include "kolv/free_format.hpp"
+#include "kolv/status_files.hpp"
+#include "reader/reader.hpp"
+#include "temp_folder.hpp"
+
+namespace {
+
+using kolv::test::TempProject;
+
+// The data file of a one-element model, one entry a card (an entry may hold several lines).
+std::vector<std::string> base_data() {
+  return {
+      "1",               // 0: 1.1
+      "Tiny block",      // 1: title
+      "0 2 1 0 0.0",     // 2: 3.1.1
+      "1 1 10 0 0.001",  // 3: 3.1.2
+      "0 0",             // 4: 3.1.2
+      "4",               // 5: 4.1
+      "1",               // 6: 5.1
+      "1 0 0",           // 7: 5.2.1
+      "0",               // 8: 5.2.2
+      "1",               // 9: 5.3.1
+      "1 1 0.0 0",       // 10: 5.3.2.1
+      "30000 0.3 0",     // 11: 5.3.2.2
+      "0",               // 12: 5.5.1
+      "0",               // 13: 6.1
+      "0",               // 14: 7.1
+      "0",               // 15: 8.1
+      "0 0.0 0.0",       // 16: 9.1
+      "1",               // 17: 10.1
+      "3 2 1 -10",       // 18: 10.2
+      "1 2",             // 19: 10.3
+      "0 0\n1 1",        // 20: load-time table
+      "0",               // 21: 10.5.1
+      "0",               // 22: 10.6.1
+      "0",               // 23: 10.7.1
+  };
+}
+
+std::vector<std::string> base_mesh() {
+  return {"mesh", "title", " 4 1 0 0", "nodes", "heading",
+          "1 1 1 1 1 1 0 0", "2 0 1 1 1 1 1 0", "3 0 0 1 1 1 1 1", "4 1 0 1 1 1 0 1",
+          "elements", "heading", "1 1 2 3 4 0 0 0 0 1 1.0 0.0"};
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The values of a record read back as single precision, as the preprocessor reads them.
+std::vector<float> numbers_of(const std::string& record) {
+  std::vector<float> values;
+  for (auto token : kolv::split_values(record)) {
+    float v = 0;
+    EXPECT_TRUE(kolv::parse_real(token, v)) << record;
+    values.push_back(v);
+  }
+  return values;
+}
+
+struct ReaderDeck : ::testing::Test {
+  void SetUp() override {
+    project.enter();
+    TempProject::write(project.config() / "PROGRAM.DAT", " 1\n");
+    TempProject::write(project.config() / "MANUAL.DAT", " 0\n");
+    TempProject::write(project.work() / "TFNAME.TMP", "..\\t.prj\n");
+    TempProject::write(project.project() / "t.prj", "M\nt.msh\nD\nt.dat\nP\nt.pos\n");
+    TempProject::write(project.project() / "t.pos", "0\n0\n");
+  }
+  // Runs the reader on the deck; returns the stop code, 0 after a normal end.
+  int run(const std::vector<std::string>& data, const std::vector<std::string>& mesh = base_mesh()) {
+    TempProject::write(project.project() / "t.dat", joined(data));
+    TempProject::write(project.project() / "t.msh", joined(mesh));
+    reader = std::make_unique<kolv::Reader>(console);
+    try {
+      kolv::run_reader(*reader);
+    } catch (const kolv::StopError& s) {
+      reader.reset();  // closes the checked deck, as the end of the program does
+      return s.code();
+    }
+    return 0;
+  }
+  std::vector<std::string> checked() { return lines_of(TempProject::read(project.work() / "MESSAGE.TMP")); }
+  std::vector<std::string> keydim() { return lines_of(TempProject::read(project.work() / "KEYDIM.TMP")); }
+
+  TempProject project;
+  std::istringstream in;
+  std::ostringstream out;
+  kolv::Console console{in, out};
+  std::unique_ptr<kolv::Reader> reader;
+};
+
+TEST_F(ReaderDeck, SmallContinuumDeckGivesCheckedDeckAndModelDimensions) {
+  ASSERT_EQ(run(base_data()), 0);
+  EXPECT_EQ(kolv::read_single_integer(project.config() / "DKOLV.DAT"), 0);
+  const std::vector<std::string> expected_keydim = {" 0", " 4 1 0 0", " 0 0 0 1", " 1 1 2", " 0 0 0"};
+  EXPECT_EQ(keydim(), expected_keydim);
+
+  // Each record read back free-format gives the deck's values, in order.
+  const std::vector<std::vector<float>> records = {
+      {1},
+      {},  // title
+      {0, 2, 1, 0, 1.0E-5F},
+      {1, 1, 10, 0, 0.001F, 1},
+      {0, 0},
+      {4},
+      {1, 1, 1, 1, 1, 1, 0, 0},
+      {2, 0, 1, 1, 1, 1, 1, 0},
+      {3, 0, 0, 1, 1, 1, 1, 1},
+      {4, 1, 0, 1, 1, 1, 0, 1},
+      {1},
+      {1, 0, 0},
+      {0, 0},
+      {1},
+      {1, 1, 0, 0},
+      {30000, 0.3F, 0},
+      {1, 1, 2, 3, 4, 0, 0, 0, 0, 1, 1, 0},
+      {0, 0},
+      {0},
+      {0},
+      {0, 0, 0, 0},
+      {0, 0, 0, 0, 0},
+      {1},
+      {3, 2, 1, -10},
+      {1, 2},
+      {0, 0},
+      {1, 1},
+      {0},
+      {0},
+      {0},
+      {0},  // card 11.1
+      {0},  // card 12.1
+  };
+  const auto deck = checked();
+  ASSERT_EQ(deck.size(), records.size());
+  EXPECT_EQ(deck[1], "Tiny block");
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i == 1) continue;
+    EXPECT_EQ(numbers_of(deck[i]), records[i]) << "record " << i + 1 << ": " << deck[i];
+  }
+}
+
+struct Change {
+  int line;  // entry of the data file replaced (an empty text cuts the file there)
+  const char* text;
+};
+
+struct StopCase {
+  const char* name;
+  std::vector<Change> changes;
+  int mesh_line;  // line of the mesh file replaced, -1: none
+  const char* mesh_text;
+  int code;
+  std::vector<std::string> last_lines;  // the end of "MESSAGE.TMP"
+};
+
+TEST_F(ReaderDeck, StopCodesOfChaptersOneToTen) {
+  const std::string header = " ************* ERROR IN THE USER INPUT **************";
+  const std::string listing_dashes = " -------";
+  const std::vector<StopCase> cases = {
+      {"value count", {{2, "0 2 1 0"}}, -1, "", 300,
+       {" Card Group No: 3.1.1       requires     5 data entry", " But user input contains     4 data ",
+        " Please check the following listing of input data   ", "", listing_dashes, " 0 2 1 0", listing_dashes}},
+      {"not a number", {{3, "1 x 10 0 0.001"}}, -1, "", 300,
+       {"  ERROR IN CARD GROUP 3.1.2", "  Value is not a number: x"}},
+      {"end of file", {{18, ""}}, -1, "", 300, {"  ERROR IN CARD GROUP 10.2"}},
+      {"nodes above 99990", {{5, "99991"}}, -1, "", 100, {header, "  MAX. NUMBER OF NODES IS LIMITED TO 99990"}},
+      {"elements above 99990", {{6, "99991"}}, -1, "", 100,
+       {header, "  Max. continuum element is limited to 99990"}},
+      {"model 6", {{10, "1 6 0.0 0"}}, -1, "", 5321,
+       {" *********** ERROR IN THE USER INPUT ************", "  ERROR IN CARD GROUP 5.3.2.1  ",
+        " MODELNO =     6 IS NOT AVAILABLE "}},
+      {"model 5 negative", {{10, "1 5 0.0 0"}, {11, "-1 0 0 0"}}, -1, "", 53221,
+       {"  ERROR IN CARD GROUP 5.3.2.2-1"}},
+      {"no history records", {{15, "1\n0\n1 1 0 1"}, {16, "0 0.0 0.0\n1\n1\n0"}}, -1, "", 932,
+       {"    0 ", header, "  ERROR IN CARD GROUP 9.3.2 ", "  NSTMCH is less than 1 "}},
+      {"NUMLH 0", {{19, "0 0"}}, -1, "", 103,
+       {"    0     0 ", header, "  ERROR IN CARD GROUP 10.3 ", "  NUMLH is less than 1 "}},
+      {"NUMSP 0", {{19, "1 0"}}, -1, "", 103, {"  ERROR IN CARD GROUP 10.3 ", "  NUMSP is less than 1 "}},
+      {"list of 501", {{21, "501"}}, -1, "", 100, {"  ERROR IN CARD GROUP 10.5.1"}},
+      {"negative NCONT", {{6, "-2"}}, -1, "", 51, {"  ERROR IN CARD GROUP 5.1"}},
+      {"negative NLOAD", {{17, "-1"}}, -1, "", 101, {"  ERROR IN CARD GROUP 10.1"}},
+      {"element number 0", {}, 11, "0 1 2 3 4 0 0 0 0 1 1.0 0.0", 100, {"  ERROR IN CARD GROUP 5.4"}},
+      {"element number 100001", {}, 11, "100001 1 2 3 4 0 0 0 0 1 1.0 0.0", 100, {"  ERROR IN CARD GROUP 5.4"}},
+      {"beams", {{13, "2"}}, -1, "", 61, {"  ERROR IN CARD GROUP 6.1"}},
+      {"trusses", {{14, "1"}}, -1, "", 71, {"  ERROR IN CARD GROUP 7.1"}},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto data = base_data();
+    auto mesh = base_mesh();
+    for (const Change& change : c.changes) {
+      if (std::string(change.text).empty()) data.resize(static_cast<std::size_t>(change.line));
+      else data[static_cast<std::size_t>(change.line)] = change.text;
+    }
+    if (c.mesh_line >= 0) mesh[static_cast<std::size_t>(c.mesh_line)] = c.mesh_text;
+    std::filesystem::remove(project.work() / "MESSAGE.INP");
+    EXPECT_EQ(run(data, mesh), c.code);
+    EXPECT_EQ(kolv::read_single_integer(project.config() / "DKOLV.DAT"), 1);
+    const auto deck = checked();
+    ASSERT_GE(deck.size(), c.last_lines.size());
+    // The expected lines stand together among the last eight lines of the checked deck (each
+    // compared over its own length).
+    const auto matches_at = [&](std::size_t at) {
+      for (std::size_t i = 0; i < c.last_lines.size(); ++i) {
+        if (at + i >= deck.size() || deck[at + i].substr(0, c.last_lines[i].size()) != c.last_lines[i]) return false;
+      }
+      return true;
+    };
+    bool found = false;
+    for (std::size_t at = deck.size() > 8 ? deck.size() - 8 : 0; at < deck.size() && !found; ++at) found = matches_at(at);
+    EXPECT_TRUE(found || c.last_lines.empty()) << "last line: " << deck.back();
+    const auto message = lines_of(TempProject::read(project.work() / "MESSAGE.INP"));
+    ASSERT_EQ(message.size(), 9U);
+    const int count = std::stoi(message[0]);
+    ASSERT_GE(count, 2);
+    // The dialog shows the last lines of the checked deck.
+    EXPECT_EQ(message[static_cast<std::size_t>(count)], (deck.back() + std::string(60, ' ')).substr(0, 60));
+  }
+}
+
+TEST_F(ReaderDeck, HistoryNumbersOfChapterNine) {
+  auto data = base_data();
+  data[15] = "2\n0\n1 1 0 3\n1 1 0 7";  // two activity rows
+  data[16] = "0 0.0 0.0\n2\n3\n4\n0 0 0\n1 1 1\n2 2 2\n3 3 3\n7\n2\n0 0 0\n1 1 1";
+  ASSERT_EQ(run(data), 0);
+  EXPECT_EQ(keydim()[2], " 0 2 7 4");
+  data[16] = "0 0.0 0.0\n1\n3\n10001";
+  EXPECT_EQ(run(data), 932);
+  EXPECT_EQ(checked().back(), "  NSTMCH is greater than 10000 ");
+}
+
+TEST_F(ReaderDeck, DefaultsAndBranchesThatChangeValues) {
+  auto data = base_data();
+  data[0] = "2 7.5";
+  data[3] = "0 0 0 2 0.5";
+  data[4] = "1 0\n2\n1 5\n6 10";  // IRANGE 1: two step ranges
+  data[9] = "3";
+  data[10] = "1 5 0.0 0\n2 0 0 0\n1 2\n0 0 0 0 0 0 0 0\n2 1 0.0 1";  // model 5, then a copy
+  data[11] = "3 3 0.0 0\n1 2 3\n4 5 6 7 8 9";                          // model 3
+  data[19] = "14 1";
+  data[20] = "0 1 2 3 4 5 6 7 8 9\n10 11 12 13 14";
+  ASSERT_EQ(run(data), 0);
+  const auto deck = checked();
+  EXPECT_EQ(numbers_of(deck[0]), (std::vector<float>{2}));
+  EXPECT_EQ(numbers_of(deck[3]), (std::vector<float>{1, 1, 1, 2, 0.5, 1}));
+  EXPECT_EQ(numbers_of(deck[5]), (std::vector<float>{2}));
+  EXPECT_EQ(numbers_of(deck[7]), (std::vector<float>{6, 10}));
+  // Materials: model 5 with its two further cards, a copy without property cards, model 3.
+  std::size_t at = 2;
+  while (at < deck.size() && numbers_of(deck[at]) != std::vector<float>{1, 5, 0, 0}) ++at;
+  ASSERT_LT(at + 7, deck.size());
+  EXPECT_EQ(numbers_of(deck[at + 1]), (std::vector<float>{2, 0, 0, 0}));
+  EXPECT_EQ(numbers_of(deck[at + 2]), (std::vector<float>{1, 2}));
+  EXPECT_EQ(numbers_of(deck[at + 4]), (std::vector<float>{2, 1, 0, 1}));
+  EXPECT_EQ(numbers_of(deck[at + 5]), (std::vector<float>{3, 3, 0, 0}));
+  EXPECT_EQ(numbers_of(deck[at + 7]), (std::vector<float>{4, 5, 6, 7, 8, 9}));
+  // A table row of 15 values is echoed as records of 10 and 5.
+  const auto row = std::find(deck.begin(), deck.end(), "   14     1 ");
+  ASSERT_NE(row, deck.end());
+  EXPECT_EQ(numbers_of(*(row + 1)).size(), 10U);
+  EXPECT_EQ(numbers_of(*(row + 2)), (std::vector<float>{10, 11, 12, 13, 14}));
+  EXPECT_EQ(keydim()[3], " 1 14 1");
+}
+
+TEST_F(ReaderDeck, ElementKindsAndNodeDefaults) {
+  auto mesh = base_mesh();
+  mesh[5] = "1 1 1 1 0 0 0 0";  // 8 values: IEX and IEY given as 0
+  mesh[6] = "2 0 1 1 1 0";      // 6 values: IEX and IEY default to 1
+  mesh[11] = "-17 1 2 3 4 0 0 0 0 1 1.0 -1.0";
+  ASSERT_EQ(run(base_data(), mesh), 0);
+  const auto deck = checked();
+  EXPECT_EQ(numbers_of(deck[6]), (std::vector<float>{1, 1, 1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(numbers_of(deck[7]), (std::vector<float>{2, 0, 1, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(reader->element_kind[16], kolv::kind_continuum_negative_twelfth);
+  EXPECT_EQ(reader->element_kind[0], kolv::kind_continuum);
+}
+
+TEST_F(ReaderDeck, ListsAndChapterNineWithoutActivityRows) {
+  auto data = base_data();
+  data[16] = "0 0.0 0.0 2 0\n1 2 3 4 5 6";  // 9.1 with a = 2: card 9.1.1 only
+  data[21] = "23\n1 2 3 4 5 6 7 8 9 10 11 12\n13 14 15 16 17 18 19 20 21 22 23";
+  data[22] = "-3";
+  ASSERT_EQ(run(data), 0);
+  const auto deck = checked();
+  const auto count = std::find(deck.begin(), deck.end(), "   23 ");
+  ASSERT_NE(count, deck.end());
+  EXPECT_EQ(numbers_of(*(count + 1)).size(), 10U);
+  EXPECT_EQ(numbers_of(*(count + 3)), (std::vector<float>{21, 22, 23}));
+  EXPECT_EQ(numbers_of(*(count + 4)), (std::vector<float>{-3}));
+  EXPECT_EQ(keydim()[4], " 23 -3 0");
+  EXPECT_EQ(keydim()[2], " 0 0 0 1");
+  EXPECT_EQ(reader->lists[0].size(), 23U);
+}
+
+}  // namespace
