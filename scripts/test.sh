@@ -11,4 +11,4 @@ ctest --preset release -L e2e -j "$jobs"
 
 cmake --preset debug-sanitize -DKOLV_WERROR=ON >/dev/null
 cmake --build --preset debug-sanitize -j "$jobs"
-ctest --preset debug-sanitize -j "$jobs"
+ctest --preset debug-sanitize -j "$jobs" --no-label-summary
