@@ -182,7 +182,7 @@ void read_error(DeckFrame& frame, const TextReader& unit, std::string_view label
       detail = " The input cannot be read";
       break;
   }
-  const std::string file = " File: " + unit.path().filename().string();
+  const std::string file = " File: " + unit.source_name();
   input_error(frame, header_52, trim_blanks(label), {detail, file}, stop_value_count);
 }
 

@@ -47,6 +47,7 @@ void TextReader::open(const std::filesystem::path& path) {
 
 void TextReader::close() {
   open_ = false;
+  source_name_.clear();
   content_.clear();
   content_.shrink_to_fit();
   starts_.clear();

@@ -85,6 +85,7 @@ void FILETYPE(Reader& r, TextReader& project) {
 
   // The mesh copy: two lines, then the header record of four integers (read and not used).
   r.mesh.open(map_file_name("TEMPMESH.TMP"));
+  r.mesh.set_source_name(r.mesh_name);
   std::string line;
   for (int i = 0; i < 2; ++i) {
     if (!r.mesh.read_line(line)) {

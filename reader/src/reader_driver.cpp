@@ -101,6 +101,7 @@ bool reading_pass(Reader& r) {
   std::fill(r.element_kind.begin(), r.element_kind.end(), kind_continuum);
   CKCOMT(data, map_file_name("TT55.TMP"));
   r.cards.open(map_file_name("TT55.TMP"));
+  r.cards.set_source_name(r.data_name);
 
   WDEBUG(r.frame, 3.0F, 1);
   read_chapters_1_to_5(r);
@@ -111,6 +112,7 @@ bool reading_pass(Reader& r) {
 
   r.cards.close();  // "TT55.TMP" is kept
   r.cards.open(map_file_name("TEMPPOST.TMP"));
+  r.cards.set_source_name(r.post_name);
   write_model_dimensions(r);
   read_closing_cards_11_and_12(r);
   return false;

@@ -180,7 +180,7 @@ TEST_F(ReaderDeck, StopCodesOfChaptersOneToTen) {
        {" Card Group No: 3.1.1       requires     5 data entry", " But user input contains     4 data ",
         " Please check the following listing of input data   ", "", listing_dashes, " 0 2 1 0", listing_dashes}},
       {"not a number", {{3, "1 x 10 0 0.001"}}, -1, "", 300,
-       {"  ERROR IN CARD GROUP 3.1.2", "  Value is not a number: x"}},
+       {"  ERROR IN CARD GROUP 3.1.2", "  Value is not a number: x", "  File: ..\\t.dat"}},
       {"end of file", {{18, ""}}, -1, "", 300, {"  ERROR IN CARD GROUP 10.2"}},
       {"nodes above 99990", {{5, "99991"}}, -1, "", 100, {header, "  MAX. NUMBER OF NODES IS LIMITED TO 99990"}},
       {"elements above 99990", {{6, "99991"}}, -1, "", 100,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kolv {
@@ -22,6 +23,12 @@ class TextReader {
   bool is_open() const { return open_; }
   void close();
   const std::filesystem::path& path() const { return path_; }
+  // The user's file this one was copied from (a comment-free copy of a deck file), for messages;
+  // the file's own name when none is set.
+  void set_source_name(std::string name) { source_name_ = std::move(name); }
+  std::string source_name() const {
+    return source_name_.empty() ? path_.filename().string() : source_name_;
+  }
 
   // Reads the next record into line, without its line end. False at end of file.
   bool read_line(std::string& line);
@@ -38,6 +45,7 @@ class TextReader {
  private:
   bool open_ = false;
   std::filesystem::path path_;
+  std::string source_name_;
   std::string content_;
   std::vector<std::size_t> starts_;  // start offset of every record seen so far
   std::size_t next_ = 0;             // index of the next record to read

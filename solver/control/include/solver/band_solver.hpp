@@ -1,0 +1,140 @@
+#pragma once
+// The band stiffness matrix of the solver and its load vector: assembly of element matrices and
+// vectors (ASMBL), the symmetric band Gauss elimination without pivoting with its reduction and back
+// substitution (MATSOL, TRIA, BACKS), and two small dense helpers for the element code (EMMULT,
+// EMASEM).
+//
+// The band lives either in memory or, in the fixed-capacity build when it does not fit, out of core
+// on the direct-access scratch file "STIFF.TMP", one band row of MBAND values per record. Both forms
+// perform the same floating-point operations on every entry in the same order, so they give the same
+// bits; so does every vector unit the in-memory elimination may run on.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kolv/record_file.hpp"
+
+namespace kolv {
+
+#if defined(KOLV_FIXED_CAPACITY) && KOLV_FIXED_CAPACITY
+inline constexpr bool fixed_capacity_build = true;
+#else
+inline constexpr bool fixed_capacity_build = false;
+#endif
+
+// An element that would write outside the band matrix, or arrays too short for their stated sizes.
+// The solver's error stop reports the message.
+class BandError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The scratch file of the out-of-core band, in the working folder.
+inline constexpr std::string_view stiff_file_name = "STIFF.TMP";
+
+// Diagonals not above this are replaced by 1.0 before the elimination, with a zero load.
+inline constexpr double small_diagonal = 1e-300;
+
+// One line of the timing trace of the equation solution. The solver's trace sink brings ELTIME up to
+// date and writes, in free format, the text and ELTIME, or (fixed-capacity form) the text, NSOL,
+// eltime_text and ELTIME.
+struct TimingLine {
+  std::string_view text;
+  bool with_nsol = false;
+  int nsol = 0;
+};
+inline constexpr std::string_view eltime_text = " ELTIME = ";
+using TimingTrace = std::function<void(const TimingLine&)>;
+
+// The vector instructions the in-memory elimination uses; every choice gives the same bits.
+enum class VectorUnit { automatic, baseline, avx2, avx512 };
+bool vector_unit_available(VectorUnit unit);
+
+// The band matrix BANDK (NEQ rows of MBAND entries: entry (i, k) couples equations i and i+k-1,
+// k = 1 the diagonal; only the upper half of the symmetric matrix is kept), the load and solution
+// vector RLOAD, and the state of the out-of-core form. Equations count from 1.
+struct BandSystem {
+  int NEQ = 0;
+  int MBAND = 0;
+  // 0: the band is in BANDK; 1: its rows are the records of STIFF.
+  int NSOL = 0;
+  // Row by row: entry (i, k) at index (i-1)*MBAND + k-1. Entries beyond equation NEQ exist and are
+  // never touched by the elimination or the solution. Empty out of core.
+  std::vector<double> BANDK;
+  // RLOAD[e-1] is the load, and after MATSOL the solution, of equation e.
+  std::vector<double> RLOAD;
+  // Out of core: the two band rows held in memory.
+  std::vector<double> row_buffer_1;
+  std::vector<double> row_buffer_2;
+  // Per row, the offset of its last nonzero multiplier (1 for entry (i, 2)); 0 for a row without
+  // one, a row with a zero pivot and row NEQ. Written by TRIA, used by BACKS.
+  std::vector<int> LASTNZ;
+  RecordFile STIFF;
+  // Equations whose diagonal the last factorisation replaced by 1.0; each solve gives them a zero
+  // load.
+  std::vector<int> replaced_equations;
+  // Called at the four timing points of MATSOL when set; the solver sets it while DBGTIME is 1.
+  TimingTrace timing_trace;
+  VectorUnit vector_unit = VectorUnit::automatic;
+
+  // A cleared band of neq equations and half-band width mband (diagonal included) in memory.
+  void allocate(int neq, int mband);
+  // The same on "STIFF.TMP" (or the file given), opened anew with records of 8*MBAND bytes, all
+  // rows written as zeros.
+  void allocate_out_of_core(int neq, int mband, const std::filesystem::path& path);
+  void allocate_out_of_core(int neq, int mband);
+
+  // Zeroes every band entry (out of core: writes NEQ zero records). RLOAD is left as it is.
+  void clear_band();
+
+  // Row i (MBAND values, entry (i, 1) first) copied out of or into the band, wherever it lives.
+  void read_row(int i, std::span<double> row);
+  void write_row(int i, std::span<const double> row);
+  // Entry (i, k), reading its row from the file when out of core.
+  double entry(int i, int k);
+};
+
+// Adds an element to the band system. S is the element matrix stored column by column with leading
+// extent LDS (column j belongs to element degree of freedom j), F the element vector, LM the
+// equation number of each degree of freedom (0 or below: restrained, skipped); only the first ND of
+// each are used. MODE 1: matrix and vector; 2: matrix only; 3: vector only; any other: nothing.
+// Throws BandError when the element's equations do not fit the band (above NEQ, or two of them
+// MBAND or more apart) or when the arrays are shorter than ND and LDS state.
+void ASMBL(BandSystem& band, std::span<const double> S, std::span<const double> F,
+           std::span<const int> LM, int MODE, int ND, int LDS);
+
+// Solves the band system in place: RLOAD becomes the solution. KKK = 2 solves with the stored
+// factors; any other value applies the small-diagonal rule, factorises and solves.
+void MATSOL(int KKK, BandSystem& band);
+
+// Factorises the band in place: pivots on the diagonal, multipliers in the off-diagonal entries;
+// a row whose pivot is exactly zero is skipped. Sets LASTNZ.
+void TRIA(BandSystem& band);
+
+// Reduces RLOAD with the stored multipliers and substitutes back.
+void BACKS(BandSystem& band);
+
+// C(i, j) = FAC * sum over k = 1..K of A(i, k)*B(k, j), i = 1..M, j = 1..N. All column by column;
+// A and C have leading extent LDA, B has LDB. C must not overlap A or B.
+void EMMULT(std::span<const double> A, int LDA, int M, int K, std::span<const double> B, int LDB,
+            int N, double FAC, std::span<double> C);
+
+// Adds FAC*S(i, j) to A(LR(i), LC(j)) for i = 1..M, j = 1..N where LR(i) >= 1 and LC(j) >= 1.
+// A is NR by NC and S is LDS by NCS, both column by column. Throws BandError for an index beyond A.
+void EMASEM(std::span<double> A, int NR, int NC, std::span<const double> S, int LDS, int NCS,
+            std::span<const int> LR, int M, std::span<const int> LC, int N, double FAC);
+
+// The fixed-capacity build's test whether a band of NEQ*MBAND double words fits the capacity left
+// for it; a band that fills the capacity exactly fits.
+bool band_fits(std::int64_t neq, std::int64_t mband, std::int64_t capacity);
+// The capacity left for the band in a double-precision array of maxd words that also holds RLOAD
+// and its spare word behind the band.
+std::int64_t band_capacity(std::int64_t maxd, std::int64_t neq);
+
+}  // namespace kolv

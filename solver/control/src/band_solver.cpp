@@ -1,0 +1,307 @@
+// Band assembly and equation solution: the band system, ASMBL, MATSOL, TRIA, BACKS and the dense
+// element helpers EMMULT and EMASEM.
+
+#include "solver/band_solver.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <string>
+
+#include "band_elimination.hpp"
+#include "kolv/file_names.hpp"
+#include "out_of_core_band.hpp"
+
+namespace kolv {
+
+namespace {
+
+std::size_t row_start(const BandSystem& band, int i) {
+  return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(band.MBAND);
+}
+
+void check_shape(int neq, int mband) {
+  if (neq < 0 || mband < 0 || (neq > 0 && mband < 1))
+    throw BandError("band matrix of " + std::to_string(neq) + " equations and half-band width " +
+                    std::to_string(mband));
+}
+
+void check_row(const BandSystem& band, int i, std::size_t length) {
+  if (i < 1 || i > band.NEQ || length < static_cast<std::size_t>(band.MBAND))
+    throw BandError("band row " + std::to_string(i) + " outside the band matrix of " +
+                    std::to_string(band.NEQ) + " equations");
+}
+
+std::string equation_list(std::span<const int> LM, int ND) {
+  std::string text;
+  for (int i = 0; i < ND; ++i) text += ' ' + std::to_string(LM[static_cast<std::size_t>(i)]);
+  return text;
+}
+
+// An element writes into the band only when its positive equations are at most NEQ and closer
+// together than MBAND; checked once per element instead of on every entry.
+void check_element(const BandSystem& band, std::span<const double> S, std::span<const double> F,
+                   std::span<const int> LM, bool matrix, bool vector, int ND, int LDS) {
+  const auto nd = static_cast<std::size_t>(std::max(ND, 0));
+  if (LM.size() < nd || (vector && F.size() < nd) ||
+      (matrix && ND > 0 &&
+       (LDS < ND || S.size() < static_cast<std::size_t>(LDS) * (nd - 1) + nd)))
+    throw BandError("ASMBL: element arrays shorter than ND = " + std::to_string(ND) +
+                    " (LDS = " + std::to_string(LDS) + ")");
+  int lowest = std::numeric_limits<int>::max();
+  int highest = 0;
+  for (std::size_t i = 0; i < nd; ++i) {
+    if (LM[i] <= 0) continue;
+    lowest = std::min(lowest, LM[i]);
+    highest = std::max(highest, LM[i]);
+  }
+  if (highest == 0) return;
+  if (highest > band.NEQ || (matrix && highest - lowest >= band.MBAND))
+    throw BandError("ASMBL: element equations outside the band matrix (NEQ = " +
+                    std::to_string(band.NEQ) + ", MBAND = " + std::to_string(band.MBAND) +
+                    "): LM =" + equation_list(LM, ND));
+}
+
+void timing_point(const BandSystem& band, std::string_view main_text,
+                  std::string_view fixed_capacity_text) {
+  if (!band.timing_trace) return;
+  if constexpr (fixed_capacity_build)
+    band.timing_trace(TimingLine{fixed_capacity_text, true, band.NSOL});
+  else
+    band.timing_trace(TimingLine{main_text, false, band.NSOL});
+}
+
+// Equations without stiffness get the diagonal 1.0 and a zero load, so a zero solution.
+void apply_small_diagonal_rule(BandSystem& band) {
+  band.replaced_equations.clear();
+  for (int i = 1; i <= band.NEQ; ++i) {
+    if (band.NSOL == 0) {
+      double& diagonal = band.BANDK[row_start(band, i)];
+      if (diagonal > small_diagonal) continue;
+      diagonal = 1.0;
+    } else {
+      band.read_row(i, band.row_buffer_1);
+      if (band.row_buffer_1[0] > small_diagonal) continue;
+      band.row_buffer_1[0] = 1.0;
+      band.write_row(i, band.row_buffer_1);
+    }
+    band.RLOAD[static_cast<std::size_t>(i - 1)] = 0.0;
+    band.replaced_equations.push_back(i);
+  }
+}
+
+void reduce_and_substitute_in_memory(BandSystem& band) {
+  const int neq = band.NEQ;
+  const auto ld = static_cast<std::size_t>(band.MBAND);
+  double* r = band.RLOAD.data();  // r[n] is equation n+1
+  for (int n = 0; n < neq; ++n) {
+    const double* row = band.BANDK.data() + static_cast<std::size_t>(n) * ld;
+    const double t = r[n];
+    if (row[0] != 0.0) r[n] /= row[0];
+    const int last = band.LASTNZ[static_cast<std::size_t>(n)];
+    for (int l = 1; l <= last; ++l) r[n + l] -= row[l] * t;
+  }
+  for (int n = neq - 2; n >= 0; --n) {
+    const double* row = band.BANDK.data() + static_cast<std::size_t>(n) * ld;
+    const int last = band.LASTNZ[static_cast<std::size_t>(n)];
+    double value = r[n];
+    for (int l = 1; l <= last; ++l) value -= row[l] * r[n + l];
+    r[n] = value;
+  }
+}
+
+}  // namespace
+
+void BandSystem::allocate(int neq, int mband) {
+  check_shape(neq, mband);
+  STIFF.close();
+  NEQ = neq;
+  MBAND = mband;
+  NSOL = 0;
+  BANDK.assign(static_cast<std::size_t>(neq) * static_cast<std::size_t>(mband), 0.0);
+  RLOAD.assign(static_cast<std::size_t>(neq), 0.0);
+  LASTNZ.assign(static_cast<std::size_t>(neq), 0);
+  row_buffer_1.clear();
+  row_buffer_2.clear();
+  replaced_equations.clear();
+}
+
+void BandSystem::allocate_out_of_core(int neq, int mband, const std::filesystem::path& path) {
+  check_shape(neq, mband);
+  NEQ = neq;
+  MBAND = mband;
+  NSOL = 1;
+  BANDK.clear();
+  BANDK.shrink_to_fit();
+  RLOAD.assign(static_cast<std::size_t>(neq), 0.0);
+  LASTNZ.assign(static_cast<std::size_t>(neq), 0);
+  row_buffer_1.assign(static_cast<std::size_t>(mband), 0.0);
+  row_buffer_2.assign(static_cast<std::size_t>(mband), 0.0);
+  replaced_equations.clear();
+  STIFF.open(path, sizeof(double) * static_cast<std::size_t>(std::max(mband, 1)), true);
+  clear_band();
+}
+
+void BandSystem::allocate_out_of_core(int neq, int mband) {
+  allocate_out_of_core(neq, mband, map_file_name(stiff_file_name));
+}
+
+void BandSystem::clear_band() {
+  if (NSOL == 0) {
+    std::fill(BANDK.begin(), BANDK.end(), 0.0);
+    return;
+  }
+  std::fill(row_buffer_1.begin(), row_buffer_1.end(), 0.0);
+  for (int i = 1; i <= NEQ; ++i) write_row(i, row_buffer_1);
+}
+
+void BandSystem::read_row(int i, std::span<double> row) {
+  check_row(*this, i, row.size());
+  const auto mband = static_cast<std::size_t>(MBAND);
+  if (NSOL == 0) {
+    std::copy_n(BANDK.begin() + static_cast<std::ptrdiff_t>(row_start(*this, i)), mband, row.begin());
+    return;
+  }
+  if (!STIFF.read_record(static_cast<std::size_t>(i), std::as_writable_bytes(row.first(mband))))
+    throw BandError("band row " + std::to_string(i) + " missing on " + STIFF.path().string());
+}
+
+void BandSystem::write_row(int i, std::span<const double> row) {
+  check_row(*this, i, row.size());
+  const auto mband = static_cast<std::size_t>(MBAND);
+  if (NSOL == 0) {
+    std::copy_n(row.begin(), mband, BANDK.begin() + static_cast<std::ptrdiff_t>(row_start(*this, i)));
+    return;
+  }
+  STIFF.write_record(static_cast<std::size_t>(i), std::as_bytes(row.first(mband)));
+}
+
+double BandSystem::entry(int i, int k) {
+  if (k < 1 || k > MBAND) throw BandError("band entry offset " + std::to_string(k) + " outside 1.." +
+                                          std::to_string(MBAND));
+  if (NSOL == 0) {
+    check_row(*this, i, static_cast<std::size_t>(MBAND));
+    return BANDK[row_start(*this, i) + static_cast<std::size_t>(k - 1)];
+  }
+  std::vector<double> row(static_cast<std::size_t>(MBAND));
+  read_row(i, row);
+  return row[static_cast<std::size_t>(k - 1)];
+}
+
+void ASMBL(BandSystem& band, std::span<const double> S, std::span<const double> F,
+           std::span<const int> LM, int MODE, int ND, int LDS) {
+  const bool matrix = MODE == 1 || MODE == 2;
+  const bool vector = MODE == 1 || MODE == 3;
+  if (!matrix && !vector) return;
+  check_element(band, S, F, LM, matrix, vector, ND, LDS);
+  const auto nd = static_cast<std::size_t>(std::max(ND, 0));
+  const auto lds = static_cast<std::size_t>(std::max(LDS, 0));
+  if (matrix) {
+    for (std::size_t i = 0; i < nd; ++i) {
+      const int p = LM[i];
+      if (p <= 0) continue;
+      // Row p of the band: BANDK itself, or its record read into the row buffer.
+      double* row = band.NSOL == 0 ? band.BANDK.data() + row_start(band, p) : band.row_buffer_1.data();
+      if (band.NSOL != 0) band.read_row(p, band.row_buffer_1);
+      for (std::size_t j = 0; j < nd; ++j) {
+        const int q = LM[j];
+        if (q >= p) row[q - p] += S[j * lds + i];
+      }
+      if (band.NSOL != 0) band.write_row(p, band.row_buffer_1);
+    }
+  }
+  if (vector) {
+    for (std::size_t i = 0; i < nd; ++i)
+      if (LM[i] > 0) band.RLOAD[static_cast<std::size_t>(LM[i] - 1)] += F[i];
+  }
+}
+
+void MATSOL(int KKK, BandSystem& band) {
+  if (band.NEQ <= 0) return;
+  if (KKK != 2) {
+    timing_point(band, " B CALL TRIA IN MATSOL ELTIME = ", " B CALL TRIA IN MATSOL: NSOL = ");
+    apply_small_diagonal_rule(band);
+    TRIA(band);
+    timing_point(band, " A CALL TRIA IN MATSOL ELTIME = ", " A CALL TRIA IN MATSOL: NSOL = ");
+  } else {
+    // The replaced equations keep their zero solution with every new load.
+    for (const int e : band.replaced_equations) band.RLOAD[static_cast<std::size_t>(e - 1)] = 0.0;
+  }
+  timing_point(band, " B CALL BACKS IN MATSOL ELTIME = ", " B CALL BACKS IN MATSOL: NSOL = ");
+  BACKS(band);
+  timing_point(band, " A CALL BACKS IN MATSOL ELTIME = ", " A CALL BACKS IN MATSOL: NSOL = ");
+}
+
+void TRIA(BandSystem& band) {
+  if (band.NEQ <= 0) return;
+  if (band.NSOL != 0) {
+    out_of_core_band::factorise(band);
+    return;
+  }
+  band_elimination::factorise(band.BANDK.data(), band.NEQ, band.MBAND, band.LASTNZ.data(),
+                              band.vector_unit);
+}
+
+void BACKS(BandSystem& band) {
+  if (band.NEQ <= 0) return;
+  if (band.NSOL != 0)
+    out_of_core_band::reduce_and_substitute(band);
+  else
+    reduce_and_substitute_in_memory(band);
+}
+
+void EMMULT(std::span<const double> A, int LDA, int M, int K, std::span<const double> B, int LDB,
+            int N, double FAC, std::span<double> C) {
+  if (M <= 0 || N <= 0) return;
+  const auto lda = static_cast<std::size_t>(LDA);
+  const auto ldb = static_cast<std::size_t>(LDB);
+  const auto m = static_cast<std::size_t>(M);
+  const auto n = static_cast<std::size_t>(N);
+  const auto k_count = static_cast<std::size_t>(std::max(K, 0));
+  if (LDA < M || (K > 0 && LDB < K) || C.size() < lda * (n - 1) + m ||
+      (k_count > 0 && (A.size() < lda * (k_count - 1) + m || B.size() < ldb * (n - 1) + k_count)))
+    throw BandError("EMMULT: matrices shorter than their stated sizes");
+  for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t i = 0; i < m; ++i) {
+      double sum = 0.0;
+      for (std::size_t k = 0; k < k_count; ++k) sum += A[k * lda + i] * B[j * ldb + k];
+      C[j * lda + i] = FAC * sum;
+    }
+}
+
+void EMASEM(std::span<double> A, int NR, int NC, std::span<const double> S, int LDS, int NCS,
+            std::span<const int> LR, int M, std::span<const int> LC, int N, double FAC) {
+  if (M <= 0 || N <= 0) return;
+  const auto m = static_cast<std::size_t>(M);
+  const auto n = static_cast<std::size_t>(N);
+  const auto lds = static_cast<std::size_t>(LDS);
+  const auto nr = static_cast<std::size_t>(std::max(NR, 0));
+  if (LR.size() < m || LC.size() < n || LDS < M || N > NCS || S.size() < lds * (n - 1) + m ||
+      A.size() < nr * static_cast<std::size_t>(std::max(NC, 0)))
+    throw BandError("EMASEM: matrices shorter than their stated sizes");
+  for (std::size_t i = 0; i < m; ++i) {
+    const int r = LR[i];
+    if (r < 1) continue;
+    for (std::size_t j = 0; j < n; ++j) {
+      const int c = LC[j];
+      if (c < 1) continue;
+      if (r > NR || c > NC)
+        throw BandError("EMASEM: entry (" + std::to_string(r) + ", " + std::to_string(c) +
+                        ") outside the matrix of " + std::to_string(NR) + " by " +
+                        std::to_string(NC));
+      A[static_cast<std::size_t>(c - 1) * nr + static_cast<std::size_t>(r - 1)] += FAC * S[j * lds + i];
+    }
+  }
+}
+
+bool band_fits(std::int64_t neq, std::int64_t mband, std::int64_t capacity) {
+  if (neq <= 0 || mband <= 0) return capacity >= 0;
+  // neq*mband <= capacity without forming a product that could overflow.
+  return capacity >= 0 && neq <= capacity / mband;
+}
+
+std::int64_t band_capacity(std::int64_t maxd, std::int64_t neq) {
+  return std::max<std::int64_t>(0, maxd - std::max<std::int64_t>(neq, 0) - 1);
+}
+
+}  // namespace kolv
