@@ -59,8 +59,9 @@ inline void skip_mesh_heading(Reader& r, std::string_view block) {
   input_error(r.frame, header, group, {detail}, stop_code);
 }
 
-// A count the user gives that must not be negative: the preprocessor reads such counts with other
-// sign tests than the reader, so a negative one would set the two programs apart.
+// A count the user gives that must not be negative where the preprocessor reads it with another
+// sign test than the reader ("at least 1" against "not 0"): a negative one would set the two
+// programs apart.
 inline void require_not_negative(Reader& r, int count, std::string_view group, const char* name,
                                  int stop_code) {
   if (count < 0) card_error(r, group, std::string(" ") + name + " is less than 0 ", stop_code);

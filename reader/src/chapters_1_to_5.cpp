@@ -77,7 +77,6 @@ void chapters_1_to_3(Reader& r) {
     cards::read(r, "3.2.1", 1, 1);
     const int ranges = ivalue(r, 1);
     echo(r, integers, {ranges});
-    cards::require_not_negative(r, ranges, "3.2.1", "The number of step ranges", 321);
     for (int i = 0; i < ranges; ++i) {
       cards::read(r, "3.2.2.1", 2, 2);
       echo(r, reals, {value(r, 1), value(r, 2)});
@@ -96,7 +95,6 @@ void chapter_4(Reader& r) {
     const std::vector<std::string> lines = {std::string(header_52), " MAX. NUMBER OF NODES IS LIMITED TO 99990"};
     input_error_lines(r.frame, lines, 2, 100);
   }
-  cards::require_not_negative(r, r.NUMNP, "4.1", "NUMNP", 41);
   WDEBUG(r.frame, 6.0F, 1);
 
   cards::skip_mesh_heading(r, "4.2");
@@ -178,7 +176,6 @@ void chapter_5(Reader& r) {
   r.NCONT = ivalue(r, 1);
   echo(r, integers, {r.NCONT});
   if (r.NCONT == 0) return;
-  cards::require_not_negative(r, r.NCONT, "5.1", "NCONT", 51);
   WDEBUG(r.frame, 7.0F, 1);
   if (r.edition == 1 && r.NCONT > element_limit) {
     WDEBUG(r.frame, 7.01F, 2);
@@ -195,7 +192,6 @@ void chapter_5(Reader& r) {
   cards::read(r, "5.3.1", 1, 1);
   const int materials = ivalue(r, 1);
   echo(r, integers, {materials});
-  cards::require_not_negative(r, materials, "5.3.1", "The number of materials", 531);
   WDEBUG(r.frame, 8.0F, 1);
   for (int m = 0; m < materials; ++m) material(r);
 
@@ -209,7 +205,6 @@ void chapter_5(Reader& r) {
   cards::read(r, "5.5.1", 1, 2);
   r.NUMEST = ivalue(r, 1);
   echo(r, integers, {r.NUMEST, ivalue(r, 2)});
-  cards::require_not_negative(r, r.NUMEST, "5.5.1", "NUMEST", 551);
   for (int i = 0; i < r.NUMEST; ++i) real_card(r, "5.5.2.1", 7, 7);
 }
 

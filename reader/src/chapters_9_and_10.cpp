@@ -37,7 +37,6 @@ void histories(Reader& r) {
   const int h = ivalue(r, 1);
   echo(r, integers, {h});
   if (h == 0) return;
-  cards::require_not_negative(r, h, "9.2", "The number of histories", 92);
   WDEBUG(r.frame, 18.0F, 1);
   for (int i = 0; i < h; ++i) {
     cards::read(r, "9.3.1", 1, 1);
