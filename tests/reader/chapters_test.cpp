@@ -196,6 +196,7 @@ TEST_F(ReaderDeck, StopCodesOfChaptersOneToTen) {
        {"    0     0 ", header, "  ERROR IN CARD GROUP 10.3 ", "  NUMLH is less than 1 "}},
       {"NUMSP 0", {{19, "1 0"}}, -1, "", 103, {"  ERROR IN CARD GROUP 10.3 ", "  NUMSP is less than 1 "}},
       {"list of 501", {{21, "501"}}, -1, "", 100, {"  ERROR IN CARD GROUP 10.5.1"}},
+      {"table row beyond the value array", {{19, "5000 1"}}, -1, "", 100, {"  ERROR IN CARD GROUP 10.3"}},
       {"negative activity rows", {{15, "-1\n0"}}, -1, "", 81, {"  ERROR IN CARD GROUP 8.1"}},
       {"negative NLOAD", {{17, "-1"}}, -1, "", 101, {"  ERROR IN CARD GROUP 10.1"}},
       {"element number 0", {}, 11, "0 1 2 3 4 0 0 0 0 1 1.0 0.0", 100, {"  ERROR IN CARD GROUP 5.4"}},
