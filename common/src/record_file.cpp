@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +21,7 @@ namespace kolv {
 namespace {
 
 // The stream buffer; element records are written and read by the hundred thousand per pass.
-constexpr std::size_t buffer_bytes = std::size_t{1} << 20;
+constexpr std::size_t buffer_bytes = std::size_t{1} << 18;
 
 constexpr std::array<std::byte, 4096> zero_bytes{};
 
@@ -186,15 +187,35 @@ bool RecordFile::read(std::span<std::byte> data) {
   return true;
 }
 
+// Direct access reads and writes one record at its offset past the stream buffer, so that a jump
+// between records costs no buffer refill.
+void RecordFile::leave_stream() {
+  errno = 0;
+  if (last_ == Access::writing && std::fflush(file_) != 0) fail(path_, "cannot write the file");
+  last_ = Access::direct;
+}
+
 void RecordFile::write_record(std::size_t number, std::span<const std::byte> data) {
   require_open(file_);
   check_number(path_, number);
   check_length(path_, data.size(), record_length_);
-  // Positioning past the end is allowed; the write then fills the gap with zero bytes.
-  if (number - 1 != position_) seek_to(file_, path_, number - 1, record_length_);
-  else prepare(Access::writing);
-  last_ = Access::writing;
-  put_record(file_, path_, data, record_length_);
+  leave_stream();
+  const long offset = byte_offset(path_, number - 1, record_length_);
+  std::vector<std::byte> padded;
+  if (data.size() < record_length_) {
+    padded.assign(data.begin(), data.end());
+    padded.resize(record_length_, std::byte{0});
+    data = padded;
+  }
+  // Writing past the end is allowed: the gap reads as zero bytes.
+  for (std::size_t done = 0; done < data.size();) {
+    errno = 0;
+    const ssize_t n = ::pwrite(::fileno(file_), data.data() + done, data.size() - done,
+                               static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(path_, "cannot write the file");
+    done += static_cast<std::size_t>(n);
+  }
   position_ = number;
 }
 
@@ -202,15 +223,26 @@ bool RecordFile::read_record(std::size_t number, std::span<std::byte> data) {
   require_open(file_);
   check_number(path_, number);
   check_length(path_, data.size(), record_length_);
-  if (number - 1 != position_) seek_to(file_, path_, number - 1, record_length_);
-  else prepare(Access::reading);
-  last_ = Access::reading;
-  if (!get_record(file_, path_, data, record_length_)) {
-    // Beyond the end: the position stays where it was.
-    seek_to(file_, path_, position_, record_length_);
-    last_ = Access::none;
-    return false;
+  leave_stream();
+  const long offset = byte_offset(path_, number - 1, record_length_);
+  // The whole record must be there, also when the caller takes only its head.
+  std::vector<std::byte> whole;
+  std::span<std::byte> target = data;
+  if (data.size() < record_length_) {
+    whole.resize(record_length_);
+    target = whole;
   }
+  std::size_t done = 0;
+  while (done < target.size()) {
+    errno = 0;
+    const ssize_t n = ::pread(::fileno(file_), target.data() + done, target.size() - done,
+                              static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(path_, "cannot read the file");
+    if (n == 0) return false;  // beyond the end: the position stays where it was
+    done += static_cast<std::size_t>(n);
+  }
+  if (!whole.empty()) std::copy_n(whole.begin(), data.size(), data.begin());
   position_ = number;
   return true;
 }

@@ -53,9 +53,11 @@ class RecordFile {
   bool read_values(std::span<T> values) { return read(std::as_writable_bytes(values)); }
 
  private:
-  // Which operation came last: C streams need a positioning call between reading and writing.
-  enum class Access : unsigned char { none, reading, writing };
+  // Which operation came last: C streams need a positioning call between reading and writing, and
+  // after direct access (which bypasses the stream) the stream's position must be set again.
+  enum class Access : unsigned char { none, reading, writing, direct };
   void prepare(Access next);
+  void leave_stream();
 
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> buffer_;  // the stream's buffer, large for long runs of records

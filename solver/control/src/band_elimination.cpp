@@ -147,30 +147,32 @@ template <int H, int W>
   // Multipliers of each row tile, pivot by pivot. Rows outside the target or the pivot's reach get a
   // placeholder that no stored entry ever uses.
   for (int t = 0; t < row_tiles; ++t) {
+    const int i0 = rb + t * H;
     double* c = work.c_pack.data() + static_cast<std::size_t>(t) * pivots * H;
+    bool has_zero = false;
     for (int m = pb; m < pe; ++m) {
-      const bool zero = panel.work.zero_pivot[static_cast<std::size_t>(m - panel.first)] != 0;
-      const double* cm = panel.multipliers(m);
-      for (int x = 0; x < H; ++x) {
-        const int i = rb + t * H + x;
-        double value = 1.0;
-        if (i < re && i - m <= reach) {
-          value = zero ? 0.0 : cm[i - m];
-          if (value == 0.0) work.tile_has_zero[static_cast<std::size_t>(t)] = 1;
-        }
-        c[(m - pb) * H + x] = value;
+      const bool zero = work.zero_pivot[static_cast<std::size_t>(m - panel.first)] != 0;
+      const double* cm = panel.multipliers(m) + (i0 - m);  // cm[x] belongs to row i0 + x
+      const int used = std::clamp(std::min(re, m + reach + 1) - i0, 0, H);
+      double* out = c + (m - pb) * H;
+      for (int x = 0; x < used; ++x) {
+        out[x] = zero ? 0.0 : cm[x];
+        has_zero = has_zero || out[x] == 0.0;
       }
+      for (int x = used; x < H; ++x) out[x] = 1.0;
     }
+    work.tile_has_zero[static_cast<std::size_t>(t)] = has_zero;
   }
   // Reduced coefficients of each column strip, pivot by pivot (zero beyond the pivot's reach).
   for (int s = 0; s < strips; ++s) {
     double* u = work.u_pack.data() + static_cast<std::size_t>(s) * pivots * W;
     const int j0 = rb + s * W;
     for (int m = pb; m < pe; ++m) {
-      const double* um = panel.row(m) - m;  // um[j] is entry (m, j)
-      const int end = std::min(last_column, m + reach);
+      const double* um = panel.row(m) + (j0 - m);  // um[y] is entry (m, j0 + y)
+      const int used = std::clamp(std::min(last_column, m + reach) + 1 - j0, 0, W);
       double* out = u + (m - pb) * W;
-      for (int y = 0; y < W; ++y) out[y] = j0 + y <= end ? um[j0 + y] : 0.0;
+      std::copy_n(um, used, out);
+      std::fill(out + used, out + W, 0.0);
     }
   }
 
@@ -199,13 +201,13 @@ template <int H, int W>
       } else {
         // A tile on the diagonal or at an edge: entries outside the upper half, the target rows or
         // the last column are computed with but never stored.
-        double held[H][W];
-        for (int x = 0; x < H; ++x)
-          for (int y = 0; y < W; ++y) {
-            const int i = i0 + x;
-            const int j = j0 + y;
-            held[x][y] = i < re && j >= i && j <= last_column ? panel.row(i)[j - i] : 0.0;
-          }
+        double held[H][W] = {};
+        for (int x = 0; x < H && i0 + x < re; ++x) {
+          const int i = i0 + x;
+          const double* r = panel.row(i);  // r[j - i] is entry (i, j)
+          const int y_end = std::min(W, last_column + 1 - j0);
+          for (int y = std::max(0, i - j0); y < y_end; ++y) held[x][y] = r[j0 + y - i];
+        }
 #pragma GCC unroll 16
         for (int x = 0; x < H; ++x)
 #pragma GCC unroll 32
@@ -228,12 +230,12 @@ template <int H, int W>
         for (int x = 0; x < H; ++x)
 #pragma GCC unroll 32
           for (int y = 0; y < W; ++y) held[x][y] = acc[x][y];
-        for (int x = 0; x < H; ++x)
-          for (int y = 0; y < W; ++y) {
-            const int i = i0 + x;
-            const int j = j0 + y;
-            if (i < re && j >= i && j <= last_column) panel.row(i)[j - i] = held[x][y];
-          }
+        for (int x = 0; x < H && i0 + x < re; ++x) {
+          const int i = i0 + x;
+          double* r = panel.row(i);
+          const int y_end = std::min(W, last_column + 1 - j0);
+          for (int y = std::max(0, i - j0); y < y_end; ++y) r[j0 + y - i] = held[x][y];
+        }
       }
     }
   }

@@ -279,16 +279,17 @@ void EMASEM(std::span<double> A, int NR, int NC, std::span<const double> S, int 
   if (LR.size() < m || LC.size() < n || LDS < M || N > NCS || S.size() < lds * (n - 1) + m ||
       A.size() < nr * static_cast<std::size_t>(std::max(NC, 0)))
     throw BandError("EMASEM: matrices shorter than their stated sizes");
+  const int highest_row = *std::max_element(LR.begin(), LR.begin() + M);
+  const int highest_column = *std::max_element(LC.begin(), LC.begin() + N);
+  if (highest_row > NR || highest_column > NC)
+    throw BandError("EMASEM: index beyond the matrix of " + std::to_string(NR) + " by " +
+                    std::to_string(NC));
   for (std::size_t i = 0; i < m; ++i) {
     const int r = LR[i];
     if (r < 1) continue;
     for (std::size_t j = 0; j < n; ++j) {
       const int c = LC[j];
       if (c < 1) continue;
-      if (r > NR || c > NC)
-        throw BandError("EMASEM: entry (" + std::to_string(r) + ", " + std::to_string(c) +
-                        ") outside the matrix of " + std::to_string(NR) + " by " +
-                        std::to_string(NC));
       A[static_cast<std::size_t>(c - 1) * nr + static_cast<std::size_t>(r - 1)] += FAC * S[j * lds + i];
     }
   }

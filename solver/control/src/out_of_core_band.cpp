@@ -4,7 +4,6 @@
 #include "out_of_core_band.hpp"
 
 #include <algorithm>
-#include <cstddef>
 
 namespace kolv::out_of_core_band {
 
@@ -12,25 +11,25 @@ void factorise(BandSystem& band) {
   const int neq = band.NEQ;
   std::span<double> pivot_row(band.row_buffer_1);
   std::span<double> target_row(band.row_buffer_2);
-  for (int n = 1; n < neq; ++n) {
-    band.LASTNZ[static_cast<std::size_t>(n - 1)] = 0;
-    band.read_row(n, pivot_row);
+  // Rows from 0 here: record n+1 is row n, and offset l is entry (n+1, l+1).
+  for (int n = 0; n < neq - 1; ++n) {
+    band.LASTNZ[n] = 0;
+    band.read_row(n + 1, pivot_row);
     const double pivot = pivot_row[0];
     if (pivot == 0.0) continue;  // skipped, and not written back
-    const int length = std::min(band.MBAND, neq - n + 1);
-    for (int l = 2; l <= length; ++l) {
-      const double c = pivot_row[static_cast<std::size_t>(l - 1)] / pivot;
+    const int length = std::min(band.MBAND, neq - n);
+    for (int l = 1; l < length; ++l) {
+      const double c = pivot_row[l] / pivot;
       if (c == 0.0) continue;
-      band.read_row(n + l - 1, target_row);
-      for (int k = l; k <= length; ++k)
-        target_row[static_cast<std::size_t>(k - l)] -= c * pivot_row[static_cast<std::size_t>(k - 1)];
-      pivot_row[static_cast<std::size_t>(l - 1)] = c;
-      band.write_row(n + l - 1, target_row);
-      band.LASTNZ[static_cast<std::size_t>(n - 1)] = l - 1;
+      band.read_row(n + l + 1, target_row);
+      for (int k = l; k < length; ++k) target_row[k - l] -= c * pivot_row[k];
+      pivot_row[l] = c;
+      band.write_row(n + l + 1, target_row);
+      band.LASTNZ[n] = l;
     }
-    band.write_row(n, pivot_row);
+    band.write_row(n + 1, pivot_row);
   }
-  if (neq > 0) band.LASTNZ[static_cast<std::size_t>(neq - 1)] = 0;
+  if (neq > 0) band.LASTNZ[neq - 1] = 0;
 }
 
 void reduce_and_substitute(BandSystem& band) {

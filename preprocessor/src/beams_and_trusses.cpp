@@ -1,0 +1,146 @@
+// Chapters 6 and 7 of the checked deck: beam type, beam sections and beam elements; truss materials
+// and truss elements.
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "chapters.hpp"
+#include "deck_records.hpp"
+#include "kolv/dialog.hpp"
+
+namespace kolv {
+
+namespace {
+
+[[noreturn]] void element_total_error(Preprocessor& p, float step) {
+  deck::checkpoint(p, step);
+  const std::vector<std::string> lines = {std::string(header_50_preprocessor),
+                                          " Max. total number of elements is limited to 99990 "};
+  input_error_lines(p.frame, lines, 2, 100);
+}
+
+// The integration points of the beam elements, from the point code of card 6.2. Comes with the beam
+// sections.
+void BPOINT(Preprocessor&, int /*point_code*/) {}
+
+// The section and material cards of a beam type are read by the beam-section routines, which this
+// version does not have: a deck with beams stops here.
+[[noreturn]] void beam_sections_not_read(Preprocessor& p) {
+  deck::error(p, "6.2", " Beam sections (chapter 6) are not read by this version", 62);
+}
+
+void beam_sections(Preprocessor& p) {
+  Controls& c = p.controls;
+  BPOINT(p, c.beam_points);
+  deck::checkpoint(p, 6.03F);
+  switch (c.NBLT) {
+    case 0:  // BMAT1 and BSEC1
+      beam_sections_not_read(p);
+    case 1: {  // the beam materials, their copy for the sections, BSEC2
+      MaterialTables& m = p.materials;
+      m.beam_count = MATDATA(p, c.NLOPT, m.BMAT, MaterialMode::beam);
+      DTCOPY<float>(m.BMAT.values, m.RMAT.values, static_cast<std::int64_t>(m.BMAT.values.size()));
+      beam_sections_not_read(p);
+    }
+    case 2:  // BSEC3
+    case 3:  // BMAT4 and BSEC4
+      beam_sections_not_read(p);
+    default:  // any other beam type reads nothing more
+      break;
+  }
+  // The beam type kept for the solver input.
+  if (c.KTYPEB != 0 && c.NBLT == 3) c.NBLT = 0;
+  if (c.KTYPEB == 0 && c.NBLT != 3) c.NBLT = 3;
+  deck::checkpoint(p, 6.08F);
+}
+
+void beam_card(Preprocessor& p) {
+  int NEL = 0;
+  std::array<int, 4> values{};  // I, J, MSEC, NODEK
+  deck::read(p, "6.5", {&NEL, &values[0], &values[1], &values[2], &values[3]});
+  const long long e = NEL < 0 ? -static_cast<long long>(NEL) : NEL;
+  deck::require_in_range(p, "6.5", "Beam element number", e, 1, p.element_capacity());
+  deck::require_in_range(p, "6.5", "Node I", values[0], 1, p.main.NUMNP);
+  deck::require_in_range(p, "6.5", "Node J", values[1], 1, p.main.NUMNP);
+  for (int k = 1; k <= 4; ++k) p.element_value(e, k) = values[static_cast<std::size_t>(k - 1)];
+  p.element_kind(e) = NEL > 0 ? 2 : -2;
+  p.numbers.BMIN = std::min(p.numbers.BMIN, static_cast<int>(e));
+  p.numbers.BMAX = std::max(p.numbers.BMAX, static_cast<int>(e));
+}
+
+void truss_material(Preprocessor& p) {
+  int MATNO = 0;
+  int ME = 0;
+  int MS = 0;
+  deck::read(p, "7.4.1", {&MATNO, &ME, &MS});
+  deck::require_in_range(p, "7.4.1", "MATNO", MATNO, 1, material_rows);
+  auto row = p.materials.truss.row(MATNO);
+  row[9] = static_cast<float>(ME);
+  row[10] = static_cast<float>(MS);
+  deck::read_reals(p, "7.4.2", row.subspan(0, 4));  // A, WL, E, STRSI
+  // Cards 7.4.3 and 7.4.4 are read as the reader writes them: for a non-zero NLOPT and MS.
+  if (p.controls.NLOPT != 0) deck::read_reals(p, "7.4.3", row.subspan(4, 5));  // SIGYC to YMAX
+  if (MS != 0) deck::read_reals(p, "7.4.4", row.subspan(11, 6));               // Kslip to Dslip
+}
+
+void truss_card(Preprocessor& p) {
+  int NEL = 0;
+  std::array<int, 6> values{};  // I, J, MATT, NODEK, NELPI, NELPJ
+  deck::read(p, "7.5", {&NEL, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5]});
+  const long long e = NEL < 0 ? -static_cast<long long>(NEL) : NEL;
+  deck::require_in_range(p, "7.5", "Truss element number", e, 1, p.element_capacity());
+  for (int k = 1; k <= 6; ++k) p.element_value(e, k) = values[static_cast<std::size_t>(k - 1)];
+  p.element_kind(e) = NEL > 0 ? 3 : -3;
+  p.numbers.TMIN = std::min(p.numbers.TMIN, static_cast<int>(e));
+  p.numbers.TMAX = std::max(p.numbers.TMAX, static_cast<int>(e));
+  if (values[4] >= 1 || values[5] >= 1) p.embedded_truss_flag = 1;
+}
+
+}  // namespace
+
+void read_beams(Preprocessor& p) {
+  deck::checkpoint(p, 6.0F);
+  const int count = deck::read_integer(p, "6.1");
+  p.numbers.NB = count;
+  p.NBEAM = count;
+  if (count != 0) {
+    deck::checkpoint(p, 6.01F);
+    if (deck::count_limits_apply(p) && static_cast<long long>(p.numbers.NC) + count > element_limit) {
+      element_total_error(p, 6.02F);
+    }
+  }
+  deck::agree_with_dimensions(p, "6.1", "NBEAM", count, p.dims.NBEAM);
+  if (count == 0) return;
+  Controls& c = p.controls;
+  deck::read(p, "6.2", {&c.KTYPEB, &c.beam_points, &c.NBLT});
+  beam_sections(p);
+  for (int i = 0; i < count; ++i) beam_card(p);
+}
+
+void read_trusses(Preprocessor& p) {
+  const int count = deck::read_integer(p, "7.1");
+  p.numbers.NT = count;
+  p.NTRUSS = count;
+  if (count != 0) {
+    deck::checkpoint(p, 7.0F);
+    if (deck::count_limits_apply(p) &&
+        static_cast<long long>(p.numbers.NC) + p.numbers.NB + count > element_limit) {
+      element_total_error(p, 7.01F);
+    }
+  }
+  deck::agree_with_dimensions(p, "7.1", "NTRUSS", count, p.dims.NTRUSS);
+  if (count == 0) return;
+  Controls& c = p.controls;
+  c.NTRST = deck::read_integer(p, "7.2");
+  c.NTNT = deck::read_integer(p, "7.3");
+  deck::checkpoint(p, 7.02F);
+  deck::require_in_range(p, "7.3", "NTNT", c.NTNT, 0, material_rows);
+  for (int m = 0; m < c.NTNT; ++m) truss_material(p);
+  deck::checkpoint(p, 7.03F);
+  for (int i = 0; i < count; ++i) truss_card(p);
+  deck::checkpoint(p, 7.04F);
+}
+
+}  // namespace kolv

@@ -1,0 +1,198 @@
+// MATDATA: the material rows of the continuum and beam materials, built from the material models
+// 1 to 5 with their derived constants.
+
+#include "preprocessor/materials.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "deck_records.hpp"
+#include "kolv/dialog.hpp"
+#include "preprocessor/preprocessor.hpp"
+
+namespace kolv {
+
+namespace {
+
+// Degrees to radians as the material models take them (3.1416, not the exact value of pi).
+float radians(float degrees) { return degrees * 3.1416F / 180.0F; }
+
+float not_zero(float v) { return v == 0.0F ? 1.0E-10F : v; }
+
+// The property cards of one material, as the reader writes them for its model.
+struct PropertyCards {
+  std::array<float, 4> first{};   // E, nu (and W in continuum mode); model 5: k and three values
+  std::array<float, 8> second{};  // Y; phi, c and four; m, s, sigma_c and four; model 5: c, phi
+  std::array<float, 8> third{};   // model 5: the joint closure values
+  bool joint_cards = false;       // model 5: second and third card given
+};
+
+PropertyCards read_property_cards(Preprocessor& p, int MODELNO, MaterialMode mode) {
+  const bool continuum = mode == MaterialMode::continuum;
+  const std::string group = continuum ? "5.3.2.2" : "6.4.1.2.2";
+  PropertyCards cards;
+  const std::size_t first_values = MODELNO == 5 ? 4 : continuum ? 3 : 2;
+  deck::read_reals(p, MODELNO == 1 ? group : group + "-1", std::span(cards.first).first(first_values));
+  switch (MODELNO) {
+    case 2:
+      deck::read_reals(p, group + "-2", std::span(cards.second).first(1));
+      break;
+    case 3:
+      deck::read_reals(p, group + "-2", std::span(cards.second).first(6));
+      break;
+    case 4:
+      deck::read_reals(p, group + "-2", std::span(cards.second).first(7));
+      break;
+    case 5:
+      // The reader writes the two joint cards whenever the code is not 0; only a code of 1 or more
+      // uses them.
+      if (static_cast<int>(cards.first[0]) != 0) {
+        deck::read_reals(p, group + "-2", std::span(cards.second).first(2));
+        deck::read_reals(p, group + "-3", std::span(cards.third).first(8));
+        cards.joint_cards = static_cast<int>(cards.first[0]) >= 1;
+      }
+      break;
+    default:
+      break;
+  }
+  return cards;
+}
+
+// The row of a material of model 1 to 4 (E, nu, W and the derived constants).
+void elastic_plastic_row(std::span<float, material_slots> row, int model, float E, float nu, float W,
+                         const PropertyCards& cards) {
+  const auto& v = cards.second;
+  row[0] = E;
+  row[1] = nu;
+  row[10] = W;
+  switch (model) {
+    case 1:
+      row[2] = -1.0F;
+      break;
+    case 2:
+      row[2] = 0.0F;
+      row[5] = v[0] - 1.0F;
+      row[6] = 1.0F;
+      break;
+    case 3: {
+      const float phi = radians(v[0]);
+      const float c = v[1];
+      const float sin_phi = std::sin(phi);
+      const float cos_phi = std::cos(phi);
+      row[2] = 1.0F;
+      row[3] = 1000.0F;
+      row[4] = 6.0F * sin_phi / (3.0F - sin_phi);
+      row[5] = 6.0F * c * cos_phi / (3.0F - sin_phi) - 1000.0F;
+      row[6] = v[2];
+      row[7] = v[4];
+      row[8] = v[5];
+      row[9] = not_zero(v[3]);
+      break;
+    }
+    case 4: {
+      const float m = v[0];
+      const float s = v[1];
+      const float sigma_c = v[2];
+      row[2] = 0.5F;
+      row[3] = (m * m / 36.0F + s) * (sigma_c * sigma_c);
+      row[4] = m * sigma_c;
+      row[5] = -(m * sigma_c) / 6.0F;
+      row[6] = v[3];
+      row[7] = v[5];
+      row[8] = v[6];
+      row[9] = not_zero(v[4]);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The row of a joint material (model 5).
+void joint_row(std::span<float, material_slots> row, const PropertyCards& cards, MaterialMode mode) {
+  row[0] = cards.first[0];
+  row[1] = cards.first[1];
+  row[2] = cards.first[2];
+  row[3] = mode == MaterialMode::continuum ? std::fabs(cards.first[3]) : cards.first[3];
+  if (cards.joint_cards) {
+    row[5] = cards.second[0];
+    row[6] = radians(cards.second[1]);
+  }
+}
+
+[[noreturn]] void model_not_available(Preprocessor& p, int MODELNO) {
+  const std::vector<std::string> lines = {std::string(header_52),
+                                          deck::free_text({" MODELNO = ", MODELNO, " is not available "})};
+  input_error_lines(p.frame, lines, 2, 100);
+}
+
+}  // namespace
+
+int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode) {
+  const bool continuum = mode == MaterialMode::continuum;
+  MaterialTables& m = p.materials;
+  table.clear();
+  std::vector<std::pair<int, int>> copies;  // (material, source material)
+  if (continuum) {
+    m.pore_water.fill(0.0F);
+    m.largest_material = 0;
+  }
+
+  const char* count_group = continuum ? "5.3.1" : "6.4.1.1";
+  const char* material_group = continuum ? "5.3.2.1" : "6.4.1.2.1";
+  const int count = deck::read_integer(p, count_group);
+  if (count < 1) return count;
+  deck::require_in_range(p, count_group, "Number of materials", count, 1, material_rows);
+  const bool linear = NLOPT == 0 || NLOPT == 2;
+
+  for (int i = 0; i < count; ++i) {
+    int MATNO = 0;
+    int MODELNO = 0;
+    int copy = 0;
+    float pore_water = 0.0F;
+    float W = 0.0F;
+    if (continuum) {
+      deck::read(p, material_group, {&MATNO, &MODELNO, &pore_water, &copy});
+    } else {
+      deck::read(p, material_group, {&MATNO, &MODELNO, &W});
+    }
+    deck::require_in_range(p, material_group, "MATNO", MATNO, 1, material_rows);
+    if (continuum) {
+      m.pore_water[static_cast<std::size_t>(MATNO - 1)] = pore_water;
+      m.largest_material = std::max(m.largest_material, MATNO);
+      if (copy >= 1) {
+        deck::require_in_range(p, material_group, "Copy of material", copy, 1, material_rows);
+        copies.emplace_back(MATNO, copy);
+        continue;
+      }
+    }
+    if (MODELNO < 1 || MODELNO > 5) model_not_available(p, MODELNO);
+    // The reader has written the cards of the model as given; a linear analysis then takes the
+    // first card as the card of model 1.
+    const PropertyCards cards = read_property_cards(p, MODELNO, mode);
+    const int model = linear ? 1 : MODELNO;
+    const auto row = table.row(MATNO);
+    if (model == 5) {
+      joint_row(row, cards, mode);
+      if (continuum) {
+        m.joint_values[static_cast<std::size_t>(MATNO - 1)] = cards.first[3];
+        if (cards.joint_cards) std::copy(cards.third.begin(), cards.third.end(), m.JCUR.row(MATNO).begin());
+      }
+    } else {
+      elastic_plastic_row(row, model, cards.first[0], cards.first[1], continuum ? cards.first[2] : W, cards);
+    }
+  }
+
+  for (const auto& [material, source] : copies) {
+    DTCOPY<float>(table.row(source), table.row(material), material_slots);
+    DTCOPY<float>(m.JCUR.row(source), m.JCUR.row(material), JCUR_slots);
+    m.joint_values[static_cast<std::size_t>(material - 1)] = m.joint_values[static_cast<std::size_t>(source - 1)];
+  }
+  return count;
+}
+
+}  // namespace kolv

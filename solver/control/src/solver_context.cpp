@@ -1,0 +1,77 @@
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "solver/solver.hpp"
+
+namespace kolv {
+
+Solver::Solver(Console& program_console)
+    : console(program_console),
+      results{{{6, "..\\T6.DAT", {}},
+               {66, "..\\T66.DAT", {}},
+               {1, "..\\BEAMSF.DAT", {}},
+               {2, "..\\BEAMSS.DAT", {}},
+               {3, "..\\RBARSS.DAT", {}},
+               {4, "..\\CONTSS.DAT", {}},
+               {40, "..\\CONTSSN.DAT", {}},
+               {7, "..\\DISPLT.DAT", {}},
+               {12, "..\\TRUSS.DAT", {}}}} {}
+
+void MSGLIN::set(std::size_t i, std::string_view text) {
+  std::string& line = lines.at(i);
+  line.assign(text.substr(0, std::min(text.size(), width)));
+  line.resize(width, ' ');
+}
+
+namespace {
+
+template <class T>
+std::span<T> carve(std::vector<T>& array, std::int64_t first, std::int64_t length) {
+  const auto start = static_cast<std::size_t>(first - 1);
+  const auto count = static_cast<std::size_t>(length);
+  if (first < 1 || start + count > array.size()) {
+    throw std::out_of_range("logical array outside its work array");
+  }
+  return std::span<T>(array).subspan(start, count);
+}
+
+}  // namespace
+
+std::span<std::int32_t> Solver::ID() { return carve(IA, layout.ID, 5 * std::int64_t{SIZES.NUMNP}); }
+// Without a renumbering list JNT is empty: it would start where ITYPE starts.
+std::span<std::int32_t> Solver::JNT() {
+  return carve(IA, layout.JNT, layout.ITYPE - layout.JNT);
+}
+std::span<std::int32_t> Solver::ITYPE() { return carve(IA, layout.ITYPE, SIZES.NUMEL); }
+std::span<std::int32_t> Solver::NAC() { return carve(IA, layout.NAC, SIZES.NUMEL); }
+std::span<std::int32_t> Solver::NDAC() { return carve(IA, layout.NDAC, SIZES.NUMEL); }
+std::span<std::int32_t> Solver::IHIS() { return carve(IA, layout.IHIS, SIZES.NUMEL); }
+std::span<std::int32_t> Solver::LOADI() {
+  return carve(IA, layout.LOADI, layout.NREC - layout.LOADI);
+}
+std::span<std::int32_t> Solver::NREC() { return carve(IA, layout.NREC, layout.LASTNZ - layout.NREC); }
+std::span<float> Solver::X() { return carve(RA, layout.X, SIZES.NUMNP); }
+std::span<float> Solver::Y() { return carve(RA, layout.Y, SIZES.NUMNP); }
+std::span<float> Solver::LOADV() { return carve(RA, layout.LOADV, SIZES.NLOAD); }
+
+TextWriter& Solver::result_unit(int channel) {
+  if (channel == 13) return THSTR;
+  if (channel == 14) return THDIS;
+  for (ResultFile& r : results) {
+    if (r.channel == channel) return r.file;
+  }
+  throw std::invalid_argument("no result file on channel " + std::to_string(channel));
+}
+
+RecordFile& Solver::scratch_unit(int channel) {
+  switch (channel) {
+    case 9: return T9;
+    case 10: return T10;
+    case 11: return T11;
+    case 15: return T15;
+    default: throw std::invalid_argument("no scratch file on channel " + std::to_string(channel));
+  }
+}
+
+}  // namespace kolv

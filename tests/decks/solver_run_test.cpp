@@ -1,0 +1,101 @@
+// The solver as a program: KolvQ7 reads a prepared model in a temporary project with its own
+// installation root and ends with its status file, its exit status and, after an error, its message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kolv/status_files.hpp"
+#include "run_program.hpp"
+#include "temp_folder.hpp"
+
+#ifdef KOLV_SOLVER_EXE
+
+namespace {
+
+using kolv::test::TempProject;
+
+// A plane-strain block of two four-node elements on six nodes, renumbered, as the preprocessor
+// writes it: control records, node records and the renumbering list.
+const char* const block_input =
+    "   -3\n"
+    "Block of two quadrilaterals\n"
+    "    1     0     3     2     1     1     0     0\n"
+    "    1     0     1     0     0     5     0  1.000000047E-03\n"
+    "    0     0     0     0     1  1.000000000E+00\n"
+    "  0.000000000E+00     6\n"
+    "    6     0     0     2     0     0\n"
+    "    1     0     2     0     1\n"
+    "  1.000000047E-03    10     0\n"
+    "    1     2\n"
+    "    0  0.000000000E+00  0.000000000E+00     0     0\n"
+    "      0      0      0      1      1\n"
+    "      2\n"
+    "     1  1  1  1  1  1  0.000000000E+00  0.000000000E+00\n"
+    "     2  0  1  1  1  1  1.000000000E+00  0.000000000E+00\n"
+    "     3  0  1  1  1  1  2.000000000E+00  0.000000000E+00\n"
+    "     4  1  0  1  1  1  0.000000000E+00  1.000000000E+00\n"
+    "     5  0  0  1  1  1  1.000000000E+00  1.000000000E+00\n"
+    "     6  0  0  1  1  1  2.000000000E+00  1.000000000E+00\n"
+    "      1      2      3      6      5      4\n"
+    " 0\n";
+
+struct SolverProgram : ::testing::Test {
+  void SetUp() override {
+    TempProject::write(project.config() / "PROGRAM.DAT", " 1\n");
+    TempProject::write(project.config() / "DEBUG" / "Kolv_Q7.dat", " 0 0 0 0 0\n");
+    // A stale success must not survive a failed run.
+    TempProject::write(project.config() / "KOLVMS.DAT", " 0\n");
+    TempProject::write(project.work() / "KVQ7DT.DAT", block_input);
+  }
+  kolv::test::ProgramRun run() {
+    return kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
+  }
+  int status() { return kolv::read_single_integer(project.config() / "KOLVMS.DAT").value_or(-1); }
+  TempProject project;
+};
+
+TEST_F(SolverProgram, PreparedModelIsReadAndTheRunEndsWithStatusZero) {
+  const auto r = run();
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(status(), 0);
+  EXPECT_NE(r.out.find(" K O L V - Q7 (7.05)  Program is running - - - \n"), std::string::npos);
+  EXPECT_NE(r.out.find("Block of two quadrilaterals"), std::string::npos);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\a'), 3);  // run code -3
+  EXPECT_EQ(TempProject::read(project.work() / "ERROR.TMP"), " Program is finished successfully\n");
+  EXPECT_FALSE(std::filesystem::exists(project.work() / "MESSAGE.INP"));
+  EXPECT_TRUE(std::filesystem::exists(project.project() / "DISPLT.DAT"));
+}
+
+TEST_F(SolverProgram, MissingInputEndsWithStatusOneAndAMessageNamingIt) {
+  std::filesystem::remove(project.work() / "KVQ7DT.DAT");
+  const auto r = run();
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_NE(r.err.find("STOP 1"), std::string::npos);
+  EXPECT_NE(r.out.find(" PROGRAM IS TERMINATED DUE TO ERROR "), std::string::npos);
+  EXPECT_EQ(status(), 1);
+  EXPECT_NE(TempProject::read(project.work() / "MESSAGE.INP").find("KVQ7DT.DAT"), std::string::npos);
+}
+
+TEST_F(SolverProgram, NodeGivenTwiceEndsWithItsMessage) {
+  std::string input = block_input;
+  input.replace(input.find("     5  0  0"), 6, "     4");
+  TempProject::write(project.work() / "KVQ7DT.DAT", input);
+  const auto r = run();
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(status(), 1);
+  std::istringstream message(TempProject::read(project.work() / "MESSAGE.INP"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(message, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[0], " 2");
+  EXPECT_EQ(lines[1], " ERROR IN THE SOLVER INPUT FILE KVQ7DT.DAT" + std::string(18, ' '));
+  EXPECT_EQ(lines[2], " NODE 4 IS GIVEN TWICE" + std::string(38, ' '));
+}
+
+}  // namespace
+
+#endif

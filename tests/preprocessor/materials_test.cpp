@@ -1,0 +1,192 @@
+// MATDATA: the material rows of models 1 to 5 with their derived constants, the copies, the joint
+// rows and the largest material number, read from the material records of a checked deck.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kolv/file_names.hpp"
+#include "preprocessor/materials.hpp"
+#include "preprocessor_fixture.hpp"
+
+namespace {
+
+using kolv::MaterialMode;
+using kolv::Preprocessor;
+using kolv::test::TempProject;
+
+struct MaterialCards : kolv::test::PreprocessorProject {
+  // Reads the records (from the material count on) with MATDATA; returns the material count.
+  int read(const std::vector<std::string>& records, int NLOPT, MaterialMode mode = MaterialMode::continuum) {
+    std::string text;
+    for (const std::string& r : records) text += r + "\n";
+    text += "99\n";  // the record after the materials
+    TempProject::write(project.work() / "MESSAGE.TMP", text);
+    pre = std::make_unique<Preprocessor>(console);
+    pre->files.deck.open(kolv::map_file_name("MESSAGE.TMP"));
+    pre->files.solver_input.open(kolv::map_file_name("KVQ7DT.DAT"));
+    pre->frame.message_unit = &pre->files.solver_input;
+    auto& table = mode == MaterialMode::continuum ? pre->materials.CMAT : pre->materials.BMAT;
+    return kolv::MATDATA(*pre, NLOPT, table, mode);
+  }
+  // The record that follows the materials is read next: MATDATA read exactly the material records.
+  void expect_next_record_is_after_materials() {
+    int next = 0;
+    ASSERT_TRUE(kolv::read_free(pre->files.deck, {&next}));
+    EXPECT_EQ(next, 99);
+  }
+  float slot(int material, int k) const { return pre->materials.CMAT.at(material, k); }
+};
+
+struct Slot {
+  int k;
+  double value;
+  double tolerance;
+};
+
+struct ModelCase {
+  const char* name;
+  std::vector<std::string> records;
+  std::vector<Slot> slots;  // slots 1 to 11 of material 1; slots not listed are 0
+};
+
+TEST_F(MaterialCards, DerivedConstantsOfTheMaterialModels) {
+  // phi = 30 degrees taken as 30 * 3.1416 / 180.
+  const double phi = 30.0 * 3.1416 / 180.0;
+  const double s = std::sin(phi);
+  const std::vector<ModelCase> cases = {
+      {"model 1", {"1", "1 1 0.0 0", "30000.0 0.3 19.0"}, {{1, 30000, 0}, {2, 0.3, 1e-7}, {3, -1, 0}, {11, 19, 0}}},
+      {"model 2 with Y 5",
+       {"1", "1 2 0.0 0", "200.0 0.2 21.0", "5.0"},
+       {{1, 200, 0}, {2, 0.2, 1e-7}, {6, 4, 0}, {7, 1, 0}, {11, 21, 0}}},
+      {"model 3 with phi 30 and c 10",
+       {"1", "1 3 0.0 0", "50000.0 0.25 18.0", "30.0 10.0 0.5 0.0 0.1 0.2"},
+       {{1, 50000, 0},
+        {2, 0.25, 0},
+        {3, 1, 0},
+        {4, 1000, 0},
+        {5, 6 * s / (3 - s), 1e-6},
+        {6, 6 * 10 * std::cos(phi) / (3 - s) - 1000, 1e-3},
+        {7, 0.5, 0},
+        {8, 0.1, 1e-7},
+        {9, 0.2, 1e-7},
+        {10, 1.0E-10, 1e-16},
+        {11, 18, 0}}},
+      {"model 4 with m 6, s 1, sigma_c 10",
+       {"1", "1 4 0.0 0", "1000.0 0.2 20.0", "6.0 1.0 10.0 0.7 2.5 0.3 0.4"},
+       {{1, 1000, 0},
+        {2, 0.2, 1e-7},
+        {3, 0.5, 0},
+        {4, 200, 1e-4},
+        {5, 60, 1e-5},
+        {6, -10, 1e-5},
+        {7, 0.7, 1e-7},
+        {8, 0.3, 1e-7},
+        {9, 0.4, 1e-7},
+        {10, 2.5, 0},
+        {11, 20, 0}}},
+      {"model 5 with joint code 1",
+       {"1", "1 5 0.0 0", "1.0 2.0E6 1.0E6 -0.05", "12.0 30.0", "1 2 3 4 5 6 7 8"},
+       {{1, 1, 0}, {2, 2.0E6, 0}, {3, 1.0E6, 0}, {4, 0.05, 1e-8}, {6, 12, 0}, {7, phi, 1e-7}}},
+      {"model 5 with joint code 0",
+       {"1", "1 5 0.0 0", "0.0 2.0E6 1.0E6 0.05"},
+       {{2, 2.0E6, 0}, {3, 1.0E6, 0}, {4, 0.05, 1e-8}}},
+  };
+  for (const ModelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read(c.records, 1), 1);
+    expect_next_record_is_after_materials();
+    for (int k = 1; k <= kolv::material_slots; ++k) {
+      double value = 0.0;
+      double tolerance = 0.0;
+      for (const Slot& sl : c.slots) {
+        if (sl.k == k) {
+          value = sl.value;
+          tolerance = sl.tolerance;
+        }
+      }
+      EXPECT_NEAR(slot(1, k), value, tolerance) << "slot " << k;
+    }
+    EXPECT_EQ(pre->materials.largest_material, 1);
+  }
+}
+
+TEST_F(MaterialCards, JointRowsAndSignedJointValues) {
+  read({"1", "2 5 0.0 0", "1.0 2.0E6 1.0E6 -0.05", "12.0 30.0", "1 2 3 4 5 6 7 8"}, 1);
+  for (int k = 1; k <= kolv::JCUR_slots; ++k) EXPECT_EQ(pre->materials.JCUR.at(2, k), static_cast<float>(k));
+  EXPECT_FLOAT_EQ(pre->materials.joint_values[1], -0.05F);
+
+  read({"1", "2 5 0.0 0", "0.0 2.0E6 1.0E6 0.05"}, 1);
+  expect_next_record_is_after_materials();
+  EXPECT_FLOAT_EQ(pre->materials.joint_values[1], 0.05F);
+}
+
+TEST_F(MaterialCards, CopiesAndTheLargestMaterialNumber) {
+  // Materials 1, 7 and 3; 3 copies 1 with a pore-water factor of its own.
+  EXPECT_EQ(read({"3", "1 3 0.1 0", "50000.0 0.25 18.0", "30.0 10.0 0.5 0.0 0.1 0.2", "7 1 0.0 0",
+                  "1000.0 0.2 20.0", "3 1 0.4 1"},
+                 1),
+            3);
+  expect_next_record_is_after_materials();
+  const kolv::MaterialTables& m = pre->materials;
+  EXPECT_EQ(m.largest_material, 7);
+  for (int k = 1; k <= kolv::material_slots; ++k) EXPECT_EQ(slot(3, k), slot(1, k)) << "slot " << k;
+  for (int material : {2, 4, 5, 6}) {
+    for (int k = 1; k <= kolv::material_slots; ++k) EXPECT_EQ(slot(material, k), 0.0F);
+  }
+  EXPECT_FLOAT_EQ(slot(7, 1), 1000.0F);
+  EXPECT_FLOAT_EQ(m.pore_water[0], 0.1F);
+  EXPECT_FLOAT_EQ(m.pore_water[2], 0.4F);
+}
+
+TEST_F(MaterialCards, CopiesAreMadeInTheOrderGiven) {
+  // Material 5 copies 4 before 4 copies 3, so it receives the row 4 had before its own copy.
+  read({"3", "3 5 0.0 0", "1.0 2.0E6 1.0E6 -0.02", "4.0 10.0", "1 1 1 1 1 1 1 1", "5 1 0.0 4", "4 1 0.0 3"}, 1);
+  EXPECT_EQ(slot(4, 2), 2.0E6F);
+  EXPECT_EQ(pre->materials.JCUR.at(4, 8), 1.0F);
+  EXPECT_FLOAT_EQ(pre->materials.joint_values[3], -0.02F);
+  for (int k = 1; k <= kolv::material_slots; ++k) EXPECT_EQ(slot(5, k), 0.0F);
+  EXPECT_EQ(pre->materials.joint_values[4], 0.0F);
+}
+
+TEST_F(MaterialCards, LinearAnalysisTakesEveryMaterialAsModelOne) {
+  // The property cards of the models as given are all read; the first card makes a model-1 row.
+  for (int NLOPT : {0, 2}) {
+    SCOPED_TRACE(NLOPT);
+    read({"3", "1 3 0.0 0", "50000.0 0.25 18.0", "30.0 10.0 0.5 0.0 0.1 0.2", "2 5 0.0 0",
+          "1.0 2.0E6 1.0E6 -0.05", "12.0 30.0", "1 2 3 4 5 6 7 8", "3 4 0.0 0", "1000.0 0.2 20.0",
+          "6.0 1.0 10.0 0.7 2.5 0.3 0.4"},
+         NLOPT);
+    expect_next_record_is_after_materials();
+    const std::vector<std::vector<float>> first_cards = {{50000.0F, 0.25F, 18.0F}, {1.0F, 2.0E6F, 1.0E6F},
+                                                         {1000.0F, 0.2F, 20.0F}};
+    for (int material = 1; material <= 3; ++material) {
+      const auto& card = first_cards[static_cast<std::size_t>(material - 1)];
+      EXPECT_EQ(slot(material, 1), card[0]);
+      EXPECT_EQ(slot(material, 2), card[1]);
+      EXPECT_EQ(slot(material, 3), -1.0F);
+      for (int k = 4; k <= 10; ++k) EXPECT_EQ(slot(material, k), 0.0F) << "material " << material;
+      EXPECT_EQ(slot(material, 11), card[2]);
+    }
+    EXPECT_EQ(pre->materials.joint_values[1], 0.0F);
+    EXPECT_EQ(pre->materials.JCUR.at(2, 1), 0.0F);
+  }
+}
+
+TEST_F(MaterialCards, BeamMaterialsTakeWFromTheMaterialCard) {
+  EXPECT_EQ(read({"2", "1 1 24", "2.0E5 0.3", "2 2 25", "3.0E4 0.2", "4.0"}, 1, MaterialMode::beam), 2);
+  expect_next_record_is_after_materials();
+  const kolv::MaterialTable& b = pre->materials.BMAT;
+  EXPECT_EQ(b.at(1, 1), 2.0E5F);
+  EXPECT_EQ(b.at(1, 3), -1.0F);
+  EXPECT_EQ(b.at(1, 11), 24.0F);
+  EXPECT_EQ(b.at(2, 6), 3.0F);
+  EXPECT_EQ(b.at(2, 11), 25.0F);
+  EXPECT_EQ(pre->materials.CMAT.at(1, 1), 0.0F);
+}
+
+TEST_F(MaterialCards, NoMaterialsReadsOnlyTheCount) {
+  EXPECT_EQ(read({"0"}, 1), 0);
+  expect_next_record_is_after_materials();
+}
+
+}  // namespace

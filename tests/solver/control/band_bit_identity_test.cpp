@@ -1,0 +1,145 @@
+// Every form of the elimination gives the same bits: the plain transcription of the row-by-row loop
+// with the band held column by column, the blocked in-memory elimination on each vector unit, and
+// the out-of-core elimination on "STIFF.TMP".
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "band_test_support.hpp"
+#include "solver/band_solver.hpp"
+
+namespace kolv {
+namespace {
+
+using band_test::BandFactory;
+using band_test::Rows;
+using band_test::Storage;
+
+bool same_bits(const Rows& a, const Rows& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].size() != b[i].size() ||
+        std::memcmp(a[i].data(), b[i].data(), a[i].size() * sizeof(double)) != 0)
+      return false;
+  return true;
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+struct Variant {
+  const char* name;
+  Storage storage;
+  VectorUnit unit;
+};
+
+const Variant variants[] = {
+    {"Baseline", Storage::in_memory, VectorUnit::baseline},
+    {"Avx2", Storage::in_memory, VectorUnit::avx2},
+    {"Avx512", Storage::in_memory, VectorUnit::avx512},
+    {"OutOfCore", Storage::out_of_core, VectorUnit::automatic},
+};
+
+struct IdentityCase {
+  int neq, mband;
+  double zero_share;              // share of exactly zero off-diagonal entries
+  std::vector<int> zero_pivots;   // rows whose diagonal is zero: skipped by the elimination
+  bool even_couplings_only = false;
+};
+
+// Sizes around the elimination's panels (64 rows), sub-panels (16) and register tiles.
+const IdentityCase identity_cases[] = {
+    {1, 1, 0.0, {}},        {2, 1, 0.0, {}},         {3, 5, 0.0, {}},
+    {17, 4, 0.3, {}},       {64, 64, 0.0, {}},       {65, 16, 0.5, {3}},
+    {100, 1, 0.0, {}},      {100, 2, 0.2, {50}},     {129, 33, 0.3, {1, 64, 65}},
+    {200, 200, 0.1, {}},    {333, 97, 0.4, {100, 180}}, {700, 130, 0.0, {}},      {150, 40, 0.0, {}, true},
+};
+
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.neq << " x " << c.mband; }
+
+class BitIdentity : public ::testing::TestWithParam<IdentityCase> {};
+
+TEST_P(BitIdentity, FactorsAndSolutionsOfAllFormsAgree) {
+  const IdentityCase& c = GetParam();
+  const Rows rows = band_test::random_band(c.neq, c.mband, 1000u + static_cast<unsigned>(c.neq),
+                                           c.zero_share, c.zero_pivots, c.even_couplings_only);
+  const std::vector<double> load = band_test::random_load(c.neq, 7u);
+
+  band_test::ColumnMajorBand reference(rows, c.neq, c.mband);
+  reference.tria();
+  std::vector<double> reference_solution = load;
+  reference.backs(reference_solution);
+  const Rows reference_factors = reference.rows();
+
+  BandFactory factory;
+  for (const Variant& v : variants) {
+    if (!vector_unit_available(v.unit)) continue;
+    SCOPED_TRACE(v.name);
+    BandSystem band = factory.make(v.storage, c.neq, c.mband);
+    band.vector_unit = v.unit;
+    band_test::put_rows(band, rows);
+    band.RLOAD = load;
+    TRIA(band);
+    BACKS(band);
+    EXPECT_TRUE(same_bits(band_test::get_rows(band), reference_factors));
+    EXPECT_TRUE(same_bits(band.RLOAD, reference_solution));
+    EXPECT_EQ(band.LASTNZ, reference.lastnz);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BitIdentity, ::testing::ValuesIn(identity_cases),
+                         [](const auto& info) {
+                           return "Neq" + std::to_string(info.param.neq) + "Mband" +
+                                  std::to_string(info.param.mband) +
+                                  (info.param.even_couplings_only ? "EvenCouplingsOnly" : "");
+                         });
+
+// Elements of four degrees of freedom with random equations (some restrained) assembled in memory
+// and out of core give the same rows and loads, and MATSOL gives the same solution twice.
+TEST(BitIdentity, AssemblyAndSolutionInMemoryAndOutOfCoreAgree) {
+  const int neq = 150, mband = 12;
+  std::mt19937_64 engine(3);
+  std::uniform_int_distribution<int> first(-2, neq - mband + 1);
+  std::uniform_int_distribution<int> step(0, (mband - 1) / 3);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+
+  BandFactory factory;
+  BandSystem in_memory = factory.make(Storage::in_memory, neq, mband);
+  BandSystem out_of_core = factory.make(Storage::out_of_core, neq, mband);
+  for (int element = 0; element < 400; ++element) {
+    std::vector<int> lm(4);
+    lm[0] = first(engine);
+    for (std::size_t i = 1; i < 4; ++i) lm[i] = lm[i - 1] + step(engine);
+    std::vector<double> s(16), f(4);
+    for (std::size_t i = 0; i < 4; ++i)
+      for (std::size_t j = 0; j <= i; ++j) s[i * 4 + j] = s[j * 4 + i] = value(engine);
+    for (std::size_t i = 0; i < 4; ++i) s[i * 4 + i] = std::abs(s[i * 4 + i]) + 4.0;
+    for (double& x : f) x = value(engine);
+    ASMBL(in_memory, s, f, lm, 1, 4, 4);
+    ASMBL(out_of_core, s, f, lm, 1, 4, 4);
+  }
+  EXPECT_TRUE(same_bits(band_test::get_rows(in_memory), band_test::get_rows(out_of_core)));
+  EXPECT_TRUE(same_bits(in_memory.RLOAD, out_of_core.RLOAD));
+
+  MATSOL(1, in_memory);
+  MATSOL(1, out_of_core);
+  EXPECT_TRUE(same_bits(band_test::get_rows(in_memory), band_test::get_rows(out_of_core)));
+  EXPECT_TRUE(same_bits(in_memory.RLOAD, out_of_core.RLOAD));
+  EXPECT_EQ(in_memory.replaced_equations, out_of_core.replaced_equations);
+
+  const std::vector<double> load = band_test::random_load(neq, 11u);
+  in_memory.RLOAD = load;
+  out_of_core.RLOAD = load;
+  MATSOL(2, in_memory);
+  MATSOL(2, out_of_core);
+  EXPECT_TRUE(same_bits(in_memory.RLOAD, out_of_core.RLOAD));
+}
+
+}  // namespace
+}  // namespace kolv

@@ -1,0 +1,200 @@
+// Whole runs of the solver in-process: start-up, control data, nodes and the end of the run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "kolv/file_names.hpp"
+#include "kolv/fp_mode.hpp"
+#include "solver_test_support.hpp"
+
+namespace {
+
+using kolv::solver_test::InputDeck;
+using kolv::solver_test::lines_of;
+
+std::string a126(const std::string& text) { return text + std::string(126 - text.size(), ' '); }
+
+class SolverRun : public kolv::solver_test::SolverTest {
+ protected:
+  SolverRun() {
+    // A clock that advances one minute at every reading, from 10:00:00.
+    s.clock = [this] { return kolv::TimeOfDay{10, readings++, 0, 0}; };
+  }
+  int run(const InputDeck& deck = {}) {
+    write_input(deck.text());
+    return kolv::run_solver_program(s, err);
+  }
+  std::string file(const std::filesystem::path& path) { return kolv::test::TempProject::read(path); }
+  long beeps() const {
+    const std::string text = console_text();
+    return std::count(text.begin(), text.end(), '\a');
+  }
+  int readings = 0;
+  std::ostringstream err;
+};
+
+TEST_F(SolverRun, NormalRunReadsTheModelAndEndsWithStatusZero) {
+  kolv::test::TempProject::write(project.config() / "KOLVMS.DAT", " 1\n");
+  EXPECT_EQ(run(), 0) << err.str();
+  EXPECT_TRUE(err.str().empty());
+  EXPECT_EQ(status(), 0);
+  EXPECT_EQ(lines_of(console_text()),
+            (std::vector<std::string>{"    ", " K O L V - Q7 (7.05)  Program is running - - - ",
+                                      "Test model" + std::string(39, ' ')}));
+  EXPECT_EQ(file(project.work() / "ERROR.TMP"), " Program is finished successfully\n");
+  EXPECT_FALSE(std::filesystem::exists(project.work() / "MESSAGE.INP"));
+  EXPECT_EQ(s.SIZES.NEQ, 4);  // the four free degrees of freedom of the default nodes
+  EXPECT_EQ(s.layout.N_IA4, 5 * 4 + 1 + 4 * 1);
+  EXPECT_TRUE(kolv::flush_to_zero_is_set());
+  for (const char* name : {"T6.DAT", "T66.DAT", "BEAMSF.DAT", "BEAMSS.DAT", "RBARSS.DAT", "CONTSS.DAT",
+                           "CONTSSN.DAT", "DISPLT.DAT", "TRUSS.DAT"}) {
+    EXPECT_TRUE(std::filesystem::exists(project.project() / name)) << name;
+  }
+  for (const char* name : {"T9.TMP", "T10.TMP", "T11.TMP", "T15.TMP"}) {
+    EXPECT_TRUE(std::filesystem::exists(project.work() / name)) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(project.work() / "Kolv_Q7.deb"));
+}
+
+TEST_F(SolverRun, RenumberedModelReadsItsList) {
+  InputDeck deck;
+  deck.read8 = "    1     0     0     0     1";
+  deck.renumbering = {"      4      3      2      1"};
+  EXPECT_EQ(run(deck), 0) << err.str();
+  EXPECT_EQ(std::vector<std::int32_t>(s.JNT().begin(), s.JNT().end()), (std::vector<std::int32_t>{4, 3, 2, 1}));
+  EXPECT_EQ(s.layout.ITYPE, 6 * 4 + 1);
+}
+
+TEST_F(SolverRun, FixedCapacityBuildRefusesAModelBeyondItsIntegerArrayBeforeReadingNodes) {
+  if (!kolv::fixed_capacity_build) GTEST_SKIP() << "main build";
+  InputDeck deck;
+  deck.read7 = " 2000000     0     0     1     0     0";  // ID alone needs 10,000,000 words
+  EXPECT_EQ(run(deck), 1);
+  EXPECT_EQ(status(), 1);
+  // B = 5*2000000+1, then four words per element.
+  EXPECT_NE(console_text().find("Information on array dimensions"), std::string::npos);
+  EXPECT_NE(console_text().find(" Required integer dimension -------------------- =   10000005\n"),
+            std::string::npos);
+  EXPECT_NE(message_file().find(" Required integer dimension"), std::string::npos);
+}
+
+struct RunCode {
+  int IRUN;
+  int level;
+  long beeps;
+  bool total_time_line;
+};
+
+void PrintTo(const RunCode& c, std::ostream* os) { *os << "IRUN " << c.IRUN << ", level " << c.level; }
+
+class RunCodes : public SolverRun, public ::testing::WithParamInterface<RunCode> {};
+
+TEST_P(RunCodes, EndWithBeepsAndTheTotalTimeLine) {
+  const RunCode& c = GetParam();
+  write_config("DEBUG\\Kolv_Q7.dat", " " + std::to_string(c.level) + " 0 0 0 0\n");
+  InputDeck deck;
+  deck.run_code = " " + std::to_string(c.IRUN);
+  EXPECT_EQ(run(deck), 0) << err.str();
+  EXPECT_EQ(beeps(), c.beeps);
+  // Three timing lines and the end's reading: four minutes.
+  const std::string line = a126(" *****  TOTAL ELAPSED TIME =     4.00 (MIN) *****");
+  EXPECT_EQ(console_text().find(line) != std::string::npos, c.total_time_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunCodes,
+                         ::testing::Values(RunCode{-11, 1, 11, true}, RunCode{-11, 0, 11, false},
+                                           RunCode{-3, 1, 3, false}, RunCode{-150, 0, 100, false},
+                                           RunCode{0, 1, 0, false}, RunCode{7, 0, 0, false}));
+
+TEST_F(SolverRun, LevelOneWithTheFileSwitchTracesTheTimingLinesToTheTraceFile) {
+  write_config("DEBUG\\Kolv_Q7.dat", " -1 5 1 0 0\n");
+  EXPECT_EQ(run(), 0) << err.str();
+  EXPECT_EQ(s.debug.DBGLEV, 1);
+  EXPECT_EQ(s.debug.DBGTIME, 1);
+  EXPECT_EQ(lines_of(file(project.work() / "Kolv_Q7.deb")),
+            (std::vector<std::string>{a126("  B CALL DREAD IN KOLVQ7: ELTIME =  1"),
+                                      a126("  A CALL DREAD IN KOLVQ7: ELTIME =  2"),
+                                      a126("  A CALL RNODE IN KOLVQ7: ELTIME =  3")}));
+}
+
+TEST_F(SolverRun, LevelZeroOpensNoTraceFile) {
+  write_config("DEBUG\\Kolv_Q7.dat", " 0 0 1 0 0\n");
+  EXPECT_EQ(run(), 0) << err.str();
+  EXPECT_EQ(s.debug.DBGFILE, 0);
+  EXPECT_FALSE(std::filesystem::exists(project.work() / "Kolv_Q7.deb"));
+}
+
+TEST_F(SolverRun, LevelTwoLeavesTheLastTraceLineInTheNumberedFile) {
+  write_config("DEBUG\\Kolv_Q7.dat", " 2 0 1 0 0\n");
+  EXPECT_EQ(run(), 0) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(project.work() / "Kolv_Q7.deb"));
+  EXPECT_EQ(lines_of(file(project.kolv_root() / "KOLV3D" / "DEBUG" / "DBG_0000.OUT")),
+            (std::vector<std::string>{a126("  A CALL RNODE IN KOLVQ7: ELTIME =  3")}));
+}
+
+struct FailedRun {
+  const char* name;
+  // Spoils the configuration folder or the input deck.
+  void (*prepare)(const std::filesystem::path& config, InputDeck& deck);
+  const char* message;
+  bool remove_input = false;
+};
+
+void PrintTo(const FailedRun& c, std::ostream* os) { *os << c.name; }
+
+class FailedRuns : public SolverRun, public ::testing::WithParamInterface<FailedRun> {};
+
+TEST_P(FailedRuns, EndWithStatusOneAndTheirMessage) {
+  // A stale success of an earlier run must not survive.
+  kolv::test::TempProject::write(project.config() / "KOLVMS.DAT", " 0\n");
+  InputDeck deck;
+  GetParam().prepare(project.config(), deck);
+  write_input(deck.text());
+  if (GetParam().remove_input) std::filesystem::remove(project.work() / "KVQ7DT.DAT");
+  EXPECT_EQ(kolv::run_solver_program(s, err), 1);
+  EXPECT_EQ(err.str(), "STOP 1\n");
+  EXPECT_EQ(status(), 1);
+  const std::string message = message_file();
+  EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+  EXPECT_NE(console_text().find(" PROGRAM IS TERMINATED DUE TO ERROR "), std::string::npos);
+  EXPECT_EQ(file(project.work() / "ERROR.TMP").find("Program is finished successfully"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedRuns,
+    ::testing::Values(
+        FailedRun{"MissingDebugSwitches",
+                  [](const std::filesystem::path& config, InputDeck&) {
+                    std::filesystem::remove(config / "DEBUG" / "Kolv_Q7.dat");
+                  },
+                  "Kolv_Q7.dat"},
+        FailedRun{"DebugSwitchNotANumber",
+                  [](const std::filesystem::path& config, InputDeck&) {
+                    kolv::test::TempProject::write(config / "DEBUG" / "Kolv_Q7.dat", " 1 x 0 0 0\n");
+                  },
+                  "VALUE IS NOT AN INTEGER: x"},
+        FailedRun{"MissingEditionFile",
+                  [](const std::filesystem::path& config, InputDeck&) {
+                    std::filesystem::remove(config / "PROGRAM.DAT");
+                  },
+                  "PROGRAM.DAT"},
+        FailedRun{"MissingInputFile", [](const std::filesystem::path&, InputDeck&) {}, "KVQ7DT.DAT", true},
+        FailedRun{"NegativeNodeCount",
+                  [](const std::filesystem::path&, InputDeck& d) {
+                    d.read7 = "   -4     0     0     1     0     0";
+                  },
+                  "NEGATIVE COUNT NUMNP = -4"},
+        FailedRun{"TruncatedNodes",
+                  [](const std::filesystem::path&, InputDeck& d) {
+                    d.nodes.resize(2);
+                    d.rest.clear();
+                  },
+                  "NODE RECORD 3"}),
+    [](const ::testing::TestParamInfo<FailedRun>& info) { return std::string(info.param.name); });
+
+}  // namespace
