@@ -1,5 +1,7 @@
 #include "solver/work_arrays.hpp"
 
+#include "solver/band_solver.hpp"
+
 #include <limits>
 #include <optional>
 #include <utility>
@@ -101,9 +103,11 @@ LayoutResult layout_work_arrays(const ModelCounts& c, bool fixed_capacity, BandP
   return result;
 }
 
+// The band stays in memory when it fits beside the load vector and its spare word, so that a band
+// that exactly fits is solved in memory rather than refused.
 BandPlacement place_band(const ModelCounts& counts, std::int64_t MAXD) {
-  const double needed = (static_cast<double>(counts.MBAND) + 1.0) * static_cast<double>(counts.NEQ);
-  return static_cast<double>(MAXD) >= needed ? BandPlacement::in_memory : BandPlacement::on_disk;
+  return band_fits(counts.NEQ, counts.MBAND, band_capacity(MAXD, counts.NEQ)) ? BandPlacement::in_memory
+                                                                                : BandPlacement::on_disk;
 }
 
 RequiredDimensions required_dimensions(const WorkArrayLayout& w) {

@@ -143,19 +143,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "N_TOT"}),
     [](const ::testing::TestParamInfo<BadCounts>& info) { return std::string(info.param.name); });
 
+// In memory the band needs NEQ x MBAND words, then RLOAD (NEQ words) and its spare word: 8 x 16 +
+// 8 + 1 = 137 for this model.
 TEST(BandPlacement, BandStaysInMemoryUpToTheCapacity) {
   ModelCounts c = model(0, 1);
-  EXPECT_EQ(kolv::place_band(c, 8 * 17), BandPlacement::in_memory);
-  EXPECT_EQ(kolv::place_band(c, 8 * 17 - 1), BandPlacement::on_disk);
+  EXPECT_EQ(kolv::place_band(c, 137), BandPlacement::in_memory);
+  EXPECT_EQ(kolv::place_band(c, 136), BandPlacement::on_disk);
 }
 
-TEST(BandPlacement, BandFillingTheCapacityExactlyLeavesNoRoomForTheLoadVector) {
+TEST(BandPlacement, BandThatExactlyFitsItsCapacityIsNotRefused) {
   const ModelCounts c = model(0, 1);
-  const kolv::FixedCapacities capacity{1'000'000, 1'000'000, 8 * 17};
+  const kolv::FixedCapacities capacity{1'000'000, 1'000'000, 137};
   ASSERT_EQ(kolv::place_band(c, capacity.MAXD), BandPlacement::in_memory);
   const auto need = kolv::required_dimensions(kolv::layout_work_arrays(c, true).layout);
-  EXPECT_EQ(need.double_precision, capacity.MAXD + 1);
-  EXPECT_FALSE(need.fit(capacity));
+  EXPECT_EQ(need.double_precision, capacity.MAXD);
+  EXPECT_TRUE(need.fit(capacity));
 }
 
 class FixedCapacityReport : public kolv::solver_test::SolverTest {};
