@@ -70,8 +70,8 @@ TEST_F(SolverRun, RenumberedModelReadsItsList) {
   EXPECT_EQ(s.layout.ITYPE, 6 * 4 + 1);
 }
 
+#if defined(KOLV_FIXED_CAPACITY)
 TEST_F(SolverRun, FixedCapacityBuildRefusesAModelBeyondItsIntegerArrayBeforeReadingNodes) {
-  if (!kolv::fixed_capacity_build) GTEST_SKIP() << "main build";
   InputDeck deck;
   deck.read7 = " 2000000     0     0     1     0     0";  // ID alone needs 10,000,000 words
   EXPECT_EQ(run(deck), 1);
@@ -82,6 +82,7 @@ TEST_F(SolverRun, FixedCapacityBuildRefusesAModelBeyondItsIntegerArrayBeforeRead
             std::string::npos);
   EXPECT_NE(message_file().find(" Required integer dimension"), std::string::npos);
 }
+#endif
 
 struct RunCode {
   int IRUN;
