@@ -58,6 +58,9 @@ std::optional<int> read_single_integer(const std::filesystem::path& path) {
 void write_message_file(std::span<const std::string> lines, std::size_t line_slots) {
   std::string text = integer_record(static_cast<long long>(lines.size()));
   const auto add_line = [&text](std::string_view line) {
+    // A line that runs past 60 columns first gives up its leading blanks, so that a figure at its
+    // end is not cut short.
+    while (line.size() > message_columns && line.front() == ' ') line.remove_prefix(1);
     line = line.substr(0, std::min(line.size(), message_columns));
     text += line;
     text.append(message_columns - line.size(), ' ');

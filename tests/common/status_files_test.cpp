@@ -113,6 +113,19 @@ TEST(MessageFile, LongLineIsCutAtColumnSixty) {
   EXPECT_EQ(lines[1], std::string(50, 'a') + "0123456789");
 }
 
+// A 61-column report line keeps its figure whole: the leading blank goes first.
+TEST(MessageFile, LongLineGivesUpItsLeadingBlanksBeforeItIsCut) {
+  test::TempProject project;
+  project.enter();
+  const std::string report = " Maximum real dimension set in program --------- =    9400000";
+  ASSERT_EQ(report.size(), 61U);
+  write_message_file(std::vector<std::string>{report, "  short"}, 0);
+  const auto lines = lines_of(test::TempProject::read(project.work() / "MESSAGE.INP"));
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[1], report.substr(1));
+  EXPECT_EQ(lines[2], "  short" + std::string(53, ' '));
+}
+
 TEST(ExitStatus, StopCodeMapsIntoTheRangeOfAnExitStatus) {
   struct Case {
     int stop_code;

@@ -18,7 +18,7 @@ std::optional<int> read_single_integer(const std::filesystem::path& path);
 inline constexpr std::size_t message_columns = 60;
 
 // Writes "MESSAGE.INP" in the working folder: the count of the given lines, then the lines cut or
-// padded to 60 columns, then blank lines up to line_slots lines in all (the reader and the
+// padded to 60 columns (a longer line loses its leading blanks before it is cut), then blank lines up to line_slots lines in all (the reader and the
 // preprocessor write eight lines always; the solver passes 0 and writes just its lines).
 void write_message_file(std::span<const std::string> lines, std::size_t line_slots);
 

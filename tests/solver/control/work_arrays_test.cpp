@@ -188,8 +188,10 @@ TEST_F(FixedCapacityReport, TooSmallArraysStopTheRunWithTheDimensionReport) {
       " Required double precision dimension ----------- =        137",
       ""};
   std::vector<std::string> message = {" 8"};
-  // The message file keeps 60 columns of each line: the last digit of the 61-column lines is lost.
+  // The message file keeps 60 columns of each line: the 61-column lines give up their leading blank,
+  // so that their figures stay whole.
   for (std::string line : report) {
+    if (line.size() > 60) line.erase(0, 1);
     line.resize(60, ' ');
     message.push_back(line);
   }
