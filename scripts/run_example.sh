@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the programs and runs the bundled example model through the analysis chain, in a copy of
-# the example under examples/run/ with its own installation root.
+# the example under examples/run/ with its own installation root. Each program runs only when the
+# one before it ended with status 0, as the front end does.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
@@ -13,16 +14,27 @@ mkdir -p "$run"
 cp -r examples/config "$run/KOLV"
 cp -r examples/block "$run/block"
 export KOLV_ROOT="$run/KOLV"
-cd "$run/block/work"
+work="$run/block/work"
+cd "$work"
 
-status=0
-echo "== DkolvQ7 (input-deck reader)"
-"$top/build/release/reader/DkolvQ7" || status=$?
-echo "   exit status $status, status file DKOLV.DAT: $(cat "$KOLV_ROOT/ZQ/ZQDATA/DKOLV.DAT")"
-if [ "$status" -ne 0 ]; then
-  echo "The reader stopped; its message is in $run/block/work/MESSAGE.INP"
-  exit "$status"
-fi
+# step PROGRAM-PATH STATUS-FILE TITLE
+step() {
+  local status=0
+  echo "== $3"
+  "$top/build/release/$1" || status=$?
+  echo "   exit status $status, status file $2: $(tr -d ' ' < "$KOLV_ROOT/ZQ/ZQDATA/$2")"
+  if [ "$status" -ne 0 ]; then
+    echo "The run stopped; the message is in $work/MESSAGE.INP:"
+    cat "$work/MESSAGE.INP" 2>/dev/null || true
+    exit "$status"
+  fi
+}
+
+step reader/DkolvQ7 DKOLV.DAT "DkolvQ7 (input-deck reader)"
+step preprocessor/MervaQ7 MERVA.DAT "MervaQ7 (preprocessor)"
+step solver/control/KolvQ7 KOLVMS.DAT "KolvQ7 (solver)"
+
 echo
-echo "Results of the run are in $run/block/work:"
-echo "  MESSAGE.TMP (the checked deck), PLOTI.DAT (plot flags)"
+echo "The run's files are in $work:"
+echo "  MESSAGE.TMP (the checked deck), KVQ7DT.DAT (the solver input), ERROR.TMP (the solver's log)"
+echo "and the result files in $run/block."

@@ -31,7 +31,12 @@ void replace_file(const std::filesystem::path& path, std::string_view text) {
 }
 
 // A free-format integer record: a leading blank, the digits, the line end.
-std::string integer_record(long long value) { return " " + std::to_string(value) + "\n"; }
+std::string integer_record(long long value) {
+  std::string record(" ");
+  record += std::to_string(value);
+  record += '\n';
+  return record;
+}
 
 }  // namespace
 

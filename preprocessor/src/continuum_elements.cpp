@@ -8,25 +8,12 @@
 #include "chapters.hpp"
 #include "deck_records.hpp"
 #include "kolv/dialog.hpp"
+#include "preprocessor/midside_nodes.hpp"
+#include "preprocessor/thin_elements.hpp"
 
 namespace kolv {
 
 namespace {
-
-constexpr int edge_traction_record_values = 7;
-using EdgeTractionRecord = std::array<float, edge_traction_record_values>;
-
-// The mid-side nodes of element e (QQUAD for four corners, QTRIANGLE for three); first_card tells
-// the first continuum card of the pass. Comes with the mid-side nodes.
-void create_midside_nodes(Preprocessor&, std::int64_t /*e*/, bool /*first_card*/) {}
-
-// A continuum card with a negative DEN in the second pass: the thin-element step. Comes with the
-// thin elements.
-void thin_element(Preprocessor&, std::int64_t /*e*/) {}
-
-// The second pass expands the edge-traction records into the edge-traction table, lists them in
-// "ELSUR.DAT" and sets NUMEST to the number of rows. Comes with the edge tractions.
-void build_edge_tractions(Preprocessor&, const std::vector<EdgeTractionRecord>& /*records*/, int /*by_material*/) {}
 
 void element_card(Preprocessor& p, int i) {
   int NEL = 0;

@@ -9,6 +9,7 @@
 #include "chapters.hpp"
 #include "deck_records.hpp"
 #include "kolv/dialog.hpp"
+#include "preprocessor/midside_nodes.hpp"
 
 namespace kolv {
 
@@ -45,10 +46,6 @@ void mark_inactive_elements(std::span<std::int16_t> kinds, const ElementRanges& 
 }
 
 namespace {
-
-// "MidNode.dat" with the mid-side nodes and the mid-side nodes of every continuum element number.
-// Comes with the mid-side nodes.
-void write_midside_nodes(Preprocessor&) {}
 
 // Continuum elements come first, beams after them and trusses last: a number given to one kind must
 // not lie in the range of a later kind, and the continuum range must fit the element reals.

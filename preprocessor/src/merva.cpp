@@ -7,6 +7,7 @@
 #include "deck_records.hpp"
 #include "kolv/file_names.hpp"
 #include "kolv/format.hpp"
+#include "preprocessor/node_renumbering.hpp"
 
 namespace kolv {
 
@@ -76,28 +77,6 @@ void clear_tables(Preprocessor& p) {
   p.numbers = ElementNumbers{};
 }
 
-// "INDEX.DAT" with the nodes of every element (and "TAPE91.TMP" with the mid-side nodes). Comes
-// with the node numbering.
-void WRINDX(Preprocessor&) {}
-
-// The neighbour search that chooses the new node order and reports the band widths. Its first step
-// releases the node-code array, the integer work array and the element table when IDMAL is 0, so
-// that the search's own arrays fit; the driver allocates them again for the second pass. The search
-// itself comes with the node numbering.
-void COMPBW(Preprocessor& p) {
-  deck::checkpoint(p, 9.31F);
-  if (p.IDMAL == 0) {
-    ALLOCATABLE_A& a = p.arrays;
-    a.node_codes = {};
-    deck::checkpoint(p, 9.32F);
-    a.integer_work = {};
-    deck::checkpoint(p, 9.33F);
-    a.element_table = {};
-    deck::checkpoint(p, 9.34F);
-  }
-  deck::checkpoint(p, 9.35F);
-}
-
 void end_first_pass(Preprocessor& p) {
   deck::checkpoint(p, 9.1F);
   WRINDX(p);
@@ -109,10 +88,6 @@ void end_first_pass(Preprocessor& p) {
   p.main.pass = 1;
   p.files.deck.rewind();
 }
-
-// The second pass goes on with chapter 8: element activity, loads and histories, the solver input
-// file, the plot files, the listings and the end of the run with its status. Comes with those steps.
-void continue_second_pass(Preprocessor&) {}
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Allocating the seven work arrays for the first pass, and again for the second.
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -103,7 +104,11 @@ void recreate_work_arrays(Preprocessor& p) {
   const ArraySizes s = second_pass_sizes(p);
   ALLOCATABLE_A& a = p.arrays;
   const IntegerLayout layout = integer_partitions(s);
-  allocate_again(p, a.node_codes, node_code_array_size(s), "node-code array");
+  // The mid-side nodes that pass 1 made may outnumber the room of 2 x NUMNP that the sizes give
+  // them (a quadratic triangle mesh has about three edges per node).
+  const std::int64_t nodes = std::max(node_numbers(s), static_cast<std::int64_t>(p.main.NUMNP) + p.main.NMID);
+  allocate_again(p, a.node_codes, std::max(node_code_array_size(s), size_product({5, nodes}) + 1),
+                 "node-code array");
   deck::checkpoint(p, 0.31F);
   allocate_again(p, a.integer_work, layout.array_size(), "integer work array");
   deck::checkpoint(p, 0.32F);

@@ -141,7 +141,7 @@ TEST_F(Merva, Edition7ReadsMoreNodesThanTheStandardLimit) {
 TEST_F(Merva, NodeFlagsMarkNodesWithoutEquations) {
   CheckedDeck deck;
   // Node 2 has all five codes fixed, node 3 is given by no card (node 4 is given twice), node 5 is
-  // in use but, once the numbering step has found no element on it, takes no equation either.
+  // on no element: the numbering step flags it, and it takes no equation either.
   deck.nodes = {"1 1 0 1 1 1 0.0 0.0", "2 1 1 1 1 1 1.0 0.0", "4 0 0 1 1 1 1.0 1.0", "4 0 0 1 0 1 1.0 1.0",
                 "5 0 0 0 0 0 2.0 1.0"};
   deck.elements = {"1 1 2 4 0 0 0 0 0 1 1.0 0.0"};
@@ -151,10 +151,9 @@ TEST_F(Merva, NodeFlagsMarkNodesWithoutEquations) {
   kolv::start_preprocessor(p);
   kolv::first_pass(p);
   EXPECT_EQ(p.main.NUMNP, 5);
-  const std::vector<int> flags_after_first = {1, 255, 255, 1, 1};
+  const std::vector<int> flags_after_first = {1, 255, 255, 1, 255};
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(p.node_flag(n), flags_after_first[n - 1]) << "node " << n;
 
-  p.node_flag(5) = 255;  // what the numbering step does for a node that no element uses
   kolv::second_pass(p);
   const std::vector<std::vector<int>> codes = {
       {1, 0, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {0, 0, 1, 0, 1}, {1, 1, 1, 1, 1}};

@@ -14,6 +14,8 @@
 #include "kolv/text_writer.hpp"
 #include "preprocessor/element_ranges.hpp"
 #include "preprocessor/materials.hpp"
+#include "preprocessor/midside_nodes.hpp"
+#include "preprocessor/second_pass.hpp"
 #include "preprocessor/work_arrays.hpp"
 
 namespace kolv {
@@ -124,6 +126,12 @@ struct Preprocessor {
   int card_nodes = 0;      // count of card 4.1 in the current pass
   int renumbering_flag = 0;
   int embedded_truss_flag = 0;
+  MidsideNodeTable midside;    // the corner pairs of the mid-side nodes (first pass)
+  int thin_element_count = 0;  // thin elements found in the second pass
+
+  // The second pass from chapter 8 on: activity, body force, histories, loads and lists.
+  StagesAndLoads stages_and_loads;
+
   PreprocessorFiles files;
 
   // Table entries by node number n, element number e and continuum card i, all from 1. An entry

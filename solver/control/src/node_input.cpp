@@ -12,7 +12,9 @@ namespace {
 constexpr int codes_per_node = 5;
 
 [[noreturn]] void node_error(Solver& s, std::string_view detail) {
-  error_stop(s, {" ERROR IN THE SOLVER INPUT FILE KVQ7DT.DAT", " " + std::string(detail)});
+  std::string line(" ");
+  line += detail;
+  error_stop(s, {" ERROR IN THE SOLVER INPUT FILE KVQ7DT.DAT", line});
 }
 
 }  // namespace

@@ -1,0 +1,258 @@
+// Times the reader DkolvQ7 and the preprocessor MervaQ7 on generated structured meshes, and the
+// share of the node renumbering in the preprocessor's run. Each mesh is written as a user deck in a
+// temporary project; both programs run as child processes. The preprocessor runs with the debug
+// switch level -2, which shows every checkpoint on the console as it is passed: the time between
+// " Pass 9.10" (before "INDEX.DAT") and " Pass 9.70" (after the numbering) is the renumbering step,
+// the time between " Pass 9.62" and " Pass 9.63" its search alone. The largest node-number
+// differences before and after are the ones the preprocessor reports.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "mesh_generator.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using kolv::bench::CellShape;
+using kolv::bench::StructuredMesh;
+
+struct Line {
+  double seconds;  // since the program was started
+  std::string text;
+};
+
+struct Run {
+  int exit_status = -1;
+  double seconds = 0.0;
+  std::vector<Line> lines;  // standard output, line by line as it came
+};
+
+// Runs the program in the working folder with KOLV_ROOT set; standard output comes through a pipe
+// and every line is stamped with the time it arrived.
+Run run_program(const fs::path& program, const fs::path& work, const fs::path& kolv_root) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    close(pipe_ends[0]);
+    if (chdir(work.c_str()) != 0) _exit(127);
+    setenv("KOLV_ROOT", kolv_root.c_str(), 1);
+    const int null_in = open("/dev/null", O_RDONLY);
+    const int err = open((work / "bench_stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (null_in < 0 || err < 0 || dup2(null_in, 0) < 0 || dup2(pipe_ends[1], 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  Run run;
+  FILE* out = fdopen(pipe_ends[0], "r");
+  std::string current;
+  for (int c; (c = std::fgetc(out)) != EOF;) {
+    if (c != '\n') {
+      current.push_back(static_cast<char>(c));
+      continue;
+    }
+    run.lines.push_back({std::chrono::duration<double>(Clock::now() - start).count(), current});
+    current.clear();
+  }
+  std::fclose(out);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// The time a checkpoint line " Pass  <step>" was shown.
+std::optional<double> checkpoint_time(const Run& run, double step) {
+  for (const Line& line : run.lines) {
+    if (line.text.rfind(" Pass ", 0) != 0) continue;
+    if (std::abs(std::strtod(line.text.c_str() + 6, nullptr) - step) < 1e-6) return line.seconds;
+  }
+  return std::nullopt;
+}
+
+// The number at the end of the console line that starts with the text.
+std::optional<long long> reported(const Run& run, const std::string& text) {
+  for (const Line& line : run.lines) {
+    if (line.text.find(text) != std::string::npos) return std::atoll(line.text.c_str() + line.text.find('=') + 1);
+  }
+  return std::nullopt;
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+struct Options {
+  fs::path reader = KOLV_READER_EXE;
+  fs::path preprocessor = KOLV_PREPROCESSOR_EXE;
+  std::vector<long long> sizes = {1000, 2000, 5000, 10000, 20000, 50000, 100000, 200000};
+  std::vector<std::string> meshes = {"quad4", "quad8", "tri3", "tri6"};
+  bool ordered_too = false;  // also the meshes numbered row by row
+  int IDMAL = 0;             // allocation switch of the preprocessor's set-up file
+  fs::path keep;             // keep the projects below this folder
+};
+
+struct Result {
+  StructuredMesh mesh;
+  int edition = 1;
+  Run reader;
+  Run preprocessor;
+};
+
+Result run_mesh(const Options& options, const StructuredMesh& mesh, const fs::path& root) {
+  Result r;
+  r.mesh = mesh;
+  r.edition = kolv::bench::fits_standard_edition(mesh) ? 1 : 7;
+  const fs::path project = root / "project";
+  const fs::path work = project / "work";
+  const fs::path config = root / "KOLV" / "ZQ" / "ZQDATA";
+  fs::create_directories(work);
+  write_file(config / "PROGRAM.DAT", " " + std::to_string(r.edition) + "\n");
+  write_file(config / "MANUAL.DAT", " 0\n");
+  write_file(config / "Merva" / "Merva_Q7.dat", " 0 0 " + std::to_string(options.IDMAL) + "\n");
+  write_file(config / "DEBUG" / "Merva_Q7.dat", "-2 0.0 0\n");
+  const std::string project_file = r.edition == 1 ? "mesh.prj" : "VESK.INP";
+  write_file(work / "TFNAME.TMP", "..\\" + project_file + "\n");
+  kolv::bench::write_user_deck(mesh, project, "mesh", project_file);
+
+  r.reader = run_program(options.reader, work, root / "KOLV");
+  if (r.reader.exit_status == 0) r.preprocessor = run_program(options.preprocessor, work, root / "KOLV");
+  return r;
+}
+
+std::string seconds(std::optional<double> s) {
+  if (!s) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", *s);
+  return text;
+}
+
+void print_header() {
+  std::printf("%-16s %8s %8s %3s %9s %9s %9s %6s %9s %9s %7s\n", "mesh", "nodes", "elements", "ed", "reader s",
+              "prepro s", "renumb s", "share", "search s", "before", "after");
+}
+
+void print_result(const Result& r) {
+  const Run& p = r.preprocessor;
+  const auto at = [&p](double step) { return checkpoint_time(p, step); };
+  std::optional<double> renumbering, search;
+  if (at(9.1) && at(9.7)) renumbering = *at(9.7) - *at(9.1);
+  if (at(9.62) && at(9.63)) search = *at(9.63) - *at(9.62);
+  std::string share = "-";
+  if (renumbering && p.seconds > 0)
+    share = std::to_string(static_cast<int>(100.0 * *renumbering / p.seconds + 0.5)) + "%";
+  const auto before = reported(p, "(BEFORE)");
+  const auto after = reported(p, "(AFTER)");
+  std::printf("%-16s %8lld %8lld %3d %9s %9s %9s %6s %9s %9s %7s", r.mesh.name().c_str(),
+              static_cast<long long>(r.mesh.total_nodes()), static_cast<long long>(r.mesh.elements()), r.edition,
+              seconds(r.reader.seconds).c_str(), p.exit_status == 0 ? seconds(p.seconds).c_str() : "-",
+              seconds(renumbering).c_str(), share.c_str(), seconds(search).c_str(),
+              before ? std::to_string(*before).c_str() : "-", after ? std::to_string(*after).c_str() : "-");
+  if (r.reader.exit_status != 0) std::printf("  (reader stopped with %d)", r.reader.exit_status);
+  if (r.reader.exit_status == 0 && p.exit_status != 0) std::printf("  (preprocessor stopped with %d)", p.exit_status);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
+std::vector<std::string> split(const std::string& list) {
+  std::vector<std::string> parts;
+  std::stringstream in(list);
+  for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
+  return parts;
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
+      return argv[++i];
+    };
+    if (a == "--quick") {
+      o.sizes = {1000, 2000, 5000, 10000};
+    } else if (a == "--sizes") {
+      o.sizes.clear();
+      for (const std::string& s : split(value())) o.sizes.push_back(std::stoll(s));
+    } else if (a == "--meshes") {
+      o.meshes = split(value());
+    } else if (a == "--ordered-too") {
+      o.ordered_too = true;
+    } else if (a == "--idmal") {
+      o.IDMAL = std::stoi(value());
+    } else if (a == "--keep") {
+      o.keep = value();
+    } else if (a == "--reader") {
+      o.reader = value();
+    } else if (a == "--preprocessor") {
+      o.preprocessor = value();
+    } else {
+      throw std::invalid_argument("unknown option " + a);
+    }
+  }
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const Options options = parse(argc, argv);
+    const std::map<std::string, std::pair<CellShape, bool>> kinds = {{"quad4", {CellShape::quadrilateral, false}},
+                                                                     {"quad8", {CellShape::quadrilateral, true}},
+                                                                     {"tri3", {CellShape::triangle, false}},
+                                                                     {"tri6", {CellShape::triangle, true}}};
+    const fs::path scratch = options.keep.empty()
+                                 ? fs::temp_directory_path() / ("preprocessor_bench." + std::to_string(getpid()))
+                                 : options.keep;
+    print_header();
+    int case_number = 0;
+    for (const std::string& name : options.meshes) {
+      const auto kind = kinds.find(name);
+      if (kind == kinds.end()) throw std::invalid_argument("unknown mesh " + name);
+      for (const bool scrambled : {true, false}) {
+        if (!scrambled && !options.ordered_too) continue;
+        for (const long long size : options.sizes) {
+          const StructuredMesh mesh =
+              kolv::bench::square_mesh(kind->second.first, kind->second.second, size, scrambled);
+          if (!kolv::bench::fits_any_edition(mesh)) {
+            std::printf("%-16s %8lld %8lld  more than 99990 elements: not run\n", mesh.name().c_str(),
+                        static_cast<long long>(mesh.total_nodes()), static_cast<long long>(mesh.elements()));
+            continue;
+          }
+          const fs::path root = scratch / ("case" + std::to_string(++case_number));
+          print_result(run_mesh(options, mesh, root));
+          if (options.keep.empty()) fs::remove_all(root);
+        }
+      }
+    }
+    if (options.keep.empty()) fs::remove_all(scratch);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "preprocessor_bench: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,324 @@
+// The search of the numbering step: a breadth-first numbering tried from every node in use.
+//
+// A trial from start j numbers the nodes breadth-first and is given up at the first difference
+// that is not below the best so far. The breadth-first order from j does not depend on the best, so
+// the trial from j is complete exactly when the largest difference m(j) of the whole breadth-first
+// numbering from j lies below the best at its turn. Taken in increasing j, the trials therefore
+// keep the numbering of the first start with the smallest m(j), when that is below the input's
+// largest difference. The search finds that start and its numbering, trying the starts in an order
+// of its own:
+//
+// - A start j can take over when m(j) is below the best so far, or equal to it when j comes before
+//   the start that holds the best (the input numbering comes before every start). Its trial is given
+//   up at the first difference that reaches that limit.
+// - The last node of a breadth-first level L + 1 is numbered from a node of level L, so m(j) is at
+//   least the size of every level. Starts are screened 64 at a time, in compact clusters, by a
+//   breadth-first search that carries one bit per start: a start with a level of at least the best
+//   + 1 nodes cannot take over and needs no trial. Only the others get a trial.
+// - When the nodes in use do not form one connected part, no trial can be complete.
+//
+// The search works on its own compact graph: the nodes in use get search indices in a
+// breadth-first order of the mesh, so that neighbours lie close together in memory however the
+// input numbers are scattered, and each row keeps only the neighbours a trial can number (nodes
+// not in use and a node's own entry are left out; the trial would skip them), in the order of the
+// neighbour lists. A trial's queue holds exactly the nodes it has numbered, so only their marks are
+// cleared after it.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "preprocessor/node_renumbering.hpp"
+
+namespace kolv {
+
+namespace {
+
+constexpr std::uint8_t flag_unused = 255;
+constexpr int lanes = 64;  // starts screened together, one bit each
+
+struct SearchGraph {
+  std::vector<std::int32_t> node_of;   // search index -> node number
+  std::vector<std::int32_t> index_of;  // node number -> search index (-1: not in use)
+  std::vector<std::int64_t> first;     // rows by search index
+  std::vector<std::int32_t> neighbours;
+  int parts = 0;  // connected parts of the nodes in use
+
+  std::int32_t size() const { return static_cast<std::int32_t>(node_of.size()); }
+  std::span<const std::int32_t> row(std::int32_t s) const {
+    const auto begin = static_cast<std::size_t>(first[static_cast<std::size_t>(s)]);
+    const auto end = static_cast<std::size_t>(first[static_cast<std::size_t>(s) + 1]);
+    return std::span<const std::int32_t>(neighbours).subspan(begin, end - begin);
+  }
+};
+
+bool in_use(std::span<const std::uint8_t> flags, std::int64_t n) {
+  return flags[static_cast<std::size_t>(n)] != flag_unused;
+}
+
+SearchGraph search_graph(const NeighbourLists& lists, std::span<const std::uint8_t> flags) {
+  const std::int64_t NTOT = lists.NTOT;
+  SearchGraph g;
+  g.index_of.assign(static_cast<std::size_t>(NTOT) + 1, -1);
+  // Breadth-first order over every connected part, each begun at its lowest node number.
+  for (std::int64_t root = 1; root <= NTOT; ++root) {
+    if (!in_use(flags, root) || g.index_of[static_cast<std::size_t>(root)] >= 0) continue;
+    ++g.parts;
+    std::size_t head = g.node_of.size();
+    g.index_of[static_cast<std::size_t>(root)] = static_cast<std::int32_t>(head);
+    g.node_of.push_back(static_cast<std::int32_t>(root));
+    for (; head < g.node_of.size(); ++head) {
+      for (const std::int32_t nb : lists.of(g.node_of[head])) {
+        if (!in_use(flags, nb) || g.index_of[static_cast<std::size_t>(nb)] >= 0) continue;
+        g.index_of[static_cast<std::size_t>(nb)] = static_cast<std::int32_t>(g.node_of.size());
+        g.node_of.push_back(nb);
+      }
+    }
+  }
+  g.first.reserve(g.node_of.size() + 1);
+  g.neighbours.reserve(lists.nodes.size());
+  for (const std::int32_t n : g.node_of) {
+    g.first.push_back(static_cast<std::int64_t>(g.neighbours.size()));
+    for (const std::int32_t nb : lists.of(n)) {
+      if (in_use(flags, nb) && nb != n) g.neighbours.push_back(g.index_of[static_cast<std::size_t>(nb)]);
+    }
+  }
+  g.first.push_back(static_cast<std::int64_t>(g.neighbours.size()));
+  return g;
+}
+
+// The trial of one start: the breadth-first numbering, given up at the first difference that
+// reaches the limit.
+class Trial {
+ public:
+  Trial(const SearchGraph& g, std::int64_t NODFREE)
+      : g_(g),
+        NODFREE_(NODFREE),
+        queue_(static_cast<std::size_t>(g.size()) + 1, 0),
+        numbered_(static_cast<std::size_t>(g.size()), 0) {}
+
+  // True when the trial numbers all NODFREE nodes; largest() is then its largest difference and
+  // node_numbered(k) the search index of the node numbered k.
+  bool run(std::int32_t start, std::int64_t limit) {
+    // Plain pointers in locals: the marks are bytes, and a byte store could otherwise alias any array.
+    std::int32_t* const q = queue_.data();
+    std::uint8_t* const mark = numbered_.data();
+    const std::int64_t* const first = g_.first.data();
+    const std::int32_t* const neighbours = g_.neighbours.data();
+    q[1] = start;
+    mark[start] = 1;
+    std::int64_t count = 1;
+    std::int64_t current = 0;
+    bool complete = false;
+    bool given_up = false;
+    for (std::int64_t l = 1; l <= count && !complete && !given_up; ++l) {
+      const std::int32_t node = q[l];
+      // The next node numbered from this one would differ from it by count + 1 - l.
+      const std::int64_t count_limit = l + limit - 1;
+      const std::int64_t end = first[node + 1];
+      for (std::int64_t i = first[node]; i < end; ++i) {
+        const std::int32_t nb = neighbours[i];
+        if (mark[nb] != 0) continue;
+        if (count >= count_limit) {
+          given_up = true;
+          break;
+        }
+        mark[nb] = 1;
+        q[++count] = nb;
+        if (count == NODFREE_) {
+          complete = true;
+          break;
+        }
+      }
+      current = std::max(current, count - l);
+    }
+    for (std::int64_t k = 1; k <= count; ++k) mark[q[k]] = 0;
+    largest_ = current;
+    return complete;
+  }
+  std::int64_t largest() const { return largest_; }
+  std::int32_t node_numbered(std::int64_t k) const { return queue_[static_cast<std::size_t>(k)]; }
+
+ private:
+  const SearchGraph& g_;
+  std::int64_t NODFREE_;
+  std::vector<std::int32_t> queue_;
+  std::vector<std::uint8_t> numbered_;
+  std::int64_t largest_ = 0;
+};
+
+// The breadth-first searches of up to 64 starts at once, one bit per start in every node's words,
+// with the size of each start's current level counted in bit planes.
+class Screen {
+ public:
+  explicit Screen(const SearchGraph& g)
+      : g_(g), seen_(static_cast<std::size_t>(g.size()), 0), level_(seen_.size(), 0), next_(seen_.size(), 0) {}
+
+  // The starts (bits) whose every level holds fewer than T nodes; the others cannot take over.
+  std::uint64_t candidates(std::span<const std::int32_t> starts, std::int64_t T) {
+    const int planes = std::bit_width(static_cast<std::uint64_t>(T));
+    std::uint64_t active = starts.size() == lanes ? ~std::uint64_t{0} : (std::uint64_t{1} << starts.size()) - 1;
+    std::uint64_t passed = 0;
+    current_.clear();
+    touched_.clear();
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      const auto s = static_cast<std::size_t>(starts[i]);
+      current_.push_back(starts[i]);
+      touched_.push_back(starts[i]);
+      seen_[s] |= std::uint64_t{1} << i;
+      level_[s] |= std::uint64_t{1} << i;
+    }
+    while (active != 0) {
+      found_.clear();
+      for (const std::int32_t v : current_) {
+        const std::uint64_t w = level_[static_cast<std::size_t>(v)] & active;
+        level_[static_cast<std::size_t>(v)] = 0;
+        if (w == 0) continue;
+        for (const std::int32_t u : g_.row(v)) {
+          const std::uint64_t add = w & ~seen_[static_cast<std::size_t>(u)];
+          if (add == 0) continue;
+          std::uint64_t& n = next_[static_cast<std::size_t>(u)];
+          if (n == 0) found_.push_back(u);
+          n |= add;
+        }
+      }
+      std::array<std::uint64_t, lanes> count{};
+      std::uint64_t overflow = 0;
+      std::uint64_t going_on = 0;
+      for (const std::int32_t u : found_) {
+        const auto k = static_cast<std::size_t>(u);
+        const std::uint64_t w = next_[k];
+        next_[k] = 0;
+        if (seen_[k] == 0) touched_.push_back(u);
+        seen_[k] |= w;
+        level_[k] = w;
+        going_on |= w;
+        // Adds one to the count of every start in w.
+        std::uint64_t carry = w;
+        for (int b = 0; b < planes && carry != 0; ++b) {
+          const std::uint64_t c = count[static_cast<std::size_t>(b)] & carry;
+          count[static_cast<std::size_t>(b)] ^= carry;
+          carry = c;
+        }
+        overflow |= carry;
+      }
+      active &= ~(at_least(count, planes, T) | overflow);
+      passed |= active & ~going_on;
+      active &= going_on;
+      current_.swap(found_);
+    }
+    for (const std::int32_t v : current_) level_[static_cast<std::size_t>(v)] = 0;
+    for (const std::int32_t t : touched_) seen_[static_cast<std::size_t>(t)] = 0;
+    return passed;
+  }
+
+ private:
+  // The starts whose count in the bit planes is at least T.
+  static std::uint64_t at_least(const std::array<std::uint64_t, lanes>& count, int planes, std::int64_t T) {
+    std::uint64_t greater = 0;
+    std::uint64_t equal = ~std::uint64_t{0};
+    for (int b = planes - 1; b >= 0; --b) {
+      const std::uint64_t plane = count[static_cast<std::size_t>(b)];
+      if (((T >> b) & 1) != 0) {
+        equal &= plane;
+      } else {
+        greater |= equal & plane;
+        equal &= ~plane;
+      }
+    }
+    return greater | equal;
+  }
+
+  const SearchGraph& g_;
+  std::vector<std::uint64_t> seen_;
+  std::vector<std::uint64_t> level_;
+  std::vector<std::uint64_t> next_;
+  std::vector<std::int32_t> current_;
+  std::vector<std::int32_t> found_;
+  std::vector<std::int32_t> touched_;
+};
+
+// The nodes in use in clusters of up to 64 that lie close together: each cluster grows
+// breadth-first from the first search index not yet taken. Clusters with nodes of few neighbours
+// (at the edges of the mesh, where the narrow numberings start) come first, so that the best
+// falls early and screens the rest more sharply.
+std::vector<std::vector<std::int32_t>> clusters(const SearchGraph& g) {
+  std::vector<std::vector<std::int32_t>> all;
+  std::vector<std::uint8_t> taken(static_cast<std::size_t>(g.size()), 0);
+  for (std::int32_t s = 0; s < g.size(); ++s) {
+    if (taken[static_cast<std::size_t>(s)] != 0) continue;
+    std::vector<std::int32_t> cluster = {s};
+    taken[static_cast<std::size_t>(s)] = 1;
+    for (std::size_t head = 0; head < cluster.size() && cluster.size() < lanes; ++head) {
+      for (const std::int32_t u : g.row(cluster[head])) {
+        if (taken[static_cast<std::size_t>(u)] != 0 || cluster.size() == lanes) continue;
+        taken[static_cast<std::size_t>(u)] = 1;
+        cluster.push_back(u);
+      }
+    }
+    all.push_back(std::move(cluster));
+  }
+  const auto fewest_neighbours = [&g](const std::vector<std::int32_t>& cluster) {
+    std::size_t fewest = g.row(cluster.front()).size();
+    for (const std::int32_t s : cluster) fewest = std::min(fewest, g.row(s).size());
+    return fewest;
+  };
+  std::vector<std::size_t> key(all.size());
+  std::transform(all.begin(), all.end(), key.begin(), fewest_neighbours);
+  std::vector<std::size_t> order(all.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&key](std::size_t a, std::size_t b) { return key[a] < key[b]; });
+  std::vector<std::vector<std::int32_t>> sorted;
+  sorted.reserve(all.size());
+  for (const std::size_t i : order) sorted.push_back(std::move(all[i]));
+  return sorted;
+}
+
+}  // namespace
+
+NodeNumbering search_node_numbering(const NeighbourLists& lists, std::span<const std::uint8_t> flags,
+                                    std::int32_t MAXDIFF, std::int64_t NODFREE) {
+  const auto N = static_cast<std::size_t>(lists.NTOT);
+  NodeNumbering result;
+  result.NEW.assign(N + 1, 0);
+  std::int64_t best = MAXDIFF;
+  std::int64_t winner = 0;  // input number of the start whose numbering is kept; 0: the input's
+
+  const SearchGraph g = search_graph(lists, flags);
+  if (g.parts == 1) {
+    Trial trial(g, NODFREE);
+    const auto consider = [&](std::int32_t start) {
+      const std::int64_t j = g.node_of[static_cast<std::size_t>(start)];
+      const std::int64_t limit = winner != 0 && j < winner ? best + 1 : best;
+      if (!trial.run(start, limit)) return;
+      best = trial.largest();
+      winner = j;
+      std::fill(result.NEW.begin(), result.NEW.end(), 0);
+      for (std::int64_t k = 1; k <= NODFREE; ++k) {
+        result.NEW[static_cast<std::size_t>(g.node_of[static_cast<std::size_t>(trial.node_numbered(k))])] =
+            static_cast<std::int32_t>(k);
+      }
+    };
+    // The first start in input order goes first, against the input numbering, as in increasing
+    // order; its numbering, when complete, gives the screen its first bound.
+    consider(0);
+    Screen screen(g);
+    for (const std::vector<std::int32_t>& cluster : clusters(g)) {
+      const std::uint64_t passed = screen.candidates(cluster, best + 1);
+      for (std::size_t i = 0; i < cluster.size(); ++i) {
+        if (((passed >> i) & 1) != 0) consider(cluster[i]);
+      }
+    }
+  }
+  result.renumbered = winner != 0;
+  result.best = static_cast<std::int32_t>(best);
+
+  // The nodes that no trial numbers follow the numbered ones in the order of their input numbers.
+  std::int64_t next = NODFREE;
+  for (std::size_t n = 1; n <= N; ++n) {
+    if (result.NEW[n] == 0) result.NEW[n] = static_cast<std::int32_t>(++next);
+  }
+  return result;
+}
+
+}  // namespace kolv
