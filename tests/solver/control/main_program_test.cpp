@@ -80,7 +80,7 @@ TEST_F(SolverRun, FixedCapacityBuildRefusesAModelBeyondItsIntegerArrayBeforeRead
   EXPECT_NE(console_text().find("Information on array dimensions"), std::string::npos);
   EXPECT_NE(console_text().find(" Required integer dimension -------------------- =   10000005\n"),
             std::string::npos);
-  EXPECT_NE(message_file().find(" Required integer dimension"), std::string::npos);
+  EXPECT_NE(message_file().find("Required integer dimension -------------------- =   10000005"), std::string::npos);
 }
 #endif
 
