@@ -16,12 +16,7 @@ namespace {
 
 using test::TempProject;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test::lines_of;
 
 // The records without their leading and trailing blanks.
 std::vector<std::string> trimmed(std::vector<std::string> records) {

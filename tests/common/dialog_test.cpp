@@ -15,12 +15,7 @@ namespace {
 
 using kolv::test::TempProject;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using kolv::test::lines_of;
 
 struct DialogFixture : ::testing::Test {
   void SetUp() override {

@@ -16,23 +16,11 @@ namespace {
 
 using kolv::test::TempProject;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using kolv::test::lines_of;
 
 struct PreprocessorRun : ::testing::Test {
   void SetUp() override {
-    const std::filesystem::path example = std::filesystem::path(KOLV_EXAMPLES_DIR) / "block";
-    for (const char* name : {"block.prj", "block.msh", "block.dat", "block.pos"}) {
-      std::filesystem::copy_file(example / name, project.project() / name);
-    }
-    TempProject::write(project.work() / "TFNAME.TMP", "..\\block.prj\n");
-    TempProject::write(project.config() / "PROGRAM.DAT", " 1\n");
-    TempProject::write(project.config() / "MANUAL.DAT", " 0\n");
-    TempProject::write(project.config() / "Merva" / "Merva_Q7.dat", " 0 0 0\n");
+    project.copy_example(KOLV_EXAMPLES_DIR);
     // A stale success must not survive a failed run.
     for (const char* name : {"MERVA.DAT", "MERVA_L1.DAT", "MERVA_L2.DAT"}) {
       TempProject::write(project.config() / name, " 0\n");

@@ -22,13 +22,7 @@ std::vector<int> integers_of(const std::string& text) {
 
 struct ReaderRun : ::testing::Test {
   void SetUp() override {
-    const std::filesystem::path example = std::filesystem::path(KOLV_EXAMPLES_DIR) / "block";
-    for (const char* name : {"block.prj", "block.msh", "block.dat", "block.pos"}) {
-      std::filesystem::copy_file(example / name, project.project() / name);
-    }
-    TempProject::write(project.work() / "TFNAME.TMP", "..\\block.prj\n");
-    TempProject::write(project.config() / "PROGRAM.DAT", " 1\n");
-    TempProject::write(project.config() / "MANUAL.DAT", " 0\n");
+    project.copy_example(KOLV_EXAMPLES_DIR);
     // A stale success must not survive a failed run.
     TempProject::write(project.config() / "DKOLV.DAT", " 0\n");
   }

@@ -90,13 +90,6 @@ struct CheckedDeck {
   }
 };
 
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // A temporary project with the configuration folder the preprocessor needs, entered for in-process
 // runs.
 struct PreprocessorProject : ::testing::Test {

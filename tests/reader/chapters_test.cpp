@@ -58,12 +58,7 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using kolv::test::lines_of;
 
 // The values of a record read back as single precision, as the preprocessor reads them.
 std::vector<float> numbers_of(const std::string& record) {

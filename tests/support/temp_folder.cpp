@@ -8,6 +8,13 @@
 
 namespace kolv::test {
 
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 TempProject::TempProject() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kolv-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -43,6 +50,17 @@ std::string TempProject::read(const std::filesystem::path& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+void TempProject::copy_example(const std::filesystem::path& examples_folder) {
+  const std::filesystem::path example = examples_folder / "block";
+  for (const char* name : {"block.prj", "block.msh", "block.dat", "block.pos"}) {
+    std::filesystem::copy_file(example / name, project_ / name, std::filesystem::copy_options::overwrite_existing);
+  }
+  write(work_ / "TFNAME.TMP", "..\\block.prj\n");
+  write(config() / "PROGRAM.DAT", " 1\n");
+  write(config() / "MANUAL.DAT", " 0\n");
+  write(config() / "Merva" / "Merva_Q7.dat", " 0 0 0\n");
 }
 
 void TempProject::enter() {

@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kolv::test {
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
 
 class TempProject {
  public:
@@ -24,6 +28,11 @@ class TempProject {
   // Writes a file (creating its folders) below the given folder.
   static void write(const std::filesystem::path& path, std::string_view text);
   static std::string read(const std::filesystem::path& path);
+
+  // Copies the bundled example model "block" into the project folder and writes the configuration
+  // of a front-end run of the standard edition: "TFNAME.TMP", "PROGRAM.DAT", "MANUAL.DAT" and the
+  // preprocessor's set-up file.
+  void copy_example(const std::filesystem::path& examples_folder);
 
   // Makes this object's installation root the one the program code sees, and its working folder the
   // current folder, for in-process tests. Undone by the destructor.

@@ -95,11 +95,6 @@ class SolverTest : public ::testing::Test {
 };
 
 // The lines of a text.
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
+using kolv::test::lines_of;
 
 }  // namespace kolv::solver_test
