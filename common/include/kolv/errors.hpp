@@ -11,7 +11,7 @@ namespace kolv {
 // A program stop with its stop code (the digits of a card group, 300, 100, 1111, ...).
 class StopError : public std::exception {
  public:
-  explicit StopError(int code) : code_(code), text_("STOP " + std::to_string(code)) {}
+  explicit StopError(int code) : code_(code), text_("STOP ") { text_ += std::to_string(code); }
   int code() const noexcept { return code_; }
   const char* what() const noexcept override { return text_.c_str(); }
 
