@@ -39,9 +39,9 @@ int run_deck_program(DeckFrame& frame, int file_error_code, const std::function<
     std::vector<std::string> lines = {std::string(header_52), " ERROR IN FILE ACCESS",
                                       " " + e.action() + ":"};
     const std::string path = e.path().string();
-    constexpr std::size_t piece = message_columns - 3;  // behind the record's leading blank and two more
-    for (std::size_t at = 0; at < path.size() && lines.size() < 8; at += piece) {
-      lines.push_back("  " + path.substr(at, piece));
+    constexpr std::size_t chunk = message_columns - 3;  // behind the record's leading blank and two more
+    for (std::size_t at = 0; at < path.size() && lines.size() < 8; at += chunk) {
+      lines.push_back("  " + path.substr(at, chunk));
     }
     return report(frame, lines, file_error_code, err);
   } catch (const std::bad_alloc&) {
