@@ -37,6 +37,7 @@ struct Variant {
   const char* name;
   Storage storage;
   VectorUnit unit;
+  std::size_t window_bytes = std::size_t{64} << 20;
 };
 
 const Variant variants[] = {
@@ -44,6 +45,7 @@ const Variant variants[] = {
     {"Avx2", Storage::in_memory, VectorUnit::avx2},
     {"Avx512", Storage::in_memory, VectorUnit::avx512},
     {"OutOfCore", Storage::out_of_core, VectorUnit::automatic},
+    {"OutOfCoreRowByRow", Storage::out_of_core, VectorUnit::automatic, 0},
 };
 
 struct IdentityCase {
@@ -83,6 +85,7 @@ TEST_P(BitIdentity, FactorsAndSolutionsOfAllFormsAgree) {
     SCOPED_TRACE(v.name);
     BandSystem band = factory.make(v.storage, c.neq, c.mband);
     band.vector_unit = v.unit;
+    band.window_bytes = v.window_bytes;
     band_test::put_rows(band, rows);
     band.RLOAD = load;
     TRIA(band);

@@ -82,6 +82,10 @@ struct BandSystem {
   // Called at the four timing points of MATSOL when set; the solver sets it while DBGTIME is 1.
   TimingTrace timing_trace;
   VectorUnit vector_unit = VectorUnit::automatic;
+  // Out of core, the elimination keeps the MBAND rows that a pivot row reaches in memory when they
+  // take at most this many bytes (each row is then read and written once); otherwise it goes row
+  // by row through the two buffers. Both give the same bits.
+  std::size_t window_bytes = std::size_t{64} << 20;
 
   // A cleared band of neq equations and half-band width mband (diagonal included) in memory.
   void allocate(int neq, int mband);
