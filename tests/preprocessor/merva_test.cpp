@@ -145,11 +145,8 @@ TEST_F(Merva, NodeFlagsMarkNodesWithoutEquations) {
   deck.nodes = {"1 1 0 1 1 1 0.0 0.0", "2 1 1 1 1 1 1.0 0.0", "4 0 0 1 1 1 1.0 1.0", "4 0 0 1 0 1 1.0 1.0",
                 "5 0 0 0 0 0 2.0 1.0"};
   deck.elements = {"1 1 2 4 0 0 0 0 0 1 1.0 0.0"};
-  write_deck(deck);
-  pre = std::make_unique<Preprocessor>(console);
+  ASSERT_EQ(run_first_pass(deck), 0);
   Preprocessor& p = *pre;
-  kolv::start_preprocessor(p);
-  kolv::first_pass(p);
   EXPECT_EQ(p.main.NUMNP, 5);
   const std::vector<int> flags_after_first = {1, 255, 255, 1, 255};
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(p.node_flag(n), flags_after_first[n - 1]) << "node " << n;

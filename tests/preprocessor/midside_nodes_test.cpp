@@ -18,13 +18,8 @@ using kolv::test::CheckedDeck;
 using kolv::test::TempProject;
 
 struct MidsideNodes : kolv::test::PreprocessorProject {
-  // Runs the start-up and the first pass only: the mid-side nodes are made there.
-  void first_pass(const CheckedDeck& deck) {
-    write_deck(deck);
-    pre = std::make_unique<Preprocessor>(console);
-    kolv::start_preprocessor(*pre);
-    kolv::first_pass(*pre);
-  }
+  // The mid-side nodes are made in the first pass.
+  void first_pass(const CheckedDeck& deck) { ASSERT_EQ(run_first_pass(deck), 0); }
   std::vector<int> midside_of(int e) {
     std::vector<int> m;
     for (int k = 5; k <= 8; ++k) m.push_back(pre->element_value(e, k));

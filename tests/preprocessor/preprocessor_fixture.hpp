@@ -114,6 +114,19 @@ struct PreprocessorProject : ::testing::Test {
     write_deck(deck);
     return run_written();
   }
+  // Runs the start-up and the first pass only (the mesh and the numbering are made there); returns
+  // the stop code, 0 without a stop.
+  int run_first_pass(const CheckedDeck& deck) {
+    write_deck(deck);
+    pre = std::make_unique<Preprocessor>(console);
+    try {
+      kolv::start_preprocessor(*pre);
+      kolv::first_pass(*pre);
+    } catch (const StopError& s) {
+      return s.code();
+    }
+    return 0;
+  }
   int run_written() {
     pre = std::make_unique<Preprocessor>(console);
     try {

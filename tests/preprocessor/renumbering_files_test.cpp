@@ -17,18 +17,7 @@ using kolv::test::CheckedDeck;
 using kolv::test::TempProject;
 
 struct RenumberingFiles : kolv::test::PreprocessorProject {
-  // The start-up and the first pass, where the numbering step runs; the stop code, 0 without a stop.
-  int first_pass(const CheckedDeck& deck) {
-    write_deck(deck);
-    pre = std::make_unique<Preprocessor>(console);
-    try {
-      kolv::start_preprocessor(*pre);
-      kolv::first_pass(*pre);
-    } catch (const kolv::StopError& s) {
-      return s.code();
-    }
-    return 0;
-  }
+  int first_pass(const CheckedDeck& deck) { return run_first_pass(deck); }
   std::vector<int> new_numbers(int nodes) {
     const auto& table = pre->arrays.renumbering;
     return std::vector<int>(table.begin() + 1, table.begin() + 1 + nodes);
