@@ -50,7 +50,8 @@ TEST_F(SolverRun, NormalRunReadsTheModelAndEndsWithStatusZero) {
   EXPECT_EQ(file(project.work() / "ERROR.TMP"), " Program is finished successfully\n");
   EXPECT_FALSE(std::filesystem::exists(project.work() / "MESSAGE.INP"));
   EXPECT_EQ(s.SIZES.NEQ, 4);  // the four free degrees of freedom of the default nodes
-  EXPECT_EQ(s.layout.N_IA4, 5 * 4 + 1 + 4 * 1);
+  // The fixed-capacity build counts LASTNZ (one word per equation) in its integer array.
+  EXPECT_EQ(s.layout.N_IA4, 5 * 4 + 1 + 4 * 1 + (kolv::fixed_capacity_build ? 4 : 0));
   EXPECT_EQ(s.SIZES.MBAND, 4);
   EXPECT_EQ(s.ITYPE()[0], 1);
   // The sizes of RB and RC and the place of the load-time table in RB.
