@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "element_input_steps.hpp"
@@ -39,10 +42,9 @@ void read_edge_load_rows(Solver& s) {
   }
 }
 
-// Values 1 to 7 and 8 to 11 of material rows in two records; the number of each material read.
-template <class Row>
-void read_material(Solver& s, const char* what, int k, NumberedTable<Row>& table, float* pore_water_of,
-                   std::vector<int>& numbers) {
+// Values 1 to 7 and 8 to 11 of a material's row in two records, with the pore-water factor after
+// them when pore_water_of (WTAB) is given. Returns the material number.
+int read_material(Solver& s, const char* what, int k, NumberedTable<MaterialRow>& table, float* pore_water_of) {
   int number = 0;
   std::array<float, material_values> v{};
   float pore_water = 0.0F;
@@ -58,7 +60,7 @@ void read_material(Solver& s, const char* what, int k, NumberedTable<Row>& table
     read_input(s, numbered(what, k) + ", RECORD 2", {&v[7], &v[8], &v[9], &v[10]});
   }
   table[number] = v;
-  numbers.push_back(number);
+  return number;
 }
 
 void read_materials(Solver& s) {
@@ -66,7 +68,9 @@ void read_materials(Solver& s) {
   MATTAB& t = s.MATTAB;
   check_count(s, "NMATC", z.NMATC, material_capacity);
   std::vector<int> numbers;
-  for (int k = 1; k <= z.NMATC; ++k) read_material(s, "CONTINUUM MATERIAL", k, t.CMAT, s.WTAB.data(), numbers);
+  for (int k = 1; k <= z.NMATC; ++k) {
+    numbers.push_back(read_material(s, "CONTINUUM MATERIAL", k, t.CMAT, s.WTAB.data()));
+  }
   // The joint curves follow the materials in the order of their records: each belongs to the
   // material of that record.
   for (int k = 1; k <= z.NMATC; ++k) {
@@ -77,8 +81,8 @@ void read_materials(Solver& s) {
 
   check_count(s, "NMATB", z.NMATB, material_capacity);
   check_count(s, "NMATR", z.NMATR, material_capacity);
-  for (int k = 1; k <= z.NMATB; ++k) read_material(s, "BEAM MATERIAL", k, t.BMAT, nullptr, numbers);
-  for (int k = 1; k <= z.NMATR; ++k) read_material(s, "BAR MATERIAL", k, t.RMAT, nullptr, numbers);
+  for (int k = 1; k <= z.NMATB; ++k) read_material(s, "BEAM MATERIAL", k, t.BMAT, nullptr);
+  for (int k = 1; k <= z.NMATR; ++k) read_material(s, "BAR MATERIAL", k, t.RMAT, nullptr);
   if (z.NMATR < 1) return;
 
   check_count(s, "NCURV", z.NCURV, material_capacity);
@@ -160,7 +164,14 @@ void RELEM(Solver& s, int NUMNP, int NUMEL, std::span<const std::int32_t> ID, st
            std::span<std::int32_t> NAC, std::span<std::int32_t> NDAC, std::span<std::int32_t> IHIS,
            std::span<const float> X, std::span<const float> Y) {
   using namespace element_input;
-  const auto elements = static_cast<std::size_t>(std::max(NUMEL, 0));
+  const SIZES& z = s.SIZES;
+  for (const auto& [name, count] : {std::pair{"NCONT", z.NCONT}, {"NBEAM", z.NBEAM}, {"NTRUSS", z.NTRUSS}}) {
+    if (count < 0) input_detail_error(s, "CONTROL DATA: " + std::string(name) + " = " + std::to_string(count) + " IS NEGATIVE");
+  }
+  if (std::int64_t{NUMEL} != std::int64_t{z.NCONT} + z.NBEAM + z.NTRUSS) {
+    throw std::invalid_argument("RELEM: NUMEL is not NCONT + NBEAM + NTRUSS");
+  }
+  const auto elements = static_cast<std::size_t>(NUMEL);
   const auto nodes = static_cast<std::size_t>(std::max(NUMNP, 0));
   if (ID.size() < 5 * nodes || X.size() < nodes || Y.size() < nodes || ITYPE.size() < elements ||
       NAC.size() < elements || NDAC.size() < elements || IHIS.size() < elements) {

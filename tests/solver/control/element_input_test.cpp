@@ -604,6 +604,7 @@ void element(Model& m, const Nodes8& nodes, int imat = 1, int ipt = 2, int ngp =
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedInput,
     ::testing::Values(
+        Refused{"NegativeElementCount", [](Model& m) { m.NBEAM = -1; }, " CONTROL DATA: NBEAM = -1 IS NEGATIVE"},
         Refused{"EdgeLoadRowsBeyondTheirTable", [](Model& m) { m.NUMEST = 3001; }, " NUMEST = 3001 IS ABOVE 3000"},
         Refused{"MaterialsBeyondTheirTable", [](Model& m) { m.NMATC = 51; }, " NMATC = 51 IS ABOVE 50"},
         Refused{"MaterialNumberBeyondTheTable",
