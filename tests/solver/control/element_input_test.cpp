@@ -29,7 +29,7 @@ struct Node {
 // Codes that leave x and y free and fix the rest.
 constexpr Codes xy_free = {0, 0, 1, 1, 1};
 
-// The part of "KVQ7DT.DAT" after the control records, and the counts of the control records.
+// What follows the control records in "KVQ7DT.DAT", and the counts that the control records give.
 struct Model {
   std::vector<Node> nodes;
   int NCONT = 0;

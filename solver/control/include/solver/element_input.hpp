@@ -30,7 +30,8 @@ void RELEM(Solver& s, int NUMNP, int NUMEL, std::span<const std::int32_t> ID, st
 // Puts the corner nodes of a continuum element counter-clockwise: when the corners enclose no
 // positive area, the nodes are taken in the order (1, 4, 3, 2, 8, 7, 6, 5) of a quadrilateral or
 // (1, 3, 2, 0, 7, 6, 5, 0) of a triangle. False when the area is still not positive; the nodes are
-// then left reordered.
+// then left reordered. The corner nodes (positions 1 to 3, and 4 unless 0) must be 1 to the length
+// of X and Y.
 bool orient_counter_clockwise(std::array<std::int32_t, 8>& NODES, std::span<const float> X,
                               std::span<const float> Y);
 
