@@ -112,14 +112,18 @@ struct PreprocessorToSolver : ::testing::Test {
     EXPECT_EQ(kolv::read_single_integer(project.config() / "MERVA.DAT"), 0);
   }
   // The solver reads the control records, the nodes, the renumbering list, the elements and the
-  // materials of the file, writes one element record per element and shows the band width.
+  // materials of the file, writes one element record per element and shows the band width; then,
+  // until the continuum package is built, it stops before the first load step with a message
+  // naming it.
   void solve() {
 #ifdef KOLV_SOLVER_EXE
     const auto solver = kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
-    EXPECT_EQ(solver.exit_status, 0) << solver.out;
-    EXPECT_EQ(kolv::read_single_integer(project.config() / "KOLVMS.DAT"), 0);
+    EXPECT_EQ(solver.exit_status, 1) << solver.out;
+    EXPECT_EQ(kolv::read_single_integer(project.config() / "KOLVMS.DAT"), 1);
     EXPECT_NE(solver.out.find("\n RELEM:        \n MBAND        ="), std::string::npos) << solver.out;
     EXPECT_EQ(std::filesystem::file_size(project.work() / "T9.TMP"), 2 * 356U);
+    EXPECT_NE(TempProject::read(project.work() / "MESSAGE.INP").find("THE CONTINUUM ELEMENT PACKAGE IS NOT BUILT YET"),
+              std::string::npos);
 #endif
   }
   SolverInput solver_input() { return kolv::test::read_solver_input(project.work() / "KVQ7DT.DAT"); }
