@@ -81,9 +81,12 @@ TEST_F(MemoryCheck, WithoutTheProbeTheRunIsInCoreWithItsRequirement) {
                                       "  Total Virtual Memory (GB) ", "131072.00", "  Available Virtual Memory (GB) ",
                                       "131071.00"}));
   EXPECT_EQ(s.MEMSTAT.figures, (std::array<float, 7>{50, 16, 8, 32, 16, 131072, 131071}));
-  EXPECT_EQ(config_lines("TITLE.DAT"),
-            (std::vector<std::string>{"Model title" + std::string(69, ' '), "  IN-CORE SOLUTION " + std::string(61, ' '),
-                                      " 1001", " 3.4e-07", " 50", " 16", " 8", " 32", " 16", " 131072", " 131071"}));
+  // The required memory in units of 10^9 bytes and the seven figures; the fixed-capacity build
+  // writes the first three records only.
+  std::vector<std::string> title = {"Model title" + std::string(69, ' '), "  IN-CORE SOLUTION " + std::string(61, ' '),
+                                    " 1001", " 3.4e-07", " 50", " 16", " 8", " 32", " 16", " 131072", " 131071"};
+  if constexpr (kolv::fixed_capacity_build) title.resize(3);
+  EXPECT_EQ(config_lines("TITLE.DAT"), title);
   EXPECT_EQ(lines_of(console_text()),
             (std::vector<std::string>{"", " INI. N_TOT   =          340", " INI. R_TOTi  = 0.340000E-06", "",
                                       "Model title" + std::string(59, ' '), "  IN-CORE SOLUTION " + std::string(51, ' '),
