@@ -19,6 +19,7 @@
 #include "kolv/record_file.hpp"
 #include "kolv/text_reader.hpp"
 #include "kolv/text_writer.hpp"
+#include "solver/material_constants.hpp"
 #include "solver/work_arrays.hpp"
 
 namespace kolv {
@@ -189,6 +190,7 @@ struct Solver {
   kolv::EDGELD EDGELD;
   kolv::TEMPDAT TEMPDAT;
   std::array<float, 51> WTAB{};  // WTAB[0] the water-table level; the rest come with the materials
+  kolv::MATCUR MATCUR;
 
   // Work arrays, carved by the layout.
   WorkArrayLayout layout;
