@@ -12,6 +12,7 @@
 
 #include "deck_records.hpp"
 #include "kolv/dialog.hpp"
+#include "kolv/format.hpp"
 #include "preprocessor/preprocessor.hpp"
 
 namespace kolv {
@@ -124,6 +125,29 @@ void joint_row(std::span<float, material_slots> row, const PropertyCards& cards,
   }
 }
 
+// The values of a continuum material of model 1 to 4 for which the soil and rock model of the
+// solver is undefined: the elastic matrix divides by 1 - 2 nu; the tension cut-off of models 3 and 4
+// divides by CUTN and CUTS; the deviatoric section is a smooth convex curve only for an eccentricity
+// above 0.5 and at most 1; the parabolic meridian of model 4 closes at -C/M.
+void check_continuum_row(Preprocessor& p, int MATNO, int MODELNO, int model, std::span<const float, material_slots> row) {
+  const std::string group = "5.3.2.2";
+  const auto reject = [&](const std::string& card, const std::string& what) {
+    deck::error(p, card, " Material " + std::to_string(MATNO) + ": " + what);
+  };
+  if (row[1] >= 0.5F) {
+    reject(MODELNO == 1 ? group : group + "-1", "Poisson's ratio = " + short_real(row[1]) + " must be below 0.5");
+  }
+  if (model == 3 || model == 4) {
+    for (const auto& [slot, name] : {std::pair{7, "CUTN"}, std::pair{8, "CUTS"}}) {
+      if (row[slot] <= 0.0F) reject(group + "-2", std::string(name) + " = " + short_real(row[slot]) + " must be above 0");
+    }
+  }
+  if (model != 1 && !(row[6] > 0.5F && row[6] <= 1.0F)) {
+    reject(group + "-2", "ECC = " + short_real(row[6]) + " must be above 0.5 and at most 1");
+  }
+  if (model == 4 && row[4] == 0.0F) reject(group + "-2", "M = m * sigma_c must not be 0");
+}
+
 [[noreturn]] void model_not_available(Preprocessor& p, int MODELNO) {
   const std::vector<std::string> lines = {std::string(header_52),
                                           deck::free_text({" MODELNO = ", MODELNO, " is not available "})};
@@ -184,6 +208,8 @@ int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode)
       }
     } else {
       elastic_plastic_row(row, model, cards.first[0], cards.first[1], continuum ? cards.first[2] : W, cards);
+      // A joint material read as model 1 in a linear analysis keeps its joint values.
+      if (continuum && MODELNO != 5) check_continuum_row(p, MATNO, MODELNO, model, row);
     }
   }
 

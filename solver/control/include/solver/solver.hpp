@@ -22,6 +22,7 @@
 #include "solver/element_input.hpp"
 #include "solver/element_records.hpp"
 #include "solver/loads.hpp"
+#include "solver/material_constants.hpp"
 #include "solver/material_tables.hpp"
 #include "solver/work_arrays.hpp"
 
@@ -191,6 +192,7 @@ struct Solver {
   std::array<float, material_capacity + 1> WTAB{};
   kolv::ELREC ELREC;
   kolv::MATTAB MATTAB;
+  kolv::MATCUR MATCUR;
 
   // Work arrays, carved by the layout.
   WorkArrayLayout layout;
