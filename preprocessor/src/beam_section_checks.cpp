@@ -76,8 +76,8 @@ void check_section(Preprocessor& p, const char* group, int S) {
     layers += n;
     if (n > 0 && (row < 1 || row > rows)) {
       section_error(p, group, S,
-                    "zone " + std::to_string(zone) + " names beam material row " + std::to_string(row) +
-                        ", outside 1 to " + std::to_string(rows));
+                    "zone " + std::to_string(zone) + ": material row " + std::to_string(row) + " is outside 1 to " +
+                        std::to_string(rows));
     }
   }
   if (layers < 1 || layers > solver_section_layers) {
@@ -87,10 +87,9 @@ void check_section(Preprocessor& p, const char* group, int S) {
   const int points = t.integer(S, 12);
   require_curve_points(p, group, S, points);
   const int bar_row = t.integer(S, 13);
-  if (points >= 1 && (bar_row < 1 || bar_row > rows) &&
-      !(p.controls.KTYPEB == 0 && curve_is_empty(t, S, points))) {
+  if (points >= 1 && (bar_row < 1 || bar_row > rows) && !(p.controls.KTYPEB == 0 && curve_is_empty(t, S, points))) {
     section_error(p, group, S,
-                  "names bar material row " + std::to_string(bar_row) + ", outside 1 to " + std::to_string(rows));
+                  "bars: material row " + std::to_string(bar_row) + " is outside 1 to " + std::to_string(rows));
   }
 }
 

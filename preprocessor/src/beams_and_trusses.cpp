@@ -27,8 +27,8 @@ void beam_points(Preprocessor& p) {
   const BeamPoints points = BPOINT(p.controls.beam_points);
   if (points.count > solver_axis_points) {
     deck::error(p, "6.2",
-                deck::free_text({" Integration-point code =", p.controls.beam_points, "gives", points.count,
-                                 "points along the beam axis: at most 5 are allowed"}));
+                deck::free_text({" Point code =", p.controls.beam_points, "gives", points.count,
+                                 "axis points: 1 to 5 are allowed"}));
   }
   p.sections.points = points;
 }
@@ -82,8 +82,9 @@ void beam_card(Preprocessor& p) {
   deck::require_in_range(p, "6.5", "Node J", values[1], 1, p.main.NUMNP);
   // An active beam takes its section words from a section that chapter 6 gives.
   if (NEL > 0 && !p.sections.is_given(values[2])) {
-    deck::error(p, "6.5", deck::free_text({" Beam element", NEL, "names section", values[2],
-                                           "which chapter 6 does not give"}));
+    deck::error(p, "6.5",
+                " Beam element " + std::to_string(NEL) + ": section " + std::to_string(values[2]) +
+                    " is not given in chapter 6");
   }
   for (int k = 1; k <= 4; ++k) p.element_value(e, k) = values[static_cast<std::size_t>(k - 1)];
   p.element_kind(e) = NEL > 0 ? 2 : -2;

@@ -121,9 +121,9 @@ class LayeredSection {
         const float w = two_parts(a, 1);
         integer(12) = 2;
         integer(13) = 3;
-        axis((((h - a[4]) * a[5] + a[6] * a[7]) * r3_ + (a[0] / 2.0F + a[1]) * a[0] * a[2] +
-              a[1] * a[1] / 2.0F * a[3]) /
-             (r3_ * (a[7] + a[5]) + a[0] * a[2] + a[1] * a[3]));
+        axis(
+            (((h - a[4]) * a[5] + a[6] * a[7]) * r3_ + (a[0] / 2.0F + a[1]) * a[0] * a[2] + a[1] * a[1] / 2.0F * a[3]) /
+            (r3_ * (a[7] + a[5]) + a[0] * a[2] + a[1] * a[3]));
         s_.pair(1, a[4] - h / 2.0F, a[5] / w);
         s_.pair(2, h / 2.0F - a[6], a[7] / w);
         break;
@@ -222,8 +222,8 @@ class LayeredSection {
     s_.zone(1, 2, row, a[0], a[3] / w);
     s_.zone(2, 6, row, a[1], a[4] / w);
     s_.zone(3, 2, row, a[2], a[5] / w);
-    const float moment = (a[0] / 2.0F + a[1] + a[2]) * a[0] * a[3] + (a[1] / 2.0F + a[2]) * a[1] * a[4] +
-                         a[2] * a[2] / 2.0F * a[5];
+    const float moment =
+        (a[0] / 2.0F + a[1] + a[2]) * a[0] * a[3] + (a[1] / 2.0F + a[2]) * a[1] * a[4] + a[2] * a[2] / 2.0F * a[5];
     const float area = a[0] * a[3] + a[1] * a[4] + a[2] * a[5];
     if (!bars) {
       axis(moment / area);
@@ -262,8 +262,8 @@ class LayeredSection {
       s_.zone(2, 6, 2, 0.6F * H, zones.w2);
       s_.zone(3, 2, 2, 0.2F * H, zones.w3);
     }
-    const std::array<float, 7> properties = {W, c_.NSTYPE == 19 ? W : V, U, a[3], a[4], m_.BMAT.at(2, 1),
-                                             m_.BMAT.at(2, 2)};
+    const std::array<float, 7> properties = {
+        W, c_.NSTYPE == 19 ? W : V, U, a[3], a[4], m_.BMAT.at(2, 1), m_.BMAT.at(2, 2)};
     for (int k = 0; k < 7; ++k) s_.t.real(s_.S, 11 + k) = properties[static_cast<std::size_t>(k)];
     for (int row = 1; row <= 3; ++row) {
       m_.BMAT.at(row, 3) = -1.0F;
@@ -325,7 +325,8 @@ void BSEC1(Preprocessor& p) {
     if (values == 0) shape_not_available(p, c.NSTYPE);
     std::array<float, 8> a{};
     std::array<float, 4> b{};
-    deck::read_reals(p, c.NSTYPE == 16 ? "6.3.2.2.2-1" : "6.3.2.2.2", std::span(a).first(static_cast<std::size_t>(values)));
+    deck::read_reals(p, c.NSTYPE == 16 ? "6.3.2.2.2-1" : "6.3.2.2.2",
+                     std::span(a).first(static_cast<std::size_t>(values)));
     if (c.NSTYPE == 16) deck::read_reals(p, "6.3.2.2.2-2", b);
     LayeredSection(p, c, s).build(a, b);
     sections::check_section(p, section_group, c.S);

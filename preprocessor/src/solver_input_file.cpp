@@ -145,8 +145,8 @@ void write_control_records(Preprocessor& p, TextWriter& out) {
 
   const int beam_rows = beam_material_rows(p);
   out.write(integers, {total_node_count(p), p.NTRUSS, p.NBEAM, p.main.NCONT, beam_rows, beam_rows});
-  out.write(integers, {continuum ? p.materials.largest_material : 0, beam_section_count(p), s.NLOAD,
-                       IBMPT(p), p.renumbering_flag});
+  out.write(integers, {continuum ? p.materials.largest_material : 0, beam_section_count(p), s.NLOAD, IBMPT(p),
+                       p.renumbering_flag});
   out.write(real_and_integers, {c.DEMAX, c.NSUBMAX, c.control_value_2});
   out.write(integers, {s.NUMLH, s.NUMSP});
   const BodyForce& b = s.body_force;
@@ -240,7 +240,8 @@ void write_beams(Preprocessor& p, TextWriter& out) {
     std::vector<FormatItem> third;
     for (int w = 3; w <= 10; ++w) third.emplace_back(t.real(S, w));
     out.write(reals, third);
-    out.write(beam_record_4, {whole_number(t.real(S, 1)), t.real(S, 2), t.flag(S), t.first_limit(S), t.second_limit(S)});
+    out.write(beam_record_4,
+              {whole_number(t.real(S, 1)), t.real(S, 2), t.flag(S), t.first_limit(S), t.second_limit(S)});
     std::vector<FormatItem> fifth;
     for (int w = 11; w <= 17; ++w) fifth.emplace_back(t.real(S, w));
     out.write(reals, fifth);

@@ -32,7 +32,10 @@ void BSEC2(Preprocessor& p) {
       int layers = 0;
       float depth = 0.0F;
       float width = 0.0F;
-      deck::read(p, zone == 1 ? "6.4.2.2.2-1" : zone == 2 ? "6.4.2.2.2-2" : "6.4.2.2.2-3",
+      deck::read(p,
+                 zone == 1   ? "6.4.2.2.2-1"
+                 : zone == 2 ? "6.4.2.2.2-2"
+                             : "6.4.2.2.2-3",
                  {&row, &layers, &depth, &width});
       s.zone(zone, layers, row, depth, width);
     }

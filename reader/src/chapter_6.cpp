@@ -33,8 +33,8 @@ constexpr int layer_limit = 20;
 constexpr float no_limit = 1.0E30F;
 
 // An input error whose detail line names a value that is not available.
-[[noreturn]] void not_available(Reader& r, std::string_view header, const char* group, const char* name,
-                                int code_value, int stop_code) {
+[[noreturn]] void not_available(Reader& r, std::string_view header, const char* group, const char* name, int code_value,
+                                int stop_code) {
   const Format detail(std::string("(' ") + name + " = ',I5,' IS NOT AVAILABLE ')");
   r.message.write_free({header});
   r.message.write_free({std::string(" ERROR IN CARD GROUP ") + group + " "});
@@ -100,8 +100,9 @@ void layered_sections(Reader& r) {
     if (value(r, 5) > static_cast<float>(layer_limit)) preset(r, 5, static_cast<float>(layer_limit));
     if (value(r, 8) == 0.0F) preset(r, 8, 1.0F);
     const int NSTYPE = ivalue(r, 4);
-    echo(r, layered_section, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), NSTYPE, ivalue(r, 5), ivalue(r, 6),
-                              value(r, 7), value(r, 8), value(r, 9), value(r, 10)});
+    echo(r, layered_section,
+         {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), NSTYPE, ivalue(r, 5), ivalue(r, 6), value(r, 7), value(r, 8),
+          value(r, 9), value(r, 10)});
     const ShapeCards* shape = nullptr;
     for (const ShapeCards& c : shape_cards) {
       if (c.code == NSTYPE) shape = &c;
@@ -151,8 +152,8 @@ void zone_sections(Reader& r) {
     preset(r, 8, no_limit);
     cards::read(r, "6.4.2.2.1", 6, 8);
     if (value(r, 6) == 0.0F) preset(r, 6, 1.0F);
-    echo(r, zone_section, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), value(r, 4), value(r, 5), value(r, 6),
-                           value(r, 7), value(r, 8)});
+    echo(r, zone_section,
+         {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), value(r, 4), value(r, 5), value(r, 6), value(r, 7), value(r, 8)});
     long long layers = 0;
     for (const char* zone : {"6.4.2.2.2-1", "6.4.2.2.2-2", "6.4.2.2.2-3"}) {
       cards::read(r, zone, 4, 4);
@@ -205,8 +206,8 @@ void shell_sections(Reader& r) {
     preset(r, 8, no_limit);
     cards::read(r, "6.6.1.3", 6, 8);
     if (value(r, 6) == 0.0F) preset(r, 6, 1.0F);
-    echo(r, shell_section, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), value(r, 5), value(r, 6),
-                            value(r, 7), value(r, 8)});
+    echo(r, shell_section,
+         {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), value(r, 5), value(r, 6), value(r, 7), value(r, 8)});
     for (const char* label : {"6.6.1.4-1", "6.6.1.4-2"}) {
       cards::read(r, label, 5, 5);
       echo(r, property_card, {value(r, 1), value(r, 2), value(r, 3), value(r, 4), value(r, 5)});
@@ -244,7 +245,8 @@ void read_chapter_6(Reader& r) {
   WDEBUG(r.frame, 11.0F, 1);
   if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM > element_limit) {
     WDEBUG(r.frame, 11.01F, 2);
-    const std::vector<std::string> lines = {std::string(header_52), " Max. total number of elements is limited to 99990 "};
+    const std::vector<std::string> lines = {std::string(header_52),
+                                            " Max. total number of elements is limited to 99990 "};
     input_error_lines(r.frame, lines, 2, 61);
   }
 

@@ -11,10 +11,10 @@
 
 namespace kolv {
 
-inline constexpr int section_capacity = 50;      // section numbers 1 to 50
+inline constexpr int section_capacity = 50;  // section numbers 1 to 50
 inline constexpr int section_integer_words = 13;
 inline constexpr int section_real_words = 18;
-inline constexpr int curve_pair_capacity = 50;   // (x, y) pairs per section
+inline constexpr int curve_pair_capacity = 50;  // (x, y) pairs per section
 // What the solver holds of a beam: points per curve, layers per section, points along the axis.
 inline constexpr int solver_curve_points = 5;
 inline constexpr int solver_section_layers = 24;
@@ -22,9 +22,9 @@ inline constexpr int solver_axis_points = 5;
 
 // The integration points along the beam axis, from the point code of card 6.2.
 struct BeamPoints {
-  int code = 0;         // the kept code: 1 when the code was 1 (results at the element middle), else 0
-  int count = 0;        // integration points
-  int rule_kind = 0;    // 0 Gauss, 1 closed Newton-Cotes, 2 equal layers
+  int code = 0;       // the kept code: 1 when the code was 1 (results at the element middle), else 0
+  int count = 0;      // integration points
+  int rule_kind = 0;  // 0 Gauss, 1 closed Newton-Cotes, 2 equal layers
 };
 BeamPoints BPOINT(int code);
 
@@ -39,8 +39,8 @@ struct BeamSectionTables {
   std::array<float, section_capacity> first_limits{};
   std::array<float, section_capacity> second_limits{};
   std::array<bool, section_capacity> given{};  // a section card of chapter 6 gave the section
-  int count = 0;       // number of sections
-  BeamPoints points;   // of card 6.2
+  int count = 0;                               // number of sections
+  BeamPoints points;                           // of card 6.2
 
   std::int32_t& integer(int S, int word) { return integer_table[at(S)][word_index(word, section_integer_words)]; }
   std::int32_t integer(int S, int word) const { return integer_table[at(S)][word_index(word, section_integer_words)]; }
