@@ -63,6 +63,21 @@ Section start_section(Preprocessor& p, const char* group, int S) {
   return Section{t, S};
 }
 
+SectionCard read_section_card(Preprocessor& p, const char* group) {
+  int S = 0;
+  int i2 = 0;
+  int i3 = 0;
+  std::array<float, 3> r{};
+  float first_limit = 0.0F;
+  float second_limit = 0.0F;
+  deck::read(p, group, {&S, &i2, &i3, &r[0], &r[1], &r[2], &first_limit, &second_limit});
+  Section s = start_section(p, group, S);
+  s.t.first_limit(S) = first_limit;
+  s.t.second_limit(S) = second_limit;
+  s.head(i2, i3);
+  return {s, r};
+}
+
 void check_section(Preprocessor& p, const char* group, int S) {
   const BeamSectionTables& t = p.sections;
   if (!all_finite(t, S)) section_error(p, group, S, "gives a value that is not a finite number");

@@ -2,6 +2,7 @@
 // What the beam-section routines share: filling one section's words and checking a finished section
 // against what the solver can hold.
 
+#include <array>
 #include <string>
 
 #include "preprocessor/beam_sections.hpp"
@@ -39,6 +40,14 @@ int read_section_count(Preprocessor& p, const char* group);
 // The section number of a section card: 1 to the section count (a section given again replaces the
 // earlier one); the section's words are cleared for it.
 Section start_section(Preprocessor& p, const char* group, int S);
+
+// A section card of beam types 1 and 3: S, two integers, the reals r4, r5 and r6 and the two section
+// limits. Starts the section with its limits and integer words 1 to 5.
+struct SectionCard {
+  Section section;
+  std::array<float, 3> r;  // r4, r5, r6
+};
+SectionCard read_section_card(Preprocessor& p, const char* group);
 
 // A finished section: every value finite (a zero depth, width, area or modulus in a divisor makes
 // one that is not), 1 to 24 layers and no negative layer count, at most 5 points, and every zone

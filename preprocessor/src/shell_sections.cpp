@@ -49,17 +49,8 @@ void BSEC4(Preprocessor& p) {
   const int count = t.count;
   const bool one_direction = p.controls.KTYPEB == 2 || p.controls.KTYPEB == 3;
   for (int i = 0; i < count; ++i) {
-    int S = 0;
-    int i2 = 0;
-    int i3 = 0;
-    std::array<float, 3> r{};  // r4, r5, r6
-    float first_limit = 0.0F;
-    float second_limit = 0.0F;
-    deck::read(p, group, {&S, &i2, &i3, &r[0], &r[1], &r[2], &first_limit, &second_limit});
-    sections::Section s = sections::start_section(p, group, S);
-    t.first_limit(S) = first_limit;
-    t.second_limit(S) = second_limit;
-    s.head(i2, i3);
+    auto [s, r] = sections::read_section_card(p, group);
+    const int S = s.S;
     t.real(S, 1) = r[0];
     t.real(S, 2) = r[2];
     t.real(S, 3) = r[1];

@@ -16,6 +16,7 @@ namespace {
 using cards::echo;
 using cards::ivalue;
 using cards::preset;
+using cards::real_card;
 using cards::value;
 
 const Format integers("(10(I5,1X))");
@@ -40,15 +41,6 @@ constexpr float no_limit = 1.0E30F;
   r.message.write_free({std::string(" ERROR IN CARD GROUP ") + group + " "});
   r.message.write(detail, {code_value});
   end_input_error(r.frame, 3, stop_code);
-}
-
-// A card whose values are all echoed as reals; the echo holds `echoed` values (the card's own count
-// when 0).
-void real_card(Reader& r, const char* label, int min_count, int max_count, int echoed = 0) {
-  const int n = cards::read(r, label, min_count, max_count);
-  std::vector<FormatItem> items;
-  for (int i = 1; i <= (echoed > 0 ? echoed : n); ++i) items.emplace_back(value(r, i));
-  echo(r, reals, items);
 }
 
 int count_card(Reader& r, const char* label) {
@@ -226,11 +218,7 @@ void beam_elements(Reader& r) {
     cards::read(r, r.mesh, "6.5", 4, 5);
     const int NEL = ivalue(r, 1);
     echo(r, beam_card, {NEL, ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), ivalue(r, 5)});
-    const long long number = NEL < 0 ? -static_cast<long long>(NEL) : NEL;
-    if (number < 1 || number > static_cast<long long>(element_kind_capacity)) {
-      cards::card_error(r, "6.5", " Element number " + std::to_string(NEL) + " is outside 1 to 100000 ", 100);
-    }
-    r.element_kind[static_cast<std::size_t>(number - 1)] = kind_beam;
+    cards::element_kind_entry(r, "6.5", NEL) = kind_beam;
   }
 }
 
