@@ -25,6 +25,7 @@
 #include "solver/element_packages.hpp"
 #include "solver/element_records.hpp"
 #include "solver/loads.hpp"
+#include "solver/material_constants.hpp"
 #include "solver/material_tables.hpp"
 #include "solver/memory_check.hpp"
 #include "solver/step_loop.hpp"
@@ -202,6 +203,7 @@ struct Solver {
   std::array<float, material_capacity + 1> WTAB{};
   kolv::ELREC ELREC;
   kolv::MATTAB MATTAB;
+  kolv::MATCUR MATCUR;
   kolv::STEPVAR STEPVAR;
   kolv::MEMSTAT MEMSTAT;
   SolveState loop;
