@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "solver/solver.hpp"
+#include "solver/stress_output.hpp"
 
 namespace kolv {
 
@@ -125,9 +126,7 @@ void ELPAC(Solver& s, int NEQ, int MBAND, int NUMEL, int IFLAG, int& IU10, int& 
   // print step and an output step.
   if (IFLAG == 1 && v.ITER <= 1) {
     const SUBINC& u = s.SUBINC;
-    if (next_print_step(u.IPRT, u.NPRT, s.loop.ISPOS, v.KSTEP - 1) && v.KOUT == 0 && s.packages.SPRINT) {
-      s.packages.SPRINT(s, StressOutputCall{ITYPE, NUMEL, NAC, NDAC, ISTAGE, X, Y});
-    }
+    if (next_print_step(u.IPRT, u.NPRT, s.loop.ISPOS, v.KSTEP - 1)) SPRINT(s, ITYPE, NUMEL, NAC, NDAC, ISTAGE, X, Y);
     // The stress histories (NHS > 0) come with the history output; a model that asks for them stops
     // before its first step until then.
   }
