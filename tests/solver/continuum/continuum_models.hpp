@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <sstream>
 #include <string>
@@ -298,24 +299,36 @@ inline std::vector<ContinuumModel::Load> pressure_loads(const std::vector<Contin
   return loads;
 }
 
-// A solver context in a temporary project with the continuum package registered.
+// A solver context in a temporary project with the continuum package registered. Each run after
+// the first runs in a fresh context (in the same project).
 class ContinuumRun : public SolverTest {
  protected:
   ContinuumRun() { register_continuum_package(s.packages); }
+  // The context of the last run.
+  Solver& solver() { return fresh ? *fresh : s; }
   // Runs the model through the whole solver; the exit status.
   int run(const ContinuumModel& model) {
     write_input(model.text());
-    return run_solver_program(s, err);
+    if (runs++ > 0) {
+      fresh.emplace(console);
+      register_continuum_package(fresh->packages);
+    }
+    return run_solver_program(solver(), err);
   }
   std::filesystem::path result(const char* name) const { return project.project() / name; }
   // The displacement of node n (from 1) in direction d (0 x, 1 y), from the accumulated
   // displacements; 0 for a fixed degree of freedom.
   double displacement(int n, int d) {
-    const std::int32_t e = s.ID()[static_cast<std::size_t>(d) * static_cast<std::size_t>(s.SIZES.NUMNP) +
+    Solver& r = solver();
+    const std::int32_t e = r.ID()[static_cast<std::size_t>(d) * static_cast<std::size_t>(r.SIZES.NUMNP) +
                                   static_cast<std::size_t>(n - 1)];
-    return e >= 1 ? static_cast<double>(s.TU()[static_cast<std::size_t>(e - 1)]) : 0.0;
+    return e >= 1 ? static_cast<double>(r.TU()[static_cast<std::size_t>(e - 1)]) : 0.0;
   }
   std::ostringstream err;
+
+ private:
+  std::optional<Solver> fresh;
+  int runs = 0;
 };
 
 }  // namespace kolv::solver_test
