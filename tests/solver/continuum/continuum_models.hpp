@@ -69,16 +69,18 @@ struct ContinuumModel {
   };
   std::vector<Material> materials;
 
-  // Nodal loads (node, degree of freedom 1 x or 2 y, magnitude), all on load-time curve 1.
+  // Nodal loads (node, degree of freedom 1 x or 2 y, magnitude, load-time curve).
   struct Load {
     int node = 0;
     int dof = 0;
     double value = 0.0;
+    int curve = 1;
   };
   std::vector<Load> loads;
-  // Curve 1 at its time points; the default makes the load of step k equal to k times its magnitude.
+  // The load-time curves at their time points; without them one curve makes the load of step k
+  // equal to k times its magnitude.
   std::vector<float> times;
-  std::vector<float> curve;
+  std::vector<std::vector<float>> curves;
 
   // Activity rows: element, activation step, removal step.
   std::vector<std::array<int, 3>> activity;
@@ -108,7 +110,8 @@ struct ContinuumModel {
     ints({static_cast<long>(materials.size()), 0, static_cast<long>(loads.size()), 0, 0});
     t << "\n" << real_field(DEMAX) << ' ' << NSUBMAX << " 0\n";
     const std::vector<float> axis = load_times();
-    ints({loads.empty() ? 0 : 1, loads.empty() ? 0 : static_cast<long>(axis.size())});
+    const std::vector<std::vector<float>> values = load_curves();
+    ints({loads.empty() ? 0 : static_cast<long>(values.size()), loads.empty() ? 0 : static_cast<long>(axis.size())});
     t << "\n 0" << real_field(GX0) << real_field(GY0) << " 0 0\n";
     ints({INCOMP, 0, 0, 1, static_cast<long>(print_steps.size())});
     t << "\n";
@@ -146,11 +149,13 @@ struct ContinuumModel {
       for (int k = 0; k < 8; ++k) t << real_field(0);
       t << "\n";
     }
-    for (const Load& l : loads) t << ' ' << l.node << ' ' << l.dof << " 1" << real_field(l.value) << "\n";
+    for (const Load& l : loads) t << ' ' << l.node << ' ' << l.dof << ' ' << l.curve << real_field(l.value) << "\n";
     if (!loads.empty()) {
       for (float v : axis) t << real_field(v);
       t << "\n";
-      for (float v : load_curve()) t << real_field(v);
+      for (const auto& curve : values) {
+        for (float v : curve) t << real_field(v);
+      }
       t << "\n";
     }
     return t.str();
@@ -160,9 +165,9 @@ struct ContinuumModel {
     if (!times.empty()) return times;
     return {0.0F, static_cast<float>(NSTEP + 1)};
   }
-  std::vector<float> load_curve() const {
-    if (!curve.empty()) return curve;
-    return {0.0F, static_cast<float>(NSTEP + 1)};
+  std::vector<std::vector<float>> load_curves() const {
+    if (!curves.empty()) return curves;
+    return {{0.0F, static_cast<float>(NSTEP + 1)}};
   }
 };
 
