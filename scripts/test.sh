@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Builds everything and runs all tests: the solver's tests in the fixed-capacity build, the
-# end-to-end decks in the release build, then the whole suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer. CTest's summary line closes the output.
+# end-to-end decks in the release build (with the fixed-capacity solver beside it, whose result files
+# must be the same bytes), then the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# CTest's summary line closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake --preset fixed-capacity -DKOLV_WERROR=ON >/dev/null
-cmake --build --preset fixed-capacity -j "$jobs" --target solver_control_tests solver_continuum_tests
+cmake --build --preset fixed-capacity -j "$jobs" --target solver_control_tests solver_continuum_tests KolvQ7
 build/fixed-capacity/tests/solver_control_tests --gtest_brief=1
 build/fixed-capacity/tests/solver_continuum_tests --gtest_brief=1
 
 cmake --preset release -DKOLV_WERROR=ON >/dev/null
 cmake --build --preset release -j "$jobs"
-ctest --preset release -L e2e -j "$jobs" --no-label-summary
+KOLV_FIXED_CAPACITY_SOLVER="$PWD/build/fixed-capacity/solver/control/KolvQ7" \
+  ctest --preset release -L e2e -j "$jobs" --no-label-summary
 
 cmake --preset debug-sanitize -DKOLV_WERROR=ON >/dev/null
 cmake --build --preset debug-sanitize -j "$jobs"

@@ -311,13 +311,15 @@ class ContinuumRun : public SolverTest {
   ContinuumRun() { register_continuum_package(s.packages); }
   // The context of the last run.
   Solver& solver() { return fresh ? *fresh : s; }
-  // Runs the model through the whole solver; the exit status.
-  int run(const ContinuumModel& model) {
+  // Runs the model through the whole solver, after setup has prepared the context; the exit
+  // status.
+  int run(const ContinuumModel& model, const std::function<void(Solver&)>& setup = {}) {
     write_input(model.text());
     if (runs++ > 0) {
       fresh.emplace(console);
       register_continuum_package(fresh->packages);
     }
+    if (setup) setup(solver());
     return run_solver_program(solver(), err);
   }
   std::filesystem::path result(const char* name) const { return project.project() / name; }
