@@ -29,15 +29,28 @@ void check_files_in_step(Solver& s, int kind, int element, int IFLAG, int IU9, i
 
 }  // namespace
 
-const ElementPackage* ElementPackages::of_kind(int kind) const {
-  const ElementPackage* package = nullptr;
+namespace {
+
+// The registered callable of element kind 1, 2 or 3 (or the kind negated) among three; null for
+// any other kind or one that is not registered.
+template <class Callable>
+const Callable* registered(int kind, const Callable& continuum, const Callable& beam, const Callable& truss) {
+  const Callable* callable = nullptr;
   switch (kind < 0 ? -kind : kind) {
-    case 1: package = &CELPC; break;
-    case 2: package = &BELPC; break;
-    case 3: package = &TELPC; break;
+    case 1: callable = &continuum; break;
+    case 2: callable = &beam; break;
+    case 3: callable = &truss; break;
     default: return nullptr;
   }
-  return *package ? package : nullptr;
+  return *callable ? callable : nullptr;
+}
+
+}  // namespace
+
+const ElementPackage* ElementPackages::of_kind(int kind) const { return registered(kind, CELPC, BELPC, TELPC); }
+
+const StressBlock* ElementPackages::block_of_kind(int kind) const {
+  return registered(kind, continuum_block, beam_block, truss_block);
 }
 
 const char* package_name(int kind) {

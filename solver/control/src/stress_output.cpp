@@ -115,17 +115,6 @@ std::size_t state_record_bytes(int kind) {
   }
 }
 
-const StressBlock* ElementPackages::block_of_kind(int kind) const {
-  const StressBlock* block = nullptr;
-  switch (kind < 0 ? -kind : kind) {
-    case 1: block = &continuum_block; break;
-    case 2: block = &beam_block; break;
-    case 3: block = &truss_block; break;
-    default: return nullptr;
-  }
-  return *block ? block : nullptr;
-}
-
 void SPRINT(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL, std::span<const std::int32_t> NAC,
             std::span<const std::int32_t> NDAC, int ISTAGE, std::span<const float> X, std::span<const float> Y) {
   if (s.STEPVAR.KOUT != 0) return;

@@ -247,6 +247,18 @@ inline MappedMesh mapped_mesh(int nx, int ny, ElementKind kind,
   return m;
 }
 
+// An elastic model of the mesh (E, nu) in analysis type KTYPE with print step 1, its nodes free.
+inline ContinuumModel elastic_model(const MappedMesh& mesh, int KTYPE, float E, float nu) {
+  ContinuumModel model;
+  model.KTYPE = KTYPE;
+  model.print_steps = {1};
+  model.nodes = mesh.nodes;
+  model.NCORN = mesh.NCORN;
+  model.elements = mesh.elements;
+  model.materials = {ContinuumModel::elastic(E, nu)};
+  return model;
+}
+
 // The nodal loads of a normal pressure p (positive pushing into the material) on boundary edges
 // (a, m, b) traversed with the material on their left, integrated over the edge geometry (straight,
 // or the parabola through the mid-side node); in axisymmetric analysis per radian (times x).

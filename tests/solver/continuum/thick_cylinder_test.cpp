@@ -64,14 +64,9 @@ class ThickCylinder : public kolv::solver_test::ContinuumRun, public ::testing::
       return {r * std::cos(theta), r * std::sin(theta)};
     };
     const kolv::solver_test::MappedMesh mesh = kolv::solver_test::mapped_mesh(n, axisymmetric ? 1 : n, c.kind, map);
-    ContinuumModel model;
-    model.KTYPE = c.KTYPE;
+    ContinuumModel model =
+        kolv::solver_test::elastic_model(mesh, c.KTYPE, static_cast<float>(E), static_cast<float>(nu));
     model.NITER = 2;
-    model.print_steps = {1};
-    model.nodes = mesh.nodes;
-    model.NCORN = mesh.NCORN;
-    model.elements = mesh.elements;
-    model.materials = {ContinuumModel::elastic(static_cast<float>(E), static_cast<float>(nu))};
     for (std::size_t k = 0; k < mesh.nodes.size(); ++k) {
       const double v = mesh.parameters[k][1];
       // Axisymmetric: both faces held axially. Plane strain: the x axis and the y axis are planes of

@@ -63,16 +63,10 @@ TEST_P(UniformStress, IsReproducedByEveryElementKind) {
     return {x, y};
   };
   const kolv::solver_test::MappedMesh mesh = kolv::solver_test::mapped_mesh(2, 2, c.kind, map, true);
-  ContinuumModel model;
-  model.KTYPE = c.KTYPE;
+  ContinuumModel model = kolv::solver_test::elastic_model(mesh, c.KTYPE, static_cast<float>(E), static_cast<float>(nu));
   model.INCOMP = c.INCOMP;
   model.NITER = 3;
-  model.print_steps = {1};
-  model.nodes = mesh.nodes;
-  model.NCORN = mesh.NCORN;
-  model.elements = mesh.elements;
   for (auto& e : model.elements) e.IPT = c.IPT;
-  model.materials = {ContinuumModel::elastic(static_cast<float>(E), static_cast<float>(nu))};
   for (std::size_t n = 0; n < mesh.nodes.size(); ++n) {
     model.nodes[n].fix_y = mesh.parameters[n][1] == 0.0;
     model.nodes[n].fix_x = !axisymmetric && mesh.parameters[n][0] == 0.0;
