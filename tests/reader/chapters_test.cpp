@@ -294,15 +294,15 @@ TEST_F(ReaderDeck, ListsAndChapterNineWithoutActivityRows) {
   auto data = base_data();
   data[16] = "0 0.0 0.0 2 0\n1 2 3 4 5 6";  // 9.1 with a = 2: card 9.1.1 only
   data[21] = "23\n1 2 3 4 5 6 7 8 9 10 11 12\n13 14 15 16 17 18 19 20 21 22 23";
-  data[22] = "-3";
+  data[22] = "0";
   ASSERT_EQ(run(data), 0);
   const auto deck = checked();
   const auto count = std::find(deck.begin(), deck.end(), "   23 ");
   ASSERT_NE(count, deck.end());
   EXPECT_EQ(numbers_of(*(count + 1)).size(), 10U);
   EXPECT_EQ(numbers_of(*(count + 3)), (std::vector<float>{21, 22, 23}));
-  EXPECT_EQ(numbers_of(*(count + 4)), (std::vector<float>{-3}));
-  EXPECT_EQ(keydim()[4], " 23 -3 0");
+  EXPECT_EQ(numbers_of(*(count + 4)), (std::vector<float>{0}));
+  EXPECT_EQ(keydim()[4], " 23 0 0");
   EXPECT_EQ(keydim()[2], " 0 0 0 1");
   EXPECT_EQ(reader->lists[0].size(), 23U);
 }

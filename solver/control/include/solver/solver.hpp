@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "kolv/clock.hpp"
 #include "kolv/console.hpp"
+#include "kolv/file_store.hpp"
 #include "kolv/free_format.hpp"
 #include "kolv/record_file.hpp"
 #include "kolv/text_reader.hpp"
@@ -172,6 +174,10 @@ struct Solver {
 
   Console& console;
   std::function<TimeOfDay()> clock = time_of_day;
+  // The files of an in-process run (the fuzz target); null for the file system.
+  FileStore* files = nullptr;
+  // The largest work array, in bytes, that the run asks for; a larger one is not enough memory.
+  std::int64_t memory_limit_bytes = std::numeric_limits<std::int64_t>::max();
 
   // Run values of the main program.
   int edition = 0;  // code of "PROGRAM.DAT": 1, 7 or 8
