@@ -1,0 +1,43 @@
+// Fuzzes the reader DkolvQ7 in process on a whole deck: the input holds the project, mesh, data and
+// post file, cut by form feeds. Every card group, the list reading, the echo into the checked deck
+// and the model dimensions are reached; every run must end as a normal end or an input error with
+// its status and message.
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+
+#include "fuzz_support.hpp"
+#include "kolv/console.hpp"
+#include "reader/reader.hpp"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kolv::fuzz::use_memory_root();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kolv;
+  const auto files = fuzz::parts(data, size, 4);
+  FileStore store;
+  store.put(config_file("PROGRAM.DAT"), " 1\n");
+  store.put(config_file("MANUAL.DAT"), " 0\n");
+  store.put("TFNAME.TMP", "..\\deck.prj\n");
+  store.put("../deck.prj", files[0]);
+  store.put("../deck.msh", files[1]);
+  store.put("../deck.dat", files[2]);
+  store.put("../deck.pos", files[3]);
+
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console(in, out, err);
+  Reader r(console);
+  r.frame.files = &store;
+  const int exit_status = run_reader_program(r, err);
+  fuzz::check_end(store, "DKOLV.DAT", exit_status);
+  if (exit_status == 0) {
+    fuzz::check(store.exists("MESSAGE.TMP") && store.exists("KEYDIM.TMP") && !store.exists(message_file_name));
+  }
+  return 0;
+}
