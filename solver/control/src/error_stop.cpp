@@ -97,8 +97,8 @@ void error_end(Solver& s, int /*iums*/, int iuerr, int IERR) {
   }
   try {
     write_single_integer(config_file("KOLVMS.DAT"), IERR, s.files);
-  } catch (const std::exception& e) {
-    s.console.error_line(std::string(" The status could not be recorded: ") + e.what());
+  } catch (const FileError& e) {
+    s.console.error_line(" The status could not be recorded: " + e.path().string());
   }
   s.console.line(" PROGRAM IS TERMINATED DUE TO ERROR ");
   throw StopError(1);
