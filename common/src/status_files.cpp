@@ -15,9 +15,11 @@ namespace {
 
 constexpr const char* write_failure = "cannot write the file";
 
-// Writes the whole text to the file; false when any of it could not be written.
-bool write_whole(const std::filesystem::path& path, std::string_view text) {
+// Writes the whole text to the file; false when any of it could not be written. `created` tells
+// whether the file was opened (and so may hold a part of the text).
+bool write_whole(const std::filesystem::path& path, std::string_view text, bool* created = nullptr) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (created != nullptr) *created = file != nullptr;
   if (file == nullptr) return false;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   return std::fclose(file) == 0 && written;
@@ -33,10 +35,11 @@ void replace_file(const std::filesystem::path& path, std::string_view text, File
   std::filesystem::path temporary = path;
   temporary += ".new";
   std::error_code error;
-  const bool ok = write_whole(temporary, text);
+  bool created = false;
+  const bool ok = write_whole(temporary, text, &created);
   if (ok) std::filesystem::rename(temporary, path, error);
   if (!ok || error) {
-    std::filesystem::remove(temporary, error);
+    if (created) std::filesystem::remove(temporary, error);
     throw FileError(path, write_failure);
   }
 }
