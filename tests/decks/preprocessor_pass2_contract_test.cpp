@@ -111,12 +111,15 @@ struct PreprocessorToSolver : ::testing::Test {
     EXPECT_NE(preprocessor.out.find("\n END OF MERVA\n"), std::string::npos);
     EXPECT_EQ(kolv::read_single_integer(project.config() / "MERVA.DAT"), 0);
   }
-  // The solver reads the control records, the nodes and the renumbering list of the file.
+  // The solver reads the control records, the nodes, the renumbering list, the elements and the
+  // materials of the file, writes one element record per element and shows the band width.
   void solve() {
 #ifdef KOLV_SOLVER_EXE
     const auto solver = kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
     EXPECT_EQ(solver.exit_status, 0) << solver.out;
     EXPECT_EQ(kolv::read_single_integer(project.config() / "KOLVMS.DAT"), 0);
+    EXPECT_NE(solver.out.find("\n RELEM:        \n MBAND        ="), std::string::npos) << solver.out;
+    EXPECT_EQ(std::filesystem::file_size(project.work() / "T9.TMP"), 2 * 356U);
 #endif
   }
   SolverInput solver_input() { return kolv::test::read_solver_input(project.work() / "KVQ7DT.DAT"); }
@@ -229,7 +232,7 @@ TEST_F(PreprocessorToSolver, BundledExampleEndsWithItsSolverInputFile) {
   const std::vector<int> input = input_numbers(s);
   EXPECT_EQ(input.at(static_cast<std::size_t>(s.loads[0].node)), 5);
   EXPECT_EQ(input.at(static_cast<std::size_t>(s.loads[1].node)), 6);
-  EXPECT_EQ(s.times, (std::vector<float>{0.0F, 1.0F, 2.0F}));
+  EXPECT_EQ(s.times, (std::vector<float>{0.0F, 1.0F, 2.0F, 3.0F}));
   for (const char* listing : {"ELTYPE.DAT", "LCNF.dat", "TimeList.Dat", "PLTXYI.DAT"}) {
     EXPECT_TRUE(std::filesystem::exists(project.work() / listing)) << listing;
   }

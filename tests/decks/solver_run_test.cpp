@@ -19,7 +19,8 @@ namespace {
 using kolv::test::TempProject;
 
 // A plane-strain block of two four-node elements on six nodes, renumbered, as the preprocessor
-// writes it: control records, node records and the renumbering list.
+// writes it: control records, node records, the renumbering list, the elements, the material with
+// its joint curve, and the nodal loads with their load-time curve.
 const char* const block_input =
     "   -3\n"
     "Block of two quadrilaterals\n"
@@ -41,6 +42,19 @@ const char* const block_input =
     "     5  0  0  1  1  1  1.000000000E+00  1.000000000E+00\n"
     "     6  0  0  1  1  1  2.000000000E+00  1.000000000E+00\n"
     "      1      2      3      6      5      4\n"
+    "    1     1     2     5     4     0     0     0     0     1     2     2  1.000000000E+00  0.000000000E+00"
+    "  0.000000000E+00\n"
+    "    2     2     3     6     5     0     0     0     0     1     2     2  1.000000000E+00  0.000000000E+00"
+    "  0.000000000E+00\n"
+    "    1  3.000000000E+04  3.000000119E-01 -1.000000000E+00  0.000000000E+00  0.000000000E+00  0.000000000E+00"
+    "  0.000000000E+00\n"
+    "       0.000000000E+00  0.000000000E+00  0.000000000E+00  2.000000000E+01  0.000000000E+00\n"
+    "  0.000000000E+00  0.000000000E+00  0.000000000E+00  0.000000000E+00  0.000000000E+00  0.000000000E+00"
+    "  0.000000000E+00  0.000000000E+00\n"
+    "     5     2     1 -1.000000000E+01\n"
+    "     6     2     1 -1.000000000E+01\n"
+    "  0.000000000E+00  1.000000000E+00  3.000000000E+00\n"
+    "  0.000000000E+00  1.000000000E+00  1.000000000E+00\n"
     " 0\n";
 
 struct SolverProgram : ::testing::Test {
@@ -61,6 +75,9 @@ struct SolverProgram : ::testing::Test {
 TEST_F(SolverProgram, PreparedModelIsReadAndTheRunEndsWithStatusZero) {
   const auto r = run();
   EXPECT_EQ(r.exit_status, 0) << r.err;
+  // Equation numbers 1 and 2 at the bottom, 3 to 7 at the top: element 2 spans 1 to 7.
+  EXPECT_NE(r.out.find("\n RELEM:        \n MBAND        =            7\n"), std::string::npos);
+  EXPECT_EQ(std::filesystem::file_size(project.work() / "T9.TMP"), 2 * 356U);
   EXPECT_EQ(status(), 0);
   EXPECT_NE(r.out.find(" K O L V - Q7 (7.05)  Program is running - - - \n"), std::string::npos);
   EXPECT_NE(r.out.find("Block of two quadrilaterals"), std::string::npos);

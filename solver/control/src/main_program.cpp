@@ -24,9 +24,8 @@ namespace kolv {
 
 namespace {
 
-// Raw record lengths of the scratch files: the largest record each holds (a truss record of 356
-// bytes among the element records, a beam state of 4097 words among the states).
-constexpr std::size_t element_record_bytes = 356;
+// Raw record length of the state files: the largest state, a beam's of 4097 words. The element
+// record files take the longest element record, a truss's.
 constexpr std::size_t state_record_bytes = 4097 * 4;
 
 // One free-format read of a configuration file that must exist and hold its values.
@@ -124,6 +123,17 @@ void allocate(Solver& s, std::vector<T>& array, std::int64_t words, std::string_
   }
 }
 
+// The layout of the work arrays for the counts; the fixed-capacity build refuses a model whose
+// arrays exceed its capacities.
+WorkArrayLayout checked_layout(Solver& s, const ModelCounts& counts, BandPlacement placement) {
+  const LayoutResult sized = layout_work_arrays(counts, fixed_capacity_build, placement);
+  if (!sized.failure.empty()) {
+    error_stop(s, {" ERROR IN THE SIZES OF THE WORK ARRAYS", " " + sized.failure});
+  }
+  if constexpr (fixed_capacity_build) check_fixed_capacity(s, sized.layout);
+  return sized.layout;
+}
+
 // What an exception that escaped the run says, as message records of at most 60 columns.
 std::vector<std::string> describe_failure(std::exception_ptr failure) {
   try {
@@ -175,14 +185,9 @@ void start_up(Solver& s) {
 }
 
 void allocate_model_arrays(Solver& s, const ModelCounts& counts) {
-  const LayoutResult sized = layout_work_arrays(counts, fixed_capacity_build);
-  if (!sized.failure.empty()) {
-    error_stop(s, {" ERROR IN THE SIZES OF THE WORK ARRAYS", " " + sized.failure});
-  }
   // The fixed-capacity build refuses a model whose arrays cannot fit before anything is read into
   // them; the counts known so far give the least it needs.
-  if constexpr (fixed_capacity_build) check_fixed_capacity(s, sized.layout);
-  s.layout = sized.layout;
+  s.layout = checked_layout(s, counts, BandPlacement::in_memory);
   // IA ends where LASTNZ would begin: N_IA4 words in the main build; the fixed-capacity build
   // counts LASTNZ in its integer requirement, but the band system holds it.
   allocate(s, s.IA, s.layout.LASTNZ, "IA");
@@ -225,6 +230,12 @@ void check_fixed_capacity(Solver& s, const WorkArrayLayout& fixed_layout, const 
   error_end(s, IUMS, IUERR, 1);
 }
 
+void size_vector_and_band_arrays(Solver& s, const ModelCounts& counts) {
+  const BandPlacement placement =
+      fixed_capacity_build ? place_band(counts, fixed_capacities.MAXD) : BandPlacement::in_memory;
+  s.layout = checked_layout(s, counts, placement);
+}
+
 void write_size_block(Solver& s) {
   if (s.debug.DBGLEV <= 0) return;
   ADDTIME(s);
@@ -260,12 +271,18 @@ void KOLVQ7(Solver& s) {
   RNODE(s, s.ID(), s.X(), s.Y(), s.SIZES.NUMNP, s.SIZES.NEQ);
   timing_line(s, " A CALL RNODE IN KOLVQ7: ELTIME = ");
   if (JRENUM == 1) RDJNT(s, s.JNT(), s.SIZES.NUMNP);
+  RELEM(s, s.SIZES.NUMNP, s.SIZES.NUMEL, s.ID(), s.ITYPE(), s.NAC(), s.NDAC(), s.IHIS(), s.X(), s.Y());
+  timing_line(s, " A CALL RELEM IN KOLVQ7: ELTIME = ");
 
-  // The element input (RELEM, which sets MBAND) joins here, followed by the sizes of RB and RC
-  // (layout_work_arrays with NEQ and MBAND, store_load_table_offsets, write_size_block), the memory
-  // check, the allocation of RB and RC (the band system) and the load-step loop SOLVE; the
-  // fixed-capacity build places the band and checks its capacities (check_fixed_capacity) instead
-  // of the size block, memory check and allocation. Until they come, a run ends after its nodes.
+  size_vector_and_band_arrays(s, model_counts(s, JRENUM, IHTAB, NHTAB, JMAX));
+  store_load_table_offsets(s);
+  if constexpr (!fixed_capacity_build) write_size_block(s);
+
+  // The solution joins here: in the main build the memory check (GET_MEMORY_INFO) and the
+  // allocation of RB and RC (the band system); in the fixed-capacity build the solution label, its
+  // console line and "STIFF.TMP" for a band on disk, which come before the capacity check of
+  // size_vector_and_band_arrays; then the load-step loop SOLVE. Until they come, a run ends
+  // normally after the element input.
 
   end_of_run(s);
 }

@@ -46,11 +46,22 @@ TEST_F(SolverRun, NormalRunReadsTheModelAndEndsWithStatusZero) {
   EXPECT_EQ(status(), 0);
   EXPECT_EQ(lines_of(console_text()),
             (std::vector<std::string>{"    ", " K O L V - Q7 (7.05)  Program is running - - - ",
-                                      "Test model" + std::string(39, ' ')}));
+                                      "Test model" + std::string(39, ' '), "", " RELEM:        ",
+                                      " MBAND        =            4"}));
   EXPECT_EQ(file(project.work() / "ERROR.TMP"), " Program is finished successfully\n");
   EXPECT_FALSE(std::filesystem::exists(project.work() / "MESSAGE.INP"));
   EXPECT_EQ(s.SIZES.NEQ, 4);  // the four free degrees of freedom of the default nodes
-  EXPECT_EQ(s.layout.N_IA4, 5 * 4 + 1 + 4 * 1);
+  // The fixed-capacity build counts LASTNZ (one word per equation) in its integer array.
+  EXPECT_EQ(s.layout.N_IA4, 5 * 4 + 1 + 4 * 1 + (kolv::fixed_capacity_build ? 4 : 0));
+  EXPECT_EQ(s.SIZES.MBAND, 4);
+  EXPECT_EQ(s.ITYPE()[0], 1);
+  // The sizes of RB and RC and the place of the load-time table in RB.
+  EXPECT_EQ(s.layout.N_RB4, 2 * 4 + 1);
+  EXPECT_EQ(s.SIZES.LDTOFF, 2 * 4 + 1);
+  if constexpr (!kolv::fixed_capacity_build) {
+    EXPECT_EQ(s.layout.N_RC8, 4 * 5 + 1);
+  }
+  EXPECT_EQ(std::filesystem::file_size(project.work() / "T9.TMP"), kolv::element_record_bytes);
   EXPECT_TRUE(kolv::flush_to_zero_is_set());
   for (const char* name : {"T6.DAT", "T66.DAT", "BEAMSF.DAT", "BEAMSS.DAT", "RBARSS.DAT", "CONTSS.DAT",
                            "CONTSSN.DAT", "DISPLT.DAT", "TRUSS.DAT"}) {
@@ -103,8 +114,11 @@ TEST_P(RunCodes, EndWithBeepsAndTheTotalTimeLine) {
   deck.run_code = " " + std::to_string(c.IRUN);
   EXPECT_EQ(run(deck), 0) << err.str();
   EXPECT_EQ(beeps(), c.beeps);
-  // Three timing lines and the end's reading: four minutes.
-  const std::string line = a126(" *****  TOTAL ELAPSED TIME =     4.00 (MIN) *****");
+  // Four timing lines, the size block of the main build (at a debug level above 0) and the end's
+  // reading: one minute each.
+  const int minutes = 5 + (c.level > 0 && !kolv::fixed_capacity_build ? 1 : 0);
+  const std::string line =
+      a126(" *****  TOTAL ELAPSED TIME =     " + std::to_string(minutes) + ".00 (MIN) *****");
   EXPECT_EQ(console_text().find(line) != std::string::npos, c.total_time_line);
 }
 
@@ -118,10 +132,24 @@ TEST_F(SolverRun, LevelOneWithTheFileSwitchTracesTheTimingLinesToTheTraceFile) {
   EXPECT_EQ(run(), 0) << err.str();
   EXPECT_EQ(s.debug.DBGLEV, 1);
   EXPECT_EQ(s.debug.DBGTIME, 1);
-  EXPECT_EQ(lines_of(file(project.work() / "Kolv_Q7.deb")),
-            (std::vector<std::string>{a126("  B CALL DREAD IN KOLVQ7: ELTIME =  1"),
-                                      a126("  A CALL DREAD IN KOLVQ7: ELTIME =  2"),
-                                      a126("  A CALL RNODE IN KOLVQ7: ELTIME =  3")}));
+  std::vector<std::string> expected = {a126("  B CALL DREAD IN KOLVQ7: ELTIME =  1"),
+                                       a126("  A CALL DREAD IN KOLVQ7: ELTIME =  2"),
+                                       a126("  A CALL RNODE IN KOLVQ7: ELTIME =  3"),
+                                       "",
+                                       " RELEM:     ",
+                                       " MBAND     =            4",
+                                       "",
+                                       a126("  A CALL RELEM IN KOLVQ7: ELTIME =  4")};
+  // The main build's size block follows; N_TOT counts IA (25 words), RA (9), RB (9) and RC (21).
+  if constexpr (!kolv::fixed_capacity_build) {
+    for (const char* line : {"", " DPKOL:     ", " NSYM      =            0", " IOPTDB    =            1",
+                             " NEQ       =            4", " MBAND     =            4", " N_IA4     =           25",
+                             " N_RA4     =            9", " N_RB4     =            9", " N_RC8     =           21",
+                             " N_TOT     =           64", " ELTIME    = 0.500000E+01", ""}) {
+      expected.emplace_back(line);
+    }
+  }
+  EXPECT_EQ(lines_of(file(project.work() / "Kolv_Q7.deb")), expected);
 }
 
 TEST_F(SolverRun, LevelZeroOpensNoTraceFile) {
@@ -136,7 +164,7 @@ TEST_F(SolverRun, LevelTwoLeavesTheLastTraceLineInTheNumberedFile) {
   EXPECT_EQ(run(), 0) << err.str();
   EXPECT_FALSE(std::filesystem::exists(project.work() / "Kolv_Q7.deb"));
   EXPECT_EQ(lines_of(file(project.kolv_root() / "KOLV3D" / "DEBUG" / "DBG_0000.OUT")),
-            (std::vector<std::string>{a126("  A CALL RNODE IN KOLVQ7: ELTIME =  3")}));
+            (std::vector<std::string>{a126("  A CALL RELEM IN KOLVQ7: ELTIME =  4")}));
 }
 
 struct FailedRun {

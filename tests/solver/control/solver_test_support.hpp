@@ -16,7 +16,8 @@
 namespace kolv::solver_test {
 
 // The control records, node records and what follows them, record by record. The defaults make a
-// plane-strain model of four nodes and one element, without ranges, profiles, lists or renumbering.
+// plane-strain model of four nodes and one element, without ranges, profiles, lists or renumbering;
+// its four free degrees of freedom have the equation numbers 1 to 4 and give MBAND 4.
 struct InputDeck {
   std::string run_code = "    0";
   std::string title = "Test model";
@@ -40,7 +41,17 @@ struct InputDeck {
       "     4  1  0  1  1  1  0.000000000E+00  1.000000000E+00",
   };
   std::vector<std::string> renumbering;
-  std::vector<std::string> rest = {" 0"};
+  // The element records, the materials and what follows them: a counter-clockwise square element
+  // of material 1, the two records of material 1 and its joint curve, and the closing record.
+  std::vector<std::string> rest = {
+      "    1     1     2     3     4     0     0     0     0     1     2     2  1.000000000E+00  0.000000000E+00"
+      "  0.000000000E+00  0.000000000E+00",
+      "    1  3.000000000E+04  3.000000119E-01 -1.000000000E+00  0.000000000E+00  0.000000000E+00  0.000000000E+00"
+      "  0.000000000E+00",
+      "       0.000000000E+00  0.000000000E+00  0.000000000E+00  2.000000000E+01  0.000000000E+00",
+      "  0.000000000E+00  0.000000000E+00  0.000000000E+00  0.000000000E+00  0.000000000E+00  0.000000000E+00"
+      "  0.000000000E+00  0.000000000E+00",
+      " 0"};
 
   std::string text() const {
     std::string t;

@@ -1,7 +1,7 @@
 #pragma once
 // The solver KolvQ7: its context (the shared blocks, the run values, the work arrays and the open
 // files of one run) and the routines of its start-up, control data, node input, error stop and
-// debug trace.
+// debug trace. The element input, the loads and the element records have headers of their own.
 
 #include <array>
 #include <cstddef>
@@ -21,6 +21,10 @@
 #include "kolv/record_file.hpp"
 #include "kolv/text_reader.hpp"
 #include "kolv/text_writer.hpp"
+#include "solver/element_input.hpp"
+#include "solver/element_records.hpp"
+#include "solver/loads.hpp"
+#include "solver/material_tables.hpp"
 #include "solver/work_arrays.hpp"
 
 namespace kolv {
@@ -137,11 +141,6 @@ struct MSGLIN {
   const std::string& operator[](std::size_t i) const { return lines.at(i); }
 };
 
-// The edge-load table; its rows come with the element input.
-struct EDGELD {
-  int NUMEST = 0;
-};
-
 // Temperature loading.
 struct TEMPDAT {
   int ITEMP = 0;
@@ -194,7 +193,10 @@ struct Solver {
   kolv::MSGLIN MSGLIN;
   kolv::EDGELD EDGELD;
   kolv::TEMPDAT TEMPDAT;
-  std::array<float, 51> WTAB{};  // WTAB[0] the water-table level; the rest come with the materials
+  // WTAB[0] the water-table level; WTAB[m] the pore-water factor of continuum material m.
+  std::array<float, material_capacity + 1> WTAB{};
+  kolv::ELREC ELREC;
+  kolv::MATTAB MATTAB;
 
   // Work arrays, carved by the layout.
   WorkArrayLayout layout;
@@ -308,6 +310,9 @@ void timing_line(Solver& s, std::string_view label);
 // followed by the end of a refused run (beeps, files closed, the error stop). Returns when they fit.
 void check_fixed_capacity(Solver& s, const WorkArrayLayout& fixed_layout,
                           const FixedCapacities& capacity = fixed_capacities);
+// Sizes the work arrays again with NEQ and MBAND known, RB and RC included (in the fixed-capacity
+// build with the band placed in memory or on disk, and refused when it exceeds the capacities).
+void size_vector_and_band_arrays(Solver& s, const ModelCounts& counts);
 // The trace block of the work-array sizes, written to the trace file when it is open.
 void write_size_block(Solver& s);
 // Stores the offsets of the load-time table in RB and the copies of NUMLH and NUMSP in SIZES.
