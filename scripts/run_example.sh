@@ -38,5 +38,5 @@ step solver/control/KolvQ7 KOLVMS.DAT "KolvQ7 (solver)"
 echo
 echo "The run's files are in $work:"
 echo "  MESSAGE.TMP (the checked deck), KVQ7DT.DAT (the solver input), ERROR.TMP (the solver's log)."
-echo "The solver reads the control data and the nodes and ends there: the element input and the load"
-echo "steps are not built yet, so it writes no results."
+echo "The solver reads the control data, the nodes and the elements and ends there: the load steps"
+echo "are not built yet, so it writes no results."
