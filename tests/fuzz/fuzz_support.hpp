@@ -6,18 +6,25 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kolv/console.hpp"
 #include "kolv/file_names.hpp"
 #include "kolv/file_store.hpp"
 #include "kolv/status_files.hpp"
 
 namespace kolv::fuzz {
 
-// The installation root of the runs: no such folder exists, every file of it is in the store.
-inline void use_memory_root() { setenv("KOLV_ROOT", "/kolv-in-memory", 1); }
+// The console of a run: no input, its output and error lines kept in memory.
+struct RunConsole {
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console{in, out, err};
+};
 
 // The parts of the input between form feeds; missing parts are empty.
 inline std::vector<std::string_view> parts(const std::uint8_t* data, std::size_t size, std::size_t count) {
@@ -52,3 +59,9 @@ inline void check_end(const FileStore& store, const char* status_file, int exit_
 }
 
 }  // namespace kolv::fuzz
+
+// The installation root of the runs: no such folder exists, every file of it is in the store.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("KOLV_ROOT", "/kolv-in-memory", 1);
+  return 0;
+}

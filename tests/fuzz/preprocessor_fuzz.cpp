@@ -6,16 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 
 #include "fuzz_support.hpp"
-#include "kolv/console.hpp"
 #include "preprocessor/preprocessor.hpp"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kolv::fuzz::use_memory_root();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kolv;
@@ -27,15 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   store.put("KEYDIM.TMP", files[0]);
   store.put("MESSAGE.TMP", files[1]);
 
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  Console console(in, out, err);
-  Preprocessor p(console);
+  fuzz::RunConsole run;
+  Preprocessor p(run.console);
   p.frame.files = &store;
   // Large tables take long to clear and are no new path: a model beyond 16 MB is not enough memory.
   p.memory_limit_bytes = std::int64_t{1} << 24;
-  const int exit_status = run_preprocessor_program(p, err);
+  const int exit_status = run_preprocessor_program(p, run.err);
   fuzz::check_end(store, "MERVA.DAT", exit_status);
   if (exit_status == 0) fuzz::check(store.exists("KVQ7DT.DAT") && !store.exists(message_file_name));
   return 0;

@@ -5,16 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 
 #include "fuzz_support.hpp"
-#include "kolv/console.hpp"
 #include "reader/reader.hpp"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kolv::fuzz::use_memory_root();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kolv;
@@ -28,13 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   store.put("../deck.dat", files[2]);
   store.put("../deck.pos", files[3]);
 
-  std::istringstream in;
-  std::ostringstream out;
-  std::ostringstream err;
-  Console console(in, out, err);
-  Reader r(console);
+  fuzz::RunConsole run;
+  Reader r(run.console);
   r.frame.files = &store;
-  const int exit_status = run_reader_program(r, err);
+  const int exit_status = run_reader_program(r, run.err);
   fuzz::check_end(store, "DKOLV.DAT", exit_status);
   if (exit_status == 0) {
     fuzz::check(store.exists("MESSAGE.TMP") && store.exists("KEYDIM.TMP") && !store.exists(message_file_name));
