@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "fuzz_support.hpp"
+#include "kolv/free_format.hpp"
 #include "reader/reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,6 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check_end(store, "DKOLV.DAT", exit_status);
   if (exit_status == 0) {
     fuzz::check(store.exists("MESSAGE.TMP") && store.exists("KEYDIM.TMP") && !store.exists(message_file_name));
+    // The model dimensions size the preprocessor's tables: every count (behind the first record,
+    // the quadratic-element flag) is a whole number of 0 or more.
+    std::string keydim = store.text("KEYDIM.TMP");
+    keydim.erase(0, keydim.find('\n'));
+    for (char& c : keydim) {
+      if (c == '\n') c = ' ';
+    }
+    for (std::string_view value : split_values(keydim)) {
+      int count = 0;
+      fuzz::check(parse_int(value, count) && count >= 0);
+    }
   }
   return 0;
 }
