@@ -99,6 +99,8 @@ void error_end(Solver& s, int /*iums*/, int iuerr, int IERR) {
     write_single_integer(config_file("KOLVMS.DAT"), IERR, s.files);
   } catch (const FileError& e) {
     s.console.error_line(" The status could not be recorded: " + e.path().string());
+  } catch (const std::exception& e) {
+    s.console.error_line(std::string(" The status could not be recorded: ") + e.what());
   }
   s.console.line(" PROGRAM IS TERMINATED DUE TO ERROR ");
   throw StopError(1);
