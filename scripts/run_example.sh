@@ -37,6 +37,5 @@ step solver/control/KolvQ7 KOLVMS.DAT "KolvQ7 (solver)"
 
 echo
 echo "The run's files are in $work:"
-echo "  MESSAGE.TMP (the checked deck), KVQ7DT.DAT (the solver input), ERROR.TMP (the solver's log)."
-echo "The solver reads the control data, the nodes and the elements and ends there: the load steps"
-echo "are not built yet, so it writes no results."
+echo "  MESSAGE.TMP (the checked deck), KVQ7DT.DAT (the solver input), ERROR.TMP (the solver's log);"
+echo "the displacements of the print steps are in $run/block/DISPLT.DAT."

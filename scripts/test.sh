@@ -12,8 +12,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== 1. solver tests, fixed-capacity build"
 cmake --preset fixed-capacity -DKOLV_WERROR=ON >/dev/null
-cmake --build --preset fixed-capacity -j "$jobs" --target solver_control_tests
+cmake --build --preset fixed-capacity -j "$jobs" --target solver_control_tests solver_continuum_tests
 build/fixed-capacity/tests/solver_control_tests --gtest_brief=1
+build/fixed-capacity/tests/solver_continuum_tests --gtest_brief=1
 
 echo "== 2. fuzz smoke"
 probe="$(mktemp -d)"

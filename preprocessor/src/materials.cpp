@@ -12,6 +12,7 @@
 
 #include "deck_records.hpp"
 #include "kolv/dialog.hpp"
+#include "kolv/format.hpp"
 #include "preprocessor/preprocessor.hpp"
 
 namespace kolv {
@@ -78,21 +79,9 @@ void elastic_plastic_row(std::span<float, material_slots> row, int model, float 
       row[5] = v[0] - 1.0F;
       row[6] = 1.0F;
       break;
-    case 3: {
-      const float phi = radians(v[0]);
-      const float c = v[1];
-      const float sin_phi = std::sin(phi);
-      const float cos_phi = std::cos(phi);
-      row[2] = 1.0F;
-      row[3] = 1000.0F;
-      row[4] = 6.0F * sin_phi / (3.0F - sin_phi);
-      row[5] = 6.0F * c * cos_phi / (3.0F - sin_phi) - 1000.0F;
-      row[6] = v[2];
-      row[7] = v[4];
-      row[8] = v[5];
-      row[9] = not_zero(v[3]);
+    case 3:
+      drucker_prager_constants(row, v[0], v[1], std::span<const float, 4>(v.data() + 2, 4));
       break;
-    }
     case 4: {
       const float m = v[0];
       const float s = v[1];
@@ -124,6 +113,29 @@ void joint_row(std::span<float, material_slots> row, const PropertyCards& cards,
   }
 }
 
+// The values of a continuum material of model 1 to 4 for which the soil and rock model of the
+// solver is undefined: the elastic matrix divides by 1 - 2 nu; the tension cut-off of models 3 and 4
+// divides by CUTN and CUTS; the deviatoric section is a smooth convex curve only for an eccentricity
+// above 0.5 and at most 1; the parabolic meridian of model 4 closes at -C/M.
+void check_continuum_row(Preprocessor& p, int MATNO, int MODELNO, int model, std::span<const float, material_slots> row) {
+  const std::string group = "5.3.2.2";
+  const auto reject = [&](const std::string& card, const std::string& what) {
+    deck::error(p, card, " Material " + std::to_string(MATNO) + ": " + what);
+  };
+  if (row[1] >= 0.5F) {
+    reject(MODELNO == 1 ? group : group + "-1", "Poisson's ratio = " + short_real(row[1]) + " must be below 0.5");
+  }
+  if (model == 3 || model == 4) {
+    for (const auto& [slot, name] : {std::pair{7, "CUTN"}, std::pair{8, "CUTS"}}) {
+      if (row[slot] <= 0.0F) reject(group + "-2", std::string(name) + " = " + short_real(row[slot]) + " must be above 0");
+    }
+  }
+  if (model != 1 && !(row[6] > 0.5F && row[6] <= 1.0F)) {
+    reject(group + "-2", "ECC = " + short_real(row[6]) + " must be above 0.5 and at most 1");
+  }
+  if (model == 4 && row[4] == 0.0F) reject(group + "-2", "M = m * sigma_c must not be 0");
+}
+
 [[noreturn]] void model_not_available(Preprocessor& p, int MODELNO) {
   const std::vector<std::string> lines = {std::string(header_52),
                                           deck::free_text({" MODELNO = ", MODELNO, " is not available "})};
@@ -131,6 +143,21 @@ void joint_row(std::span<float, material_slots> row, const PropertyCards& cards,
 }
 
 }  // namespace
+
+void drucker_prager_constants(std::span<float, material_slots> row, float phi_degrees, float c,
+                              std::span<const float, 4> more) {
+  const float phi = radians(phi_degrees);
+  const float sin_phi = std::sin(phi);
+  const float cos_phi = std::cos(phi);
+  row[2] = 1.0F;
+  row[3] = 1000.0F;
+  row[4] = 6.0F * sin_phi / (3.0F - sin_phi);
+  row[5] = 6.0F * c * cos_phi / (3.0F - sin_phi) - 1000.0F;
+  row[6] = more[0];
+  row[7] = more[2];
+  row[8] = more[3];
+  row[9] = not_zero(more[1]);
+}
 
 int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode) {
   const bool continuum = mode == MaterialMode::continuum;
@@ -160,7 +187,8 @@ int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode)
     } else {
       deck::read(p, material_group, {&MATNO, &MODELNO, &W});
     }
-    deck::require_in_range(p, material_group, "MATNO", MATNO, 1, material_rows);
+    // The solver input holds the beam material rows 1 to the count only.
+    deck::require_in_range(p, material_group, "MATNO", MATNO, 1, continuum ? material_rows : count);
     if (continuum) {
       m.pore_water[static_cast<std::size_t>(MATNO - 1)] = pore_water;
       m.largest_material = std::max(m.largest_material, MATNO);
@@ -184,6 +212,8 @@ int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode)
       }
     } else {
       elastic_plastic_row(row, model, cards.first[0], cards.first[1], continuum ? cards.first[2] : W, cards);
+      // A joint material read as model 1 in a linear analysis keeps its joint values.
+      if (continuum && MODELNO != 5) check_continuum_row(p, MATNO, MODELNO, model, row);
     }
   }
 

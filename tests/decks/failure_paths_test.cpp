@@ -9,6 +9,7 @@
 
 #include "kolv/status_files.hpp"
 #include "run_program.hpp"
+#include "solver_inputs.hpp"
 #include "temp_folder.hpp"
 
 #if defined(KOLV_READER_EXE) && defined(KOLV_PREPROCESSOR_EXE) && defined(KOLV_SOLVER_EXE)
@@ -37,8 +38,13 @@ struct FailurePaths : ::testing::Test {
   kolv::test::ProgramRun run(const Program& program) {
     return kolv::test::run_program(program.executable, project.work(), project.kolv_root());
   }
-  // Runs the programs before the given one, each to status 0.
-  void run_up_to(const Program& program) {
+  // Prepares the input of the program: the reader and the preprocessor run on the bundled example
+  // before it; the solver takes a model of nodal loads alone, which runs all its steps.
+  void prepare_input(const Program& program) {
+    if (program.executable == solver.executable) {
+      TempProject::write(project.work() / "KVQ7DT.DAT", kolv::test::loads_only_input);
+      return;
+    }
     for (const Program* before : {&reader, &preprocessor}) {
       if (before->executable == program.executable) return;
       const auto r = run(*before);
@@ -60,7 +66,7 @@ struct FailurePaths : ::testing::Test {
 
 struct FullDeviceCase {
   const Program* program;
-  const char* file;  // in the working folder
+  const char* file;  // from the working folder
 };
 
 TEST_F(FailurePaths, FileOnAFullDeviceEndsTheRunWithStatusOneAndAMessageNamingIt) {
@@ -71,11 +77,12 @@ TEST_F(FailurePaths, FileOnAFullDeviceEndsTheRunWithStatusOneAndAMessageNamingIt
       {&preprocessor, "BW.TMP"},    // the neighbour records of the numbering
       {&preprocessor, "ELTYPE.DAT"},
       {&solver, "ERROR.TMP"},       // the log, closed before the status says 0
+      {&solver, "../DISPLT.DAT"},   // the displacements of the print steps
   };
   for (const FullDeviceCase& c : cases) {
     SCOPED_TRACE(std::string(c.program->name) + " " + c.file);
     SetUp();
-    run_up_to(*c.program);
+    prepare_input(*c.program);
     on_full_device(project.work() / c.file);
     stale_success(*c.program);
     const auto r = run(*c.program);
@@ -83,7 +90,7 @@ TEST_F(FailurePaths, FileOnAFullDeviceEndsTheRunWithStatusOneAndAMessageNamingIt
     EXPECT_EQ(status(*c.program), 1);
     const std::string text = message();
     EXPECT_NE(text.find("ERROR IN FILE ACCESS"), std::string::npos) << text;
-    EXPECT_NE(text.find(c.file), std::string::npos) << text;
+    EXPECT_NE(text.find(std::filesystem::path(c.file).filename().string()), std::string::npos) << text;
     std::filesystem::remove(project.work() / c.file);
   }
 }
@@ -112,6 +119,7 @@ TEST_F(FailurePaths, EarlierOutputsAreGoneWhenARunStopsEarly) {
   // A good run leaves no message of the earlier ones.
   TempProject::write(project.work() / "TFNAME.TMP", "..\\block.prj\n");
   for (const Program* program : {&reader, &preprocessor, &solver}) {
+    if (program == &solver) prepare_input(solver);
     TempProject::write(project.work() / "MESSAGE.INP", " 1\n an earlier message\n");
     EXPECT_EQ(run(*program).exit_status, 0) << program->name;
     EXPECT_FALSE(std::filesystem::exists(project.work() / "MESSAGE.INP")) << program->name;

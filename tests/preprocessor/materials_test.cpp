@@ -59,14 +59,14 @@ TEST_F(MaterialCards, DerivedConstantsOfTheMaterialModels) {
        {"1", "1 2 0.0 0", "200.0 0.2 21.0", "5.0"},
        {{1, 200, 0}, {2, 0.2, 1e-7}, {6, 4, 0}, {7, 1, 0}, {11, 21, 0}}},
       {"model 3 with phi 30 and c 10",
-       {"1", "1 3 0.0 0", "50000.0 0.25 18.0", "30.0 10.0 0.5 0.0 0.1 0.2"},
+       {"1", "1 3 0.0 0", "50000.0 0.25 18.0", "30.0 10.0 0.6 0.0 0.1 0.2"},
        {{1, 50000, 0},
         {2, 0.25, 0},
         {3, 1, 0},
         {4, 1000, 0},
         {5, 6 * s / (3 - s), 1e-6},
         {6, 6 * 10 * std::cos(phi) / (3 - s) - 1000, 1e-3},
-        {7, 0.5, 0},
+        {7, 0.6, 1e-7},
         {8, 0.1, 1e-7},
         {9, 0.2, 1e-7},
         {10, 1.0E-10, 1e-16},
@@ -122,7 +122,7 @@ TEST_F(MaterialCards, JointRowsAndSignedJointValues) {
 
 TEST_F(MaterialCards, CopiesAndTheLargestMaterialNumber) {
   // Materials 1, 7 and 3; 3 copies 1 with a pore-water factor of its own.
-  EXPECT_EQ(read({"3", "1 3 0.1 0", "50000.0 0.25 18.0", "30.0 10.0 0.5 0.0 0.1 0.2", "7 1 0.0 0",
+  EXPECT_EQ(read({"3", "1 3 0.1 0", "50000.0 0.25 18.0", "30.0 10.0 0.6 0.0 0.1 0.2", "7 1 0.0 0",
                   "1000.0 0.2 20.0", "3 1 0.4 1"},
                  1),
             3);
@@ -182,6 +182,75 @@ TEST_F(MaterialCards, BeamMaterialsTakeWFromTheMaterialCard) {
   EXPECT_EQ(b.at(2, 6), 3.0F);
   EXPECT_EQ(b.at(2, 11), 25.0F);
   EXPECT_EQ(pre->materials.CMAT.at(1, 1), 0.0F);
+}
+
+// Material values for which the solver's soil and rock model is undefined stop the preprocessor
+// with an input error of the card that holds them.
+TEST_F(MaterialCards, ValuesWithoutADefinedModelAreInputErrors) {
+  struct ErrorCase {
+    const char* name;
+    std::vector<std::string> records;
+    int NLOPT;
+    std::string group;
+    std::string detail;
+  };
+  const std::vector<ErrorCase> cases = {
+      {"Poisson's ratio 0.5, model 1", {"1", "2 1 0.0 0", "1000.0 0.5 18.0"}, 1, "5.3.2.2",
+       " Material 2: Poisson's ratio = 0.5 must be below 0.5"},
+      {"Poisson's ratio 0.6 in a linear analysis", {"1", "2 3 0.0 0", "1000.0 0.6 18.0", "30.0 10.0 0.6 0.0 0.1 0.2"}, 0,
+       "5.3.2.2-1", " Material 2: Poisson's ratio = 0.6 must be below 0.5"},
+      {"CUTN 0, straight meridian", {"1", "4 3 0.0 0", "1000.0 0.3 18.0", "30.0 10.0 0.6 0.0 0.0 0.2"}, 1,
+       "5.3.2.2-2", " Material 4: CUTN = 0 must be above 0"},
+      {"CUTS below 0, parabolic meridian", {"1", "4 4 0.0 0", "1000.0 0.3 18.0", "6.0 1.0 10.0 0.7 2.5 0.3 -1.0"}, 3,
+       "5.3.2.2-2", " Material 4: CUTS = -1 must be above 0"},
+      {"eccentricity 0.5", {"1", "5 3 0.0 0", "1000.0 0.3 18.0", "30.0 10.0 0.5 0.0 0.1 0.2"}, 1, "5.3.2.2-2",
+       " Material 5: ECC = 0.5 must be above 0.5 and at most 1"},
+      {"eccentricity 1.2", {"1", "5 4 0.0 0", "1000.0 0.3 18.0", "6.0 1.0 10.0 1.2 2.5 0.3 0.4"}, 1, "5.3.2.2-2",
+       " Material 5: ECC = 1.2 must be above 0.5 and at most 1"},
+      {"parabolic meridian with M = 0", {"1", "6 4 0.0 0", "1000.0 0.3 18.0", "0.0 1.0 10.0 0.7 2.5 0.3 0.4"}, 1,
+       "5.3.2.2-2", " Material 6: M = m * sigma_c must not be 0"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      read(c.records, c.NLOPT);
+      ADD_FAILURE() << "no input error";
+    } catch (const kolv::StopError& e) {
+      EXPECT_EQ(e.code(), 100);
+    }
+    EXPECT_EQ(status(), 1);
+    const std::vector<std::string> shown = message();
+    ASSERT_EQ(shown.size(), 9U);
+    EXPECT_EQ(shown[0], " 3");
+    const auto line = [](std::string text) {  // a line of the message file: 60 columns
+      text.resize(60, ' ');
+      return text;
+    };
+    EXPECT_EQ(shown[2], line("  ERROR IN CARD GROUP " + c.group));
+    EXPECT_EQ(shown[3], line(" " + c.detail));
+  }
+}
+
+TEST_F(MaterialCards, ModelsWithoutTheValuesTheyDoNotUse) {
+  // The pressure-independent model 2 keeps CUTN = CUTS = 0, a linear analysis ignores the
+  // plastic values, joint materials keep their own meanings and beam materials are not checked.
+  EXPECT_EQ(read({"1", "1 2 0.0 0", "1000.0 0.3 18.0", "5.0"}, 1), 1);
+  EXPECT_EQ(read({"1", "1 3 0.0 0", "1000.0 0.3 18.0", "30.0 10.0 0.2 0.0 0.0 0.0"}, 0), 1);
+  EXPECT_EQ(read({"1", "1 5 0.0 0", "1.0 2.0E6 1.0E6 -0.05", "12.0 30.0", "1 2 3 4 5 6 7 8"}, 0), 1);
+  EXPECT_EQ(read({"1", "1 1 24", "2.0E5 0.5"}, 1, MaterialMode::beam), 1);
+}
+
+struct MaterialDeck : kolv::test::PreprocessorProject {};
+
+TEST_F(MaterialDeck, AnUndefinedMaterialStopsTheRunBeforeAnySolverInputIsWritten) {
+  kolv::test::CheckedDeck deck;
+  deck.materials = {"1", "1 1 0.0 0", "30000.0 0.5 0.0"};
+  EXPECT_EQ(run(deck), 100);
+  EXPECT_EQ(status(), 1);
+  const std::vector<std::string> written = solver_input();
+  ASSERT_FALSE(written.empty());
+  EXPECT_NE(written.front().find("ERROR IN THE USER INPUT"), std::string::npos);
+  EXPECT_EQ(written.back(), "  Material 1: Poisson's ratio = 0.5 must be below 0.5");
 }
 
 TEST_F(MaterialCards, NoMaterialsReadsOnlyTheCount) {

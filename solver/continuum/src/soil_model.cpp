@@ -1,0 +1,129 @@
+// MAT2D: the stress-point update of the soil and rock model, with the plastic part of an increment
+// integrated in ten explicit sub-steps, each followed by a drift correction.
+
+#include "solver/soil_model.hpp"
+
+#include <cmath>
+
+#include "solver/yield_surface.hpp"
+
+namespace kolv {
+
+namespace {
+
+constexpr int plastic_substeps = 10;
+
+bool linear_material(int NLOPT) { return NLOPT == 0 || NLOPT == 2; }
+
+// Condenses the released out-of-plane stress (and for KTYPE 3 also syy) out of the tangent.
+void condense_out_of_plane(MATCUR& mc, Matrix4& D, int KTYPE) {
+  mc.DNMEAN = (D(1, 1) + D(1, 2) + D(1, 4) + D(2, 1) + D(2, 2) + D(2, 4) + D(4, 1) + D(4, 2) + D(4, 4)) / 9.0;
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = i; j <= 3; ++j) {
+      D(i, j) = D(i, j) - D(4, j) * D(i, 4) / D(4, 4);
+      D(j, i) = D(i, j);
+    }
+  }
+  if (KTYPE != 3) return;
+  const double d11 = D(1, 1) - D(2, 1) * D(1, 2) / D(2, 2);
+  const double a = D(1, 3) - D(1, 2) * D(2, 3) / D(2, 2);
+  const double b = D(3, 3) - D(3, 2) * D(2, 3) / D(2, 2);
+  D(1, 1) = d11;
+  D(1, 2) = a;
+  D(2, 1) = a;
+  D(2, 2) = b;
+}
+
+}  // namespace
+
+void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
+           double& TLIM, double GFAC) {
+  if (mc.E == 0.0) {
+    D.fill(0.0);
+    for (std::size_t i = 0; i < 4; ++i) EPS[i] += DEPS[i];
+    return;
+  }
+  // Compression positive from here on.
+  CSIGN(SIG);
+  CSIGN(EPS);
+  CSIGN(DEPS);
+
+  const double G = mc.E / (2.0 * (1.0 + mc.NU));
+  const double B = mc.E / (3.0 * (1.0 - 2.0 * mc.NU));
+  mc.D11 = B + 4.0 * G / 3.0;
+  mc.D12 = B - 2.0 * G / 3.0;
+  mc.DSH = std::fabs(GFAC) * G;
+  DELAST(D, mc.D11, mc.D12, mc.DSH);
+
+  // The elastic increment; the out-of-plane rules leave szz (and syy) unchanged.
+  Vec4 de = DEPS;
+  if (KTYPE == 2) de[3] = -mc.NU / (1.0 - mc.NU) * (de[0] + de[1]);
+  if (KTYPE == 3) {
+    de[1] = -mc.NU * de[0];
+    de[3] = -mc.NU * de[0];
+  }
+  const Vec4 ds = {mc.D11 * de[0] + mc.D12 * (de[1] + de[3]), mc.D11 * de[1] + mc.D12 * (de[0] + de[3]),
+                   mc.DSH * de[2], mc.D11 * de[3] + mc.D12 * (de[0] + de[1])};
+  Vec4 trial{};
+  for (std::size_t i = 0; i < 4; ++i) trial[i] = SIG[i] + ds[i];
+
+  bool cut = false;
+  if (linear_material(NLOPT) || mc.YTYPE == -1.0) {
+    IYLD = yield_elastic;
+    SIG = trial;
+  } else {
+    int ICUT = 0;
+    if (IYLD != yield_shear && mc.YTYPE != 0.0) CUTEN(IYLD, ICUT, D, trial, mc.CUTN, mc.CUTS, TLIM);
+    if (ICUT == 1) {
+      SIG = trial;
+      cut = true;
+    } else {
+      double F_trial = 0.0;
+      FORMF(mc, trial, F_trial);
+      if (F_trial < 0.0) {
+        IYLD = yield_elastic;
+        SIG = trial;
+      } else {
+        IYLD = yield_shear;
+        double F_old = 0.0;
+        FORMF(mc, SIG, F_old);
+        double alpha = 0.0;
+        if (F_old < 0.0) SHOOT(mc, SIG, trial, alpha);
+        Vec4 sc{};
+        for (std::size_t i = 0; i < 4; ++i) sc[i] = SIG[i] + alpha * ds[i];
+        Vec4 dde{};
+        for (std::size_t i = 0; i < 4; ++i) dde[i] = DEPS[i] * (1.0 - alpha) / plastic_substeps;
+        if (KTYPE >= 2) DEPS[3] = 0.0;
+        if (KTYPE == 3) DEPS[1] = 0.0;
+        for (int step = 0; step < plastic_substeps; ++step) {
+          DMTRX(mc, sc, dde, D, KTYPE);
+          if (KTYPE >= 2) DEPS[3] += dde[3];
+          if (KTYPE == 3) DEPS[1] += dde[1];
+          Vec4 dsc{};
+          MLPLY(D.v, dde, dsc, 4);
+          for (std::size_t i = 0; i < 4; ++i) sc[i] += dsc[i];
+          if (mc.YTYPE != 0.0) {
+            int sub_cut = 0;
+            CUTEN(IYLD, sub_cut, D, sc, mc.CUTN, mc.CUTS, TLIM);
+          }
+          DRFTA(mc, sc);
+          CORSR(KTYPE, sc);
+        }
+        SIG = sc;
+      }
+    }
+  }
+
+  // The tangent of a point on the yield surface, at the final stress.
+  if (!cut && IYLD != yield_elastic && IYLD != yield_tension_cut) {
+    Vec4 scratch{};
+    DMTRX(mc, SIG, scratch, D, KTYPE);
+  }
+  CSIGN(SIG);
+  CSIGN(EPS);
+  CSIGN(DEPS);
+  if (KTYPE >= 2) condense_out_of_plane(mc, D, KTYPE);
+  for (std::size_t i = 0; i < 4; ++i) EPS[i] += DEPS[i];
+}
+
+}  // namespace kolv

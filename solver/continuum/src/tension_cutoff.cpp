@@ -1,0 +1,91 @@
+// The tension cut-off on the principal stresses of a material point.
+
+#include <cmath>
+
+#include "solver/yield_surface.hpp"
+
+namespace kolv {
+
+void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double CUTS, double& TLIM) {
+  ICUT = 0;
+  // Tension positive from here on.
+  const double ux = -stress[0];
+  const double uy = -stress[1];
+  const double uxy = -stress[2];
+  const double uz = -stress[3];
+  const double a = ux - uy != 0.0 ? 0.5 * std::atan(2.0 * uxy / (ux - uy)) : 0.7854;
+  const auto normal_at = [&](double angle) {
+    return (ux + uy) / 2.0 + (ux - uy) / 2.0 * std::cos(2.0 * angle) + uxy * std::sin(2.0 * angle);
+  };
+  double P1 = normal_at(a);
+  double P2 = normal_at(a + 1.5708);
+  double P3 = uz;
+  if (TLIM > P1 && TLIM > P2 && TLIM > P3) return;
+
+  ICUT = 1;
+  if (IYLD != 2) IYLD = 3;
+  TLIM = 0.0;
+  D(1, 3) /= CUTS;
+  D(2, 3) /= CUTS;
+  D(3, 3) /= CUTS;
+  D(3, 4) /= CUTS;
+  // The normal entries of the upper triangle, each divided once when either direction is cut.
+  bool cut1 = false;
+  bool cut2 = false;
+  if (P1 >= 0.0) {
+    P1 = 0.0;
+    cut1 = true;
+    D(1, 1) /= CUTN;
+    D(1, 2) /= CUTN;
+    D(1, 4) /= CUTN;
+  }
+  if (P2 >= 0.0) {
+    P2 = 0.0;
+    cut2 = true;
+    D(2, 2) /= CUTN;
+    D(2, 4) /= CUTN;
+    if (!cut1) D(1, 2) /= CUTN;
+  }
+  // Both in-plane directions cut release the out-of-plane direction, whatever its sign.
+  if (P1 == 0.0 && P2 == 0.0) P3 = 0.0;
+  if (P3 >= 0.0) {
+    P3 = 0.0;
+    D(4, 4) /= CUTN;
+    if (!cut1) D(1, 4) /= CUTN;
+    if (!cut2) D(2, 4) /= CUTN;
+  }
+  for (int j = 1; j <= 4; ++j) {
+    for (int i = j + 1; i <= 4; ++i) D(i, j) = D(j, i);
+  }
+
+  // D is taken to be in the principal frame and brought back to the x-y frame: D := T' D T.
+  const double cs = std::cos(a);
+  const double sn = std::sin(a);
+  Matrix4 T;
+  T(1, 1) = cs * cs;
+  T(1, 2) = sn * sn;
+  T(1, 3) = cs * sn;
+  T(2, 1) = sn * sn;
+  T(2, 2) = cs * cs;
+  T(2, 3) = -cs * sn;
+  T(3, 1) = -2.0 * cs * sn;
+  T(3, 2) = 2.0 * cs * sn;
+  T(3, 3) = cs * cs - sn * sn;
+  T(4, 4) = 1.0;
+  Matrix4 DT;
+  XMMULT(D.v, 4, 4, T.v, 4, 4, 1.0, DT.v);
+  for (int j = 1; j <= 4; ++j) {
+    for (int i = 1; i <= 4; ++i) {
+      double sum = 0.0;
+      for (int k = 1; k <= 4; ++k) sum += T(k, i) * DT(k, j);
+      D(i, j) = sum;
+    }
+  }
+
+  stress[0] = -(P1 * cs * cs + P2 * sn * sn);
+  stress[1] = -(P1 * sn * sn + P2 * cs * cs);
+  stress[2] = -((P1 - P2) * cs * sn);
+  stress[3] = -P3;
+}
+
+}  // namespace kolv

@@ -1,0 +1,189 @@
+// MATPC, the material point driver: sub-increments, pore pressure below the water table, the
+// initial-stress pass with its lateral stresses, the history factor, temperature strains and the
+// stop on a stress that is not finite.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../control/solver_test_support.hpp"
+#include "kolv/errors.hpp"
+#include "solver/material_point.hpp"
+
+namespace {
+
+namespace word = kolv::point_word;
+
+TEST(SubIncrements, NearestWholeNumberOfDemaxStepsWithinTheLimits) {
+  struct Case {
+    double m;
+    int expected;
+  };
+  for (const Case c : {Case{0.0124, 12}, Case{0.0126, 13}, Case{0.0003, 1}, Case{0.2, 50}, Case{0.0, 1}}) {
+    EXPECT_EQ(kolv::sub_increment_count(c.m, 0.001F, 50), c.expected) << c.m;
+  }
+  EXPECT_EQ(kolv::sub_increment_count(0.0124, 0.001F, 0), 1);  // a limit below 1 still updates once
+  EXPECT_EQ(kolv::sub_increment_count(std::numeric_limits<double>::quiet_NaN(), 0.001F, 50), 50);
+  EXPECT_EQ(kolv::sub_increment_count(1.0e300, 1.0e-30F, 50), 50);
+}
+
+class MaterialPoint : public kolv::solver_test::SolverTest {
+ protected:
+  MaterialPoint() {
+    s.CONTROL.KTYPE = 1;
+    s.CONTROL.NLOPT = 1;
+    s.SUBINC.DEMAX = 0.001F;
+    s.SUBINC.NSUBMAX = 50;
+    s.WTAB[0] = 0.0F;
+    in.material = row;
+  }
+  // E 1000, nu 0.25 (D11 1200, D12 400, G 400); elastic material unless changed.
+  std::array<float, 11> row = {1000.0F, 0.25F, -1.0F, 0.0F, 0.0F, 0.0F, 1.0F, 1000.0F, 1000.0F, 0.0F, 0.5F};
+  std::array<float, 9> record{};
+  std::array<float, 4> strain{};
+  kolv::MaterialPointInput in;
+  kolv::Matrix4 D;
+
+  void update(const std::array<double, 5>& DE, int NKOARG = 0, kolv::MaterialPointName name = {12, 0, 1, 1}) {
+    kolv::MATPC(s, name, in, {record, strain}, DE, D, NKOARG);
+  }
+  std::array<float, 4> stresses() const { return {record[word::SXX], record[word::SYY], record[word::SXY], record[word::SZZ]}; }
+};
+
+TEST_F(MaterialPoint, PointsAtOrAboveTheWaterTableHaveNoPorePressure) {
+  in.pore_water_factor = 10.0F;
+  for (float y : {1.0F, 0.0F}) {
+    SCOPED_TRACE(y);
+    s.INTRULE.YPT = y;
+    record = {};
+    record[word::PPORE] = 7.0F;
+    update({0.01, 0.0, 0.0, 0.0, 0.0});
+    EXPECT_EQ(record[word::PPORE], 0.0F);
+    EXPECT_EQ(stresses(), (std::array<float, 4>{12.0F, 4.0F, 0.0F, 4.0F}));
+  }
+}
+
+TEST_F(MaterialPoint, BelowTheWaterTableTheStoredStressesAreEffectiveStressesPlusThePorePressure) {
+  // 2.0 below the water table with a pore-water factor of 10: PPORE = -20. A point of zero total
+  // stress there carries an effective tension of 20, which a tension limit of 5 cuts off: the
+  // effective stress becomes 0 and every stored normal stress -20.
+  row[2] = 1.0F;  // straight meridian
+  row[5] = 100.0F;
+  s.WTAB[0] = 3.0F;
+  s.INTRULE.YPT = 1.0F;
+  in.pore_water_factor = 10.0F;
+  record[word::TLIM] = 5.0F;
+  update({0.0, 0.0, 0.0, 0.0, 0.0});
+  EXPECT_EQ(record[word::PPORE], -20.0F);
+  for (float v : {record[word::SXX], record[word::SYY], record[word::SZZ]}) EXPECT_NEAR(v, -20.0F, 1e-5F);
+  EXPECT_NEAR(record[word::SXY], 0.0F, 1e-5F);
+  EXPECT_EQ(record[word::YFLAG], 2.0F);
+  EXPECT_EQ(record[word::TLIM], 0.0F);
+}
+
+TEST_F(MaterialPoint, InitialStressPassWithLateralStresses) {
+  // A weak nonlinear material, which the initial-stress pass nevertheless updates elastically.
+  // Vertical strain -0.01 in plane strain: effective increments -4, -12, 0, -4 on the effective
+  // stress 20 of a point 2.0 below the water table (factor 10).
+  row[2] = 1.0F;
+  row[5] = 0.1F;
+  s.INTRULE.YPT = -2.0F;
+  in.pore_water_factor = 10.0F;
+  in.HVAL1 = 2.0F;  // a change of stiffness does not scale the initial-stress tangent
+  for (int NKOARG : {1, 2}) {
+    SCOPED_TRACE(NKOARG);
+    record = {};
+    strain = {};
+    update({0.0, -0.01, 0.0, 0.0, 0.0}, NKOARG);
+    EXPECT_EQ(record[word::PPORE], -20.0F);
+    EXPECT_NEAR(record[word::SYY], 8.0F - 20.0F, 1e-5F);
+    const float lateral = NKOARG == 2 ? 0.5F * 8.0F - 20.0F : 16.0F - 20.0F;  // k0 = 0.5
+    EXPECT_NEAR(record[word::SXX], lateral, 1e-5F);
+    EXPECT_NEAR(record[word::SZZ], lateral, 1e-5F);
+    EXPECT_EQ(record[word::SXY], 0.0F);
+    EXPECT_EQ(record[word::YFLAG], 0.0F);
+    EXPECT_EQ(strain, (std::array<float, 4>{0.0F, -0.01F, 0.0F, 0.0F}));
+    EXPECT_NEAR(D(2, 2), 1200.0, 1e-9);
+  }
+}
+
+TEST_F(MaterialPoint, HistoryFactorScalesTheModulusAndTheFirstTangentOfAStep) {
+  // The stress increment takes the modulus of the previous step; in iteration 1 the tangent takes
+  // the ratio of the current to the previous factor.
+  struct Case {
+    float previous, current;
+    int ITER;
+    double sxx, D11;
+  };
+  for (const Case c : {Case{1.0F, 2.0F, 1, 12.0, 2400.0}, Case{1.0F, 2.0F, 2, 12.0, 1200.0},
+                       Case{2.0F, 2.0F, 1, 24.0, 2400.0}, Case{0.0F, 1.0F, 1, 0.0, 0.0}}) {
+    SCOPED_TRACE(std::to_string(c.previous) + " " + std::to_string(c.current) + " " + std::to_string(c.ITER));
+    record = {};
+    strain = {};
+    in.HVALO1 = c.previous;
+    in.HVAL1 = c.current;
+    in.ITER = c.ITER;
+    update({0.01, 0.0, 0.0, 0.0, 0.0});
+    EXPECT_NEAR(record[word::SXX], c.sxx, 1e-5);
+    EXPECT_NEAR(D(1, 1), c.D11, 1e-9);
+    EXPECT_EQ(strain[0], 0.01F);
+  }
+}
+
+TEST_F(MaterialPoint, StrainComponentsByAnalysisType) {
+  // Axisymmetric: the hoop strain u/r is the out-of-plane component; gxy = du/dy + dv/dx.
+  s.CONTROL.KTYPE = 0;
+  update({0.0, 0.0, 1e-3, 2e-3, 1e-3});
+  EXPECT_EQ(strain, (std::array<float, 4>{0.0F, 0.0F, 3e-3F, 1e-3F}));
+  EXPECT_NEAR(record[word::SXY], 1.2F, 1e-6F);
+  EXPECT_NEAR(record[word::SZZ], 1.2F, 1e-6F);
+  EXPECT_NEAR(record[word::SXX], 0.4F, 1e-6F);
+  // Plane strain leaves the fifth component out.
+  s.CONTROL.KTYPE = 1;
+  record = {};
+  strain = {};
+  update({0.0, 0.0, 0.0, 0.0, 1e-3});
+  EXPECT_EQ(strain, (std::array<float, 4>{}));
+  EXPECT_EQ(stresses(), (std::array<float, 4>{}));
+}
+
+TEST_F(MaterialPoint, HeatedElementRemovesTheThermalStrainFromTheNormalComponents) {
+  // Thermal strain 1e-3 under no displacement: the stress is -(D11 + 2 D12) 1e-3 = -2 on each
+  // normal component, none in shear; the stored strain is the strain of the displacements.
+  in.heated = true;
+  in.EPST0 = 1e-3F;
+  update({0.0, 0.0, 1e-3, 0.0, 0.0});
+  for (float v : {record[word::SXX], record[word::SYY], record[word::SZZ]}) EXPECT_NEAR(v, -2.0F, 1e-6F);
+  EXPECT_NEAR(record[word::SXY], 0.4F, 1e-6F);
+  EXPECT_EQ(strain, (std::array<float, 4>{0.0F, 0.0F, 1e-3F, 0.0F}));
+}
+
+struct NonFiniteCase {
+  const char* name;
+  kolv::MaterialPointName point;
+  std::string where;
+};
+
+class NonFiniteStress : public MaterialPoint, public ::testing::WithParamInterface<NonFiniteCase> {};
+
+TEST_P(NonFiniteStress, EndsTheRunNamingElementAndPoint) {
+  // Poisson's ratio 0.5 has no finite bulk modulus.
+  row[1] = 0.5F;
+  s.ERROR_TMP.open("ERROR.TMP");
+  EXPECT_THROW(update({0.01, 0.0, 0.0, 0.0, 0.0}, 0, GetParam().point), kolv::StopError);
+  const std::string head = "0*** Error Stress is not finite in Element (   12)";
+  const std::vector<std::string> expected = {" 2", head + std::string(60 - head.size(), ' '),
+                                             GetParam().where + std::string(60 - GetParam().where.size(), ' ')};
+  EXPECT_EQ(kolv::test::lines_of(message_file()), expected);
+  EXPECT_EQ(status(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, NonFiniteStress,
+                         ::testing::Values(NonFiniteCase{"IntegrationPoint", {12, 0, 2, 3}, " at integration point (2,3)"},
+                                           NonFiniteCase{"CornerPoint", {12, 3, 0, 0}, " at corner point 3"}),
+                         [](const ::testing::TestParamInfo<NonFiniteCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
