@@ -1,6 +1,7 @@
 // Fuzzes the solver KolvQ7 in process on its input file "KVQ7DT.DAT": the control data with its
-// mixed value lists, the node input, the element and material input and the work arrays they size. Every run must end as a normal
-// end or an error stop with its status and message, and never ask for more memory than its limit.
+// mixed value lists, the node input, the element and material input, the work arrays they size and
+// the load-step loop. Every run must end as a normal end or an error stop with its status and
+// message, and never ask for more memory than its limit.
 
 #include <cstddef>
 #include <cstdint>
