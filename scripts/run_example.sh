@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the programs and runs the bundled example model through the analysis chain, in a copy of
-# the example under examples/run/ with its own installation root. Each program runs only when the
-# one before it ended with status 0, as the front end does.
+# Builds the three programs (not the tests) and runs the bundled example model through the analysis
+# chain, in a copy of the example under examples/run/ with its own installation root. Each program
+# runs only when the one before it ended with status 0, as the front end does.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
+echo "== Building DkolvQ7, MervaQ7 and KolvQ7 (release)"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target DkolvQ7 MervaQ7 KolvQ7
 
 run="$top/examples/run"
 rm -rf "$run"
