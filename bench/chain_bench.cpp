@@ -151,12 +151,15 @@ void run_case(const Options& options, const kolv::bench::StructuredMesh& mesh, b
               nonlinear ? "nonlinear" : "elastic", static_cast<long long>(mesh.total_nodes()), NEQ, MBAND, deck.NSTEP,
               reader.seconds, preprocessor.seconds, solver.seconds, split.passes, split.solutions, output, other,
               8.0 * static_cast<double>(NEQ) * static_cast<double>(MBAND) / (1024.0 * 1024.0),
-              megabytes(reader.peak_kilobytes), megabytes(preprocessor.peak_kilobytes), megabytes(solver.peak_kilobytes));
+              megabytes(reader.peak_kilobytes), megabytes(preprocessor.peak_kilobytes),
+              megabytes(solver.peak_kilobytes));
   if (reader.exit_status != 0) std::printf("  (reader stopped with %d)", reader.exit_status);
   if (reader.exit_status == 0 && preprocessor.exit_status != 0) {
     std::printf("  (preprocessor stopped with %d)", preprocessor.exit_status);
   }
-  if (preprocessor.exit_status == 0 && solver.exit_status != 0) std::printf("  (solver stopped with %d)", solver.exit_status);
+  if (preprocessor.exit_status == 0 && solver.exit_status != 0) {
+    std::printf("  (solver stopped with %d)", solver.exit_status);
+  }
   std::printf("\n    %d passes, %d solutions (%d factorisations)\n", split.pass_count, split.solution_count,
               split.factorisations);
   std::fflush(stdout);

@@ -79,10 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
     Example, ContinuumDecks,
     ::testing::Values(
         Variant{"PlaneStrain", [](std::string&) {}},
-        Variant{"PlaneStress", [](std::string& d) { replace(d, "KTYPE  -  INCOMP\n1 0 0", "KTYPE  -  INCOMP\n2 0 0"); }},
-        Variant{"Axisymmetric", [](std::string& d) { replace(d, "KTYPE  -  INCOMP\n1 0 0", "KTYPE  -  INCOMP\n0 0 0"); }},
-        Variant{"IncompatibleModes",
-                [](std::string& d) { replace(d, "KTYPE  -  INCOMP\n1 0 0", "KTYPE  -  INCOMP\n1 0 1"); }},
+        Variant{"PlaneStress", [](std::string& d) { replace(d, "INCOMP\n1 0 0", "INCOMP\n2 0 0"); }},
+        Variant{"Axisymmetric", [](std::string& d) { replace(d, "INCOMP\n1 0 0", "INCOMP\n0 0 0"); }},
+        Variant{"IncompatibleModes", [](std::string& d) { replace(d, "INCOMP\n1 0 0", "INCOMP\n1 0 1"); }},
         Variant{"MidsideNodes", [](std::string& d) { replace(d, "DEMAX\n0 2 1 0 0.0", "DEMAX\n0 2 1 1 0.0"); }},
         // The soil model with a straight meridian (friction angle 30 degrees, cohesion 2): the
         // loaded corner yields.

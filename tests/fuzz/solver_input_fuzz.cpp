@@ -1,7 +1,8 @@
 // Fuzzes the solver KolvQ7 in process on its input file "KVQ7DT.DAT": the control data with its
 // mixed value lists, the node input, the element and material input, the work arrays they size, the
-// load-step loop and the continuum element package with its stress output. Every run must end as a normal end or an error stop with its status and
-// message, and never ask for more memory than its limit.
+// load-step loop and the continuum element package with its stress output. Every run must end as a
+// normal end or an error stop with its status and message, and never ask for more memory than its
+// limit.
 
 #include <cstddef>
 #include <cstdint>

@@ -112,8 +112,9 @@ inline std::vector<StressStep> read_stress_file(const std::filesystem::path& pat
     StressStep step;
     step.step = field(path, n, lines[n].substr(0, 26), 17, 9);
     ++n;
-    for (const char* heading : {"", "", "", " Elem Point Yield     Sxx            Syy            Sxy            Szz     F.S.",
-                                "  No   No   Flag      Exx            Eyy            Exy", ""}) {
+    for (const char* heading :
+         {"", "", "", " Elem Point Yield     Sxx            Syy            Sxy            Szz     F.S.",
+          "  No   No   Flag      Exx            Eyy            Exy", ""}) {
       expect(path, n++, lines, heading);
     }
     while (n < lines.size() && lines[n] != "\f") {

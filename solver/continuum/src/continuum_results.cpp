@@ -71,7 +71,8 @@ void continuum_block(Solver& s, const StressBlockCall& call) {
   }
   corners.write(element_number, {call.element});
   for (int k = 1; k <= 4; ++k) {
-    write_point(s, corners, k, state.corner(k), state.corner_strain(k), material, MaterialPointName{call.element, k, 0, 0});
+    write_point(s, corners, k, state.corner(k), state.corner_strain(k), material,
+                MaterialPointName{call.element, k, 0, 0});
   }
 }
 

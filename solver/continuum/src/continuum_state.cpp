@@ -10,7 +10,9 @@
 namespace kolv {
 
 std::size_t CSTATE::index(int i, int n) {
-  if (i < 1 || i > n) throw std::out_of_range("state record point " + std::to_string(i) + " not in 1 to " + std::to_string(n));
+  if (i < 1 || i > n) {
+    throw std::out_of_range("state record point " + std::to_string(i) + " not in 1 to " + std::to_string(n));
+  }
   return static_cast<std::size_t>(i - 1);
 }
 
@@ -19,7 +21,9 @@ std::array<std::byte, continuum_state_bytes> pack(const CSTATE& state) {
 }
 
 void unpack(std::span<const std::byte> bytes, CSTATE& state) {
-  if (bytes.size() < continuum_state_bytes) throw std::length_error("continuum state record of " + std::to_string(bytes.size()) + " bytes");
+  if (bytes.size() < continuum_state_bytes) {
+    throw std::length_error("continuum state record of " + std::to_string(bytes.size()) + " bytes");
+  }
   std::memcpy(&state, bytes.data(), continuum_state_bytes);
 }
 

@@ -133,8 +133,8 @@ struct ContinuumModel {
       }
       t << ' ' << number;
       for (int n : el.nodes) t << ' ' << n;
-      t << ' ' << el.material << ' ' << el.IPT << ' ' << el.NGP << real_field(el.thickness) << real_field(el.unit_weight)
-        << real_field(0) << "\n";
+      t << ' ' << el.material << ' ' << el.IPT << ' ' << el.NGP << real_field(el.thickness)
+        << real_field(el.unit_weight) << real_field(0) << "\n";
     }
     for (const auto& row : activity) t << ' ' << row[0] << ' ' << row[1] << ' ' << row[2] << " 0\n";
     for (std::size_t m = 0; m < materials.size(); ++m) {
@@ -219,10 +219,13 @@ inline MappedMesh mapped_mesh(int nx, int ny, ElementKind kind,
     for (int i = 0; i <= nx; ++i) add(2 * i, 2 * j);
   }
   m.NCORN = static_cast<int>(m.nodes.size());
-  const auto mid = [&](std::array<int, 2> a, std::array<int, 2> b) { return quadratic ? add((a[0] + b[0]) / 2, (a[1] + b[1]) / 2) : 0; };
+  const auto mid = [&](std::array<int, 2> a, std::array<int, 2> b) {
+    return quadratic ? add((a[0] + b[0]) / 2, (a[1] + b[1]) / 2) : 0;
+  };
   for (int j = 0; j < ny; ++j) {
     for (int i = 0; i < nx; ++i) {
-      const std::array<int, 2> c00{2 * i, 2 * j}, c10{2 * i + 2, 2 * j}, c11{2 * i + 2, 2 * j + 2}, c01{2 * i, 2 * j + 2};
+      const std::array<int, 2> c00{2 * i, 2 * j}, c10{2 * i + 2, 2 * j};
+      const std::array<int, 2> c11{2 * i + 2, 2 * j + 2}, c01{2 * i, 2 * j + 2};
       const auto corner = [&](std::array<int, 2> c) { return number.at({c[0], c[1]}); };
       ContinuumModel::Element e;
       if (kind == ElementKind::quad4 || kind == ElementKind::quad8) {

@@ -30,7 +30,8 @@ ContinuumModel tiny_model() {
   m.nodes = {{0, 0, true, true}, {1, 0, false, true}, {1, 1}, {0, 1, true, false}, {2, 0, false, true}, {2, 1}};
   ContinuumModel::Element dummy;
   dummy.dummy = true;
-  m.elements = {ContinuumModel::Element{{1, 2, 3, 4, 0, 0, 0, 0}}, dummy, ContinuumModel::Element{{2, 5, 6, 3, 0, 0, 0, 0}}};
+  m.elements = {ContinuumModel::Element{{1, 2, 3, 4, 0, 0, 0, 0}}, dummy,
+                ContinuumModel::Element{{2, 5, 6, 3, 0, 0, 0, 0}}};
   ContinuumModel::Material soil;
   soil.values = {1000.0F, 0.25F, 1.0F, 0.0F, 0.6F, 10.0F, 1.0F, 1.0F, 1.0F, 1.0e6F, 0.0F};
   m.materials = {soil};

@@ -85,7 +85,8 @@ class ThickCylinder : public kolv::solver_test::ContinuumRun, public ::testing::
       const int number = static_cast<int>(k) + 1;
       const double ur = axisymmetric ? displacement(number, 0)
                                      : (displacement(number, 0) * node.x + displacement(number, 1) * node.y) / r;
-      errors.displacement = std::max(errors.displacement, std::fabs(ur - radial_displacement(r)) / radial_displacement(a));
+      const double error = std::fabs(ur - radial_displacement(r)) / radial_displacement(a);
+      errors.displacement = std::max(errors.displacement, error);
     }
     const auto steps = kolv::test::read_stress_file(result("CONTSS.DAT"));
     EXPECT_EQ(steps.size(), 1U);
@@ -151,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Meshes, ThickCylinder,
                                            CylinderCase{"AxisymmetricQuad8", ElementKind::quad8, 0, 1e-4, 1e-3},
                                            CylinderCase{"PlaneStrainQuad4", ElementKind::quad4, 1, 1e-2, 5e-2},
                                            CylinderCase{"PlaneStrainQuad8", ElementKind::quad8, 1, 1e-4, 1e-3}),
-                         [](const ::testing::TestParamInfo<CylinderCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CylinderCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

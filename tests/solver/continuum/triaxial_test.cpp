@@ -39,8 +39,8 @@ TEST_F(Triaxial, ElasticStepsFollowTheClosedFormAndTheOverloadReachesTheYieldSur
   model.nodes = {{0.0, 0.0, true, true}, {1.0, 0.0, false, true}, {1.0, 1.0}, {0.0, 1.0, true, false}};
   model.elements = {ContinuumModel::Element{{1, 2, 3, 4, 0, 0, 0, 0}}};
   ContinuumModel::Material soil;
-  soil.values = {static_cast<float>(E), static_cast<float>(nu), 1.0F, 0.0F, static_cast<float>(M), static_cast<float>(K),
-                 static_cast<float>(ECC), 1.0F, 1.0F, 1.0e6F, 0.0F};
+  soil.values = {static_cast<float>(E), static_cast<float>(nu), 1.0F, 0.0F, static_cast<float>(M),
+                 static_cast<float>(K), static_cast<float>(ECC), 1.0F, 1.0F, 1.0e6F, 0.0F};
   model.materials = {soil};
   // Per radian: the confining pressure on the mantle (half of its area R H to each node) and the
   // axial stress on the top face (R^2/6 at the axis, R^2/3 at the rim). Curve 1 holds the

@@ -87,7 +87,9 @@ class StressOutput : public kolv::solver_test::SolverTest {
     kolv::SPRINT(s, ITYPE, 4, NAC, NDAC, 1, X, Y);
     for (kolv::Solver::ResultFile& r : s.results) r.file.close();
   }
-  std::vector<std::string> file(const char* name) { return kolv::test::lines_of(TempProject::read(project.project() / name)); }
+  std::vector<std::string> file(const char* name) {
+    return kolv::test::lines_of(TempProject::read(project.project() / name));
+  }
 
   std::vector<std::int32_t> ITYPE = {1, 2, -3, 3};
   std::vector<std::int32_t> NAC = {0, 0, 1, 3};
@@ -157,7 +159,8 @@ TEST_F(StressOutput, KindWithoutItsBlockWriterStopsTheRun) {
   s.packages.beam_block = nullptr;
   EXPECT_THROW(print(), kolv::StopError);
   EXPECT_EQ(kolv::test::lines_of(message_file()),
-            (std::vector<std::string>{" 2", " THE STRESS OUTPUT OF BEAM ELEMENTS IS NOT BUILT YET" + std::string(8, ' '),
+            (std::vector<std::string>{" 2",
+                                      " THE STRESS OUTPUT OF BEAM ELEMENTS IS NOT BUILT YET" + std::string(8, ' '),
                                       " ELEMENT 2 OF THE MODEL NEEDS IT" + std::string(28, ' ')}));
 }
 
