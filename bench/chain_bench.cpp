@@ -141,8 +141,9 @@ void run_case(const Options& options, const kolv::bench::StructuredMesh& mesh, b
       quiet = kolv::bench::run_program(options.solver, work, kolv_root);
     }
   }
-  // Every corner node free in x and y but the left column (x) and the bottom row (y).
-  const long long NEQ = 2 * mesh.corner_nodes() - (mesh.nx + 1) - (mesh.ny + 1);
+  // Every corner node free in x and y but the left column (x), the bottom row (y) and, for the
+  // soil, the right column (x).
+  const long long NEQ = 2 * mesh.corner_nodes() - (mesh.nx + 1) - (nonlinear ? 2 : 1) * (mesh.ny + 1);
   const long long MBAND = reported(solver, " MBAND        =");
   const Split split = split_of(quiet);
   const double output = solver.seconds - quiet.seconds;

@@ -115,7 +115,7 @@ void write_user_deck(const StructuredMesh& mesh, const std::filesystem::path& fo
     }
     for (std::size_t n = 1; n < point.size(); ++n) {
       const auto [i, j] = point[n];
-      const int IDX = i == 0 ? 1 : 0;
+      const int IDX = i == 0 || (settings.soil_under_strip_load && i == mesh.nx) ? 1 : 0;
       const int IDY = j == 0 ? 1 : 0;
       msh << n << ' ' << IDX << ' ' << IDY << " 1 1 1 " << i << ".0 " << j << ".0\n";
     }
@@ -144,7 +144,7 @@ void write_user_deck(const StructuredMesh& mesh, const std::filesystem::path& fo
         << mesh.corner_nodes() << "\n"
         << "* 5.1 to 5.5.1\n"
         << mesh.elements() << "\n1 0 0\n0\n1\n"
-        << (soil ? "1 3 0.0 0\n30000.0 0.3 0.0\n30.0 5.0 0.8 1.0 100.0 100.0\n" : "1 1 0.0 0\n30000.0 0.3 0.0\n")
+        << (soil ? "1 3 0.0 0\n200000.0 0.3 0.0\n30.0 50.0 0.8 100.0 100.0 100.0\n" : "1 1 0.0 0\n30000.0 0.3 0.0\n")
         << "0\n"
         << "* 6.1, 7.1, 8.1\n0\n0\n0\n"
         << "* 9.1\n" << (soil ? "0 0.0 -1.0\n" : "0 0.0 0.0\n");
@@ -153,7 +153,7 @@ void write_user_deck(const StructuredMesh& mesh, const std::filesystem::path& fo
     std::vector<std::pair<int, double>> loads;
     if (soil) {
       const int strip = std::max(1, mesh.nx / 8);
-      for (int i = 0; i <= strip; ++i) loads.emplace_back(node(i, mesh.ny), (i == 0 || i == strip) ? -100.0 : -200.0);
+      for (int i = 0; i <= strip; ++i) loads.emplace_back(node(i, mesh.ny), (i == 0 || i == strip) ? -500.0 : -1000.0);
     } else {
       loads.emplace_back(node(mesh.nx, mesh.ny), -10.0);
     }

@@ -42,9 +42,10 @@ struct DeckSettings {
   int NSTEP = 1;
   int NITER = 10;
   bool print_every_step = false;
-  // Nonlinear soil of unit weight 20 under gravity (straight meridian, friction angle 30 degrees,
-  // cohesion 5) with a strip load of 200 on the left eighth of the top, raised in equal parts over
-  // the steps; otherwise elastic, weightless, with the one corner load.
+  // Nonlinear soil of unit weight 20 under gravity (modulus 200000, straight meridian, friction
+  // angle 30 degrees, cohesion 50, tensile strength 100), its right column held horizontally too,
+  // with a strip load of 1000 on the left eighth of the top raised in equal parts over the steps;
+  // otherwise elastic, weightless, with the one corner load.
   bool soil_under_strip_load = false;
 };
 
