@@ -54,6 +54,8 @@ void continuum_block(Solver& s, const StressBlockCall& call) {
     blank_records(corners, 8);
     return;
   }
+  // The joint layouts belong to joint elements; a continuum element's first material value is its
+  // modulus, whatever its value.
   if (r.JCODE < 0.0F) {
     error_stop(s, {" THE STRESS OUTPUT OF JOINT ELEMENTS IS NOT BUILT YET",
                    " ELEMENT " + std::to_string(call.element) + " OF THE MODEL NEEDS IT"});

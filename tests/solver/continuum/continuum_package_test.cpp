@@ -154,6 +154,21 @@ TEST_F(ContinuumPackage, JointElementStopsTheRunUntilJointsAreBuilt) {
   EXPECT_EQ(status(), 1);
 }
 
+TEST_F(ContinuumPackage, ContinuumElementOfModulusTwoPrintsItsOwnStresses) {
+  // The first value of a material row is a joint's model code but a continuum element's modulus:
+  // a modulus of 2.0 (or 3.0) still prints the element's stresses and strains.
+  ContinuumModel m = square();
+  m.print_steps = {1};
+  m.materials = {ContinuumModel::elastic(2.0F, 0.25F)};
+  ASSERT_EQ(run(m), 0) << err.str() << console_text();
+  const auto steps = kolv::test::read_stress_file(result("CONTSS.DAT"));
+  ASSERT_EQ(steps.size(), 1U);
+  for (const auto& point : steps[0].elements.at(0).points) {
+    EXPECT_NEAR(point.stress[1], -10.0, 1e-3);
+    EXPECT_NEAR(point.strain[1], -10.0 * (1 - 0.25 * 0.25) / 2.0, 1e-3);
+  }
+}
+
 TEST_F(ContinuumPackage, ElementWithoutStiffnessKeepsItsModesOutOfTheRun) {
   // With incompatible modes, a second element of modulus 0 beside the square: its modes carry
   // nothing; the square is pressed as before, the empty element keeps zero stresses.
