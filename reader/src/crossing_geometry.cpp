@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kolv/format.hpp"
 #include "reader/embedding.hpp"
 
 namespace kolv {
@@ -89,7 +90,7 @@ std::vector<Point> crossings(const HostMesh& mesh, Point PI, Point PJ) {
       VECTORUNIT(t, 1.0F);
       if (dot(t, {X.x - A.x, X.y - A.y}) > 0.0F && dot(t, {X.x - B.x, X.y - B.y}) <= 0.0F) {
         if (static_cast<int>(found.size()) == crossing_capacity) {
-          throw GenerationLimit("the truss crosses more than 101 element edges");
+          throw GenerationLimit("more than 101 crossings of element edges");
         }
         found.push_back(X);
       }
@@ -118,7 +119,7 @@ std::vector<Point> ordered_points(const std::vector<Point>& raw, Point PI, Point
     selected[pick] = true;
     if (round == 0 || std::fabs(best - previous) >= coincident) {
       if (static_cast<int>(kept.size()) == kept_point_capacity) {
-        throw GenerationLimit("the truss crosses element edges at more than 100 points");
+        throw GenerationLimit("more than 100 crossing points");
       }
       kept.push_back(raw[pick]);
     }
@@ -204,8 +205,7 @@ void PARENT_ELEMENT(const HostMesh& mesh, const ExcludedHosts& excluded, int mod
     }
     if (!inside) continue;
     if (static_cast<int>(hosts.size()) == host_list_capacity) {
-      throw GenerationLimit("more than 10 elements hold the point (" + std::to_string(x) + ", " +
-                            std::to_string(y) + ")");
+      throw GenerationLimit("more than 10 elements hold the point (" + short_real(x) + ", " + short_real(y) + ")");
     }
     hosts.push_back(e);
   }
@@ -233,7 +233,7 @@ void CROSS_ELEMENT(HostMesh& mesh, TrussTable& table, const ExcludedHosts& exclu
   std::vector<Point> points;
   if (divisions > 0) {
     if (divisions > division_capacity) {
-      throw GenerationLimit("the truss is to be cut into " + std::to_string(divisions) + " parts, more than 100");
+      throw GenerationLimit("cut into " + std::to_string(divisions) + " parts, more than 100");
     }
     const auto n = static_cast<float>(divisions);
     for (int m = 1; m < divisions; ++m) {
@@ -262,7 +262,7 @@ void CROSS_ELEMENT(HostMesh& mesh, TrussTable& table, const ExcludedHosts& exclu
   const int p = static_cast<int>(points.size());
   const int first_generated = table.generated + 1;
   if (static_cast<long long>(table.NTRUSS) + table.generated + p > truss_row_capacity) {
-    throw GenerationLimit("the truss rows, given and generated, are more than 100000");
+    throw GenerationLimit("more than 100000 truss rows in all");
   }
   table.row(k).J = nodes[1];
   const TrussRow cut = table.row(k);

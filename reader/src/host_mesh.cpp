@@ -77,11 +77,12 @@ void READ_MESH(DeckFrame& frame, TextReader& unit, HostMesh& mesh, int card_NUMN
   // The generated nodes are numbered after the count record's node count, and the rewrite of the
   // mesh file finds its blocks by the counts of cards 4.1 and 5.1: the two must agree.
   if (counts[0] != card_NUMNP || counts[1] != card_NCONT) {
-    mesh_error(frame, "4.1",
-               " The count record gives " + std::to_string(counts[0]) + " nodes and " + std::to_string(counts[1]) +
-                   " continuum elements, cards 4.1 and 5.1 give " + std::to_string(card_NUMNP) + " and " +
-                   std::to_string(card_NCONT),
-               unit);
+    input_error(frame, header_52, "4.1",
+                {" The count record gives " + std::to_string(counts[0]) + " nodes, " + std::to_string(counts[1]) +
+                     " continuum elements,",
+                 " cards 4.1 and 5.1 give " + std::to_string(card_NUMNP) + " and " + std::to_string(card_NCONT),
+                 " Mesh file: " + unit.source_name()},
+                100);
   }
   mesh.NUMNP = counts[0];
   mesh.continuum_count = counts[1];

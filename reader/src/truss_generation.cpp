@@ -114,12 +114,12 @@ void check_generated_numbers(Reader& r) {
       const auto n = static_cast<std::size_t>(number);
       const std::uint8_t kind = r.element_kind[n - 1];
       const bool continuum = n <= static_cast<std::size_t>(host_table_size) && r.host_mesh.element_given[n];
-      if (continuum || kind == kind_beam || kind == kind_truss) problem = " is the number of another element";
+      if (continuum || kind == kind_beam || kind == kind_truss) problem = " is another element's number";
     }
     if (!problem.empty()) {
       cards::card_error(r, "7.5",
-                        " Truss " + std::to_string(row.parent) + ": generated truss number " +
-                            std::to_string(row.NEL) + problem + " ",
+                        " Truss " + std::to_string(row.parent) + ": generated truss " + std::to_string(row.NEL) +
+                            problem + " ",
                         100);
     }
   }
@@ -232,7 +232,7 @@ void generate_embedded_trusses_and_springs(Reader& r) {
   if (springs || t.generation_flag) {
     READ_MESH(r.frame, r.mesh, r.host_mesh, r.NUMNP, r.NCONT);
   } else {
-    r.host_mesh.clear();
+    r.host_mesh = HostMesh{};
   }
   WDEBUG(r.frame, 14.05F, 2);
 
