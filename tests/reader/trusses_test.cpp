@@ -136,6 +136,23 @@ TEST_F(TrussDeck, EmbeddingCodesOfTheMaterials) {
   EXPECT_NE(std::find(rewritten.begin(), rewritten.end(), std::vector<float>{12}), rewritten.end());  // card 4.1
 }
 
+TEST_F(TrussDeck, AnEmbeddingMaterialRewritesTheDeckEvenWhenNothingIsCut) {
+  // Both ends of the only truss lie in element 1: hosts 1 and 1, no node; the files are rewritten
+  // all the same, the code becomes 3 and card 4.1 and the node cards stay.
+  const auto data = truss_data("1\n1\n1\n1 1\n1.0 0.0 1.0 0.0", "0", 9);
+  const auto mesh = truss_mesh({"3 7 9 1"}, {"9 0 0 1 1 1 0.25 0.75"});
+  ASSERT_EQ(run(data, mesh), 0);
+  EXPECT_EQ(reader->passes, 2);
+  EXPECT_TRUE(checked_has({3, 7, 9, 1, 1, 1, 1}));
+  const std::string rewritten_data = user_file("t.dat");
+  EXPECT_NE(rewritten_data.find("\n9\n"), std::string::npos);  // card 4.1 as it was
+  const Records values = value_records(rewritten_data);
+  EXPECT_NE(std::find(values.begin(), values.end(), std::vector<float>{1, 3, 0}), values.end());
+  const std::string rewritten_mesh = user_file("t.msh");
+  EXPECT_NE(rewritten_mesh.find(joined(block_nodes()) + "9 0 0 1 1 1 0.25 0.75\n"), std::string::npos);
+  expect_run_of(value_records(rewritten_mesh), {{9, 2, 0, 1}});
+}
+
 struct SpringCase {
   const char* name;
   const char* spring_file;  // "..\Spring.inp", none when null
