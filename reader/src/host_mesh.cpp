@@ -114,7 +114,7 @@ void READ_MESH(DeckFrame& frame, TextReader& unit, HostMesh& mesh, int card_NUMN
     const ReadResult element = read_free(unit, std::span<int>(record));
     if (!element) read_error(frame, unit, "5.4", element);
     const int number = record[0];
-    if (!in_table(std::abs(number)) || number == std::numeric_limits<int>::min()) {
+    if (number == std::numeric_limits<int>::min() || !in_table(std::abs(number))) {
       mesh_error(frame, "5.4", " Element number " + std::to_string(number) + " is outside 1 to 99990 ", unit);
     }
     for (int k = 1; k <= 8; ++k) {
