@@ -59,18 +59,15 @@ class NewFile {
   std::string text_;
 };
 
-std::vector<std::string> scratch_lines(const char* name) {
-  TextReader in(map_file_name(name));
+std::vector<std::string> scratch_lines(const Reader& r, const char* name) {
+  TextReader in(r.frame.files, map_file_name(name));
   std::vector<std::string> lines;
   std::string line;
   while (in.read_line(line)) lines.push_back(line);
   return lines;
 }
 
-void remove_scratch(const char* name) {
-  std::error_code ignored;
-  std::filesystem::remove(map_file_name(name), ignored);
-}
+void remove_scratch(Reader& r, const char* name) { remove_file(r.frame.files, map_file_name(name)); }
 
 // The failed rewrite: the file and what became of the user's files.
 [[noreturn]] void rewrite_failed(Reader& r, const ReplacementError& e) {
@@ -190,30 +187,30 @@ void rewrite_user_files(Reader& r) {
   d.generated_nodes = r.host_mesh.generated_nodes;
   d.generated_trusses = t.table.generated;
   d.generated_activity_rows = static_cast<int>(r.activity.generated_rows.size());
-  d.chapter_7 = scratch_lines(truss_chapter_file);
-  if (d.generated_activity_rows > 0) d.activity_rows = scratch_lines(generated_activity_file);
-  if (d.generated_nodes > 0) d.nodes = scratch_lines(generated_nodes_file);
-  d.trusses = scratch_lines(truss_block_file);
+  d.chapter_7 = scratch_lines(r, truss_chapter_file);
+  if (d.generated_activity_rows > 0) d.activity_rows = scratch_lines(r, generated_activity_file);
+  if (d.generated_nodes > 0) d.nodes = scratch_lines(r, generated_nodes_file);
+  d.trusses = scratch_lines(r, truss_block_file);
 
   r.frame.console.line(free_format_record(std::initializer_list<FormatItem>{" BEFORE REWIND 4"}));
   std::vector<FileReplacement> files(2);
   files[0].target = map_file_name(r.data_name);
   files[1].target = map_file_name(r.mesh_name);
-  for (FileReplacement& f : files) f.original = read_whole_file(f.target);
+  for (FileReplacement& f : files) f.original = read_whole_file(r.frame.files, f.target);
   files[0].content = rewritten_data_file(files[0].original, d);
   files[1].content = rewritten_mesh_file(files[1].original, d);
   try {
-    replace_files_together(files, r.rewrite_observer);
+    replace_files_together(files, r.frame.files, r.rewrite_observer);
   } catch (const ReplacementError& e) {
     rewrite_failed(r, e);
   }
   r.frame.console.line(" Data file rewritten; its original is kept as " + files[0].backup.string());
   r.frame.console.line(" Mesh file rewritten; its original is kept as " + files[1].backup.string());
 
-  remove_scratch(truss_chapter_file);
-  if (d.generated_activity_rows > 0) remove_scratch(generated_activity_file);
-  if (d.generated_nodes > 0) remove_scratch(generated_nodes_file);
-  remove_scratch(truss_block_file);
+  remove_scratch(r, truss_chapter_file);
+  if (d.generated_activity_rows > 0) remove_scratch(r, generated_activity_file);
+  if (d.generated_nodes > 0) remove_scratch(r, generated_nodes_file);
+  remove_scratch(r, truss_block_file);
 }
 
 }  // namespace kolv

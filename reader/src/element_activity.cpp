@@ -65,7 +65,7 @@ void generated_rows(Reader& r, const std::vector<Row>& entries) {
   static const Format heading("('*     Auto Generated Embedded Elements  ',/,'*     NEL      NAC     NDAC      MCH    ')");
   static const Format row_format("(4(3X,I6))");
   const TrussTable& table = r.trusses.table;
-  TextWriter out(map_file_name(generated_activity_file), WriteMode::read_back);
+  TextWriter out(r.frame.files, map_file_name(generated_activity_file), WriteMode::read_back);
   out.write(heading, std::initializer_list<FormatItem>{});
   for (int g = 1; g <= table.generated; ++g) {
     const TrussRow& truss = table.row(table.NTRUSS + g);
@@ -93,8 +93,16 @@ void read_element_activity(Reader& r) {
   r.activity_rows = ivalue(r, 1);
   std::array<int, 4>& counts = r.activity.card_8_1;
   counts = {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4)};
+  const std::array<float, 4> given = {cards::value(r, 1), cards::value(r, 2), cards::value(r, 3), cards::value(r, 4)};
+  // The row counts are checked after their echo (behind card 8.2 when the rows follow).
+  const auto check_counts = [&r, &given] {
+    static constexpr const char* names[4] = {"The number of activity rows", "The number of continuum group rows",
+                                             "The number of beam group rows", "The number of truss group rows"};
+    for (std::size_t i = 0; i < 4; ++i) cards::require_count(r, given[i], "8.1", names[i], 81);
+  };
   if (r.activity_rows == 0) {
     echo(r, integers, {counts[0], counts[1], counts[2], counts[3]});
+    check_counts();
     return;
   }
   cards::read(r, "8.2", 1, 1);
@@ -104,7 +112,7 @@ void read_element_activity(Reader& r) {
     echo(r, integers, {counts[0], counts[1], counts[2], counts[3]});
     echo(r, integers, {ivalue(r, 1)});
   }
-  cards::require_not_negative(r, r.activity_rows, "8.1", "The number of activity rows", 81);
+  check_counts();
   WDEBUG(r.frame, 15.01F, 2);
   std::vector<Row> rows;
   for (int i = 0; i < r.activity_rows; ++i) {

@@ -16,12 +16,17 @@ constexpr int most_names = 1000;  // names tried beside a file before giving up
 
 // Writes the text to a new file, named `base` and `suffix` (and a number when that name is taken),
 // and flushes it to the disk. Never replaces a file. Returns its path.
-std::filesystem::path write_new_file(const std::filesystem::path& base, std::string_view suffix,
+std::filesystem::path write_new_file(FileStore* store, const std::filesystem::path& base, std::string_view suffix,
                                      std::string_view text) {
   for (int n = 1; n <= most_names; ++n) {
     std::filesystem::path name = base;
     name += suffix;
     if (n > 1) name += std::to_string(n);
+    if (store != nullptr) {
+      if (store->exists(name)) continue;
+      store->put(name, text);
+      return name;
+    }
     // "x": the file is created here, or the open fails.
     std::FILE* file = std::fopen(name.c_str(), "wbx");
     if (file == nullptr) {
@@ -43,7 +48,8 @@ std::filesystem::path write_new_file(const std::filesystem::path& base, std::str
 }
 
 // Makes the renames in a folder durable; a folder that cannot be synchronised is left as it is.
-void sync_folder(const std::filesystem::path& file) {
+void sync_folder(const FileStore* store, const std::filesystem::path& file) {
+  if (store != nullptr) return;
   std::filesystem::path folder = file.parent_path();
   if (folder.empty()) folder = ".";
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
@@ -52,12 +58,18 @@ void sync_folder(const std::filesystem::path& file) {
   ::close(fd);
 }
 
-void remove_quietly(const std::filesystem::path& path) {
-  std::error_code ignored;
-  if (!path.empty()) std::filesystem::remove(path, ignored);
+void remove_quietly(FileStore* store, const std::filesystem::path& path) {
+  if (!path.empty()) remove_file(store, path);
 }
 
-void rename_over(const std::filesystem::path& from, const std::filesystem::path& to) {
+void rename_over(FileStore* store, const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (store != nullptr) {
+    const FileStore::Content content = store->find(from);
+    if (!content) throw FileError(to, "cannot replace the file");
+    store->put(to, *content);
+    store->remove(from);
+    return;
+  }
   std::error_code error;
   std::filesystem::rename(from, to, error);
   if (error) throw FileError(to, "cannot replace the file");
@@ -69,7 +81,12 @@ void tell(const ReplacementObserver& observer, ReplacementStep step, std::size_t
 
 }  // namespace
 
-std::string read_whole_file(const std::filesystem::path& path) {
+std::string read_whole_file(const FileStore* store, const std::filesystem::path& path) {
+  if (store != nullptr) {
+    const FileStore::Content content = store->find(path);
+    if (!content) throw FileError(path, "cannot open file");
+    return *content;
+  }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) throw FileError(path, "cannot open file");
   std::string content;
@@ -82,46 +99,47 @@ std::string read_whole_file(const std::filesystem::path& path) {
   return content;
 }
 
-void replace_files_together(std::vector<FileReplacement>& files, const ReplacementObserver& observer) {
+void replace_files_together(std::vector<FileReplacement>& files, FileStore* store,
+                            const ReplacementObserver& observer) {
   std::vector<std::filesystem::path> fresh(files.size());
   try {
     for (std::size_t i = 0; i < files.size(); ++i) {
-      files[i].backup = write_new_file(files[i].target, ".orig", files[i].original);
+      files[i].backup = write_new_file(store, files[i].target, ".orig", files[i].original);
       tell(observer, ReplacementStep::backup_written, i);
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-      fresh[i] = write_new_file(files[i].target, ".new", files[i].content);
+      fresh[i] = write_new_file(store, files[i].target, ".new", files[i].content);
       tell(observer, ReplacementStep::new_file_written, i);
     }
   } catch (const FileError& e) {
     for (std::size_t i = 0; i < files.size(); ++i) {
-      remove_quietly(fresh[i]);
-      remove_quietly(files[i].backup);
+      remove_quietly(store, fresh[i]);
+      remove_quietly(store, files[i].backup);
       files[i].backup.clear();
     }
     throw ReplacementError(e, true);
   }
-  for (const FileReplacement& f : files) sync_folder(f.target);
+  for (const FileReplacement& f : files) sync_folder(store, f.target);
 
   for (std::size_t i = 0; i < files.size(); ++i) {
     try {
-      rename_over(fresh[i], files[i].target);
+      rename_over(store, fresh[i], files[i].target);
     } catch (const FileError& e) {
       // Put back the files already replaced, so that the set stays as it was.
       bool restored = true;
       for (std::size_t j = 0; j < i; ++j) {
         try {
-          rename_over(write_new_file(files[j].target, ".new", files[j].original), files[j].target);
+          rename_over(store, write_new_file(store, files[j].target, ".new", files[j].original), files[j].target);
         } catch (const FileError&) {
           restored = false;
         }
       }
-      for (std::size_t j = i; j < files.size(); ++j) remove_quietly(fresh[j]);
+      for (std::size_t j = i; j < files.size(); ++j) remove_quietly(store, fresh[j]);
       throw ReplacementError(e, restored);
     }
     tell(observer, ReplacementStep::renamed, i);
   }
-  for (const FileReplacement& f : files) sync_folder(f.target);
+  for (const FileReplacement& f : files) sync_folder(store, f.target);
 }
 
 }  // namespace kolv

@@ -28,10 +28,9 @@ constexpr int material_numbers = 50;  // rows of the preprocessor's truss materi
 // A material whose trusses the generation step embeds in continuum elements.
 bool embeds(int ME) { return ME == 1 || ME == 2 || ME < 0; }
 
-// The count of a count card must not be negative; a limit, when given, bounds it above.
-void check_count(Reader& r, int count, const char* group, const char* name, long long limit = -1) {
-  if (count < 0) cards::card_error(r, group, std::string(" ") + name + " is less than 0 ", 100);
-  if (limit >= 0 && count > limit) {
+// A count above the table that holds what it counts.
+void check_limit(Reader& r, int count, const char* group, const char* name, int limit) {
+  if (count > limit) {
     cards::card_error(r, group, std::string(" ") + name + " is greater than " + std::to_string(limit) + " ", 100);
   }
 }
@@ -120,7 +119,7 @@ void write_truss_chapter_copy(const Reader& r, bool springs_scaled) {
 
   const TrussChapter& t = r.trusses;
   // The values go back into the user's data file: every real is written in full.
-  TextWriter copy(map_file_name(truss_chapter_file), WriteMode::read_back);
+  TextWriter copy(r.frame.files, map_file_name(truss_chapter_file), WriteMode::read_back);
   copy.write(head, {r.NTRUSS});
   copy.write(card_7_2, {t.NTRST});
   copy.write(card_7_3, {t.NTNT, t.excluded.MATP1, t.excluded.MATP2, t.excluded.MATP3});
@@ -142,8 +141,7 @@ void read_truss_chapter(Reader& r) {
   cards::read(r, "7.1", 1, 1);
   r.NTRUSS = ivalue(r, 1);
   echo(r, integers, {r.NTRUSS});
-  // The element ranges would run backwards over a negative count.
-  check_count(r, r.NTRUSS, "7.1", "NTRUSS");
+  cards::require_count(r, value(r, 1), "7.1", "NTRUSS", 71);
   if (r.NTRUSS == 0) return;
 
   WDEBUG(r.frame, 14.0F, 1);
@@ -153,7 +151,7 @@ void read_truss_chapter(Reader& r) {
                                             " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO 99990 "};
     input_error_lines(r.frame, lines, 2, 100);
   }
-  check_count(r, r.NTRUSS, "7.1", "NTRUSS", truss_row_capacity);
+  check_limit(r, r.NTRUSS, "7.1", "NTRUSS", truss_row_capacity);
   WDEBUG(r.frame, 14.02F, 2);
 
   cards::read(r, "7.2", 1, 1);
@@ -165,7 +163,8 @@ void read_truss_chapter(Reader& r) {
   t.NTNT = ivalue(r, 1);
   t.excluded = {ivalue(r, 2), ivalue(r, 3), ivalue(r, 4)};
   echo(r, integers, {t.NTNT, t.excluded.MATP1, t.excluded.MATP2, t.excluded.MATP3});
-  check_count(r, t.NTNT, "7.3", "NTNT", material_limit);
+  cards::require_count(r, value(r, 1), "7.3", "NTNT", 73);
+  check_limit(r, t.NTNT, "7.3", "NTNT", material_limit);
   t.generation_flag = false;
 
   WDEBUG(r.frame, 14.03F, 2);

@@ -138,7 +138,7 @@ void write_generated_nodes(const Reader& r) {
   static const Format node("(1X,I6,5(1X,I3),2(E13.6,1X))");
   const HostMesh& mesh = r.host_mesh;
   // The coordinates go into the user's mesh file: every real is written in full.
-  TextWriter out(map_file_name(generated_nodes_file), WriteMode::read_back);
+  TextWriter out(r.frame.files, map_file_name(generated_nodes_file), WriteMode::read_back);
   out.write(heading, std::initializer_list<FormatItem>{});
   for (int n = mesh.NUMNP + 1; n <= mesh.NUMNP + mesh.generated_nodes; ++n) {
     const auto i = static_cast<std::size_t>(n);
@@ -152,7 +152,7 @@ void write_all_trusses(const Reader& r) {
   static const Format heading(
       "('   TRUSS INDEX FOR GENERATED EMBEDMENT OR SPRING  ',/,'    NEL      I      J   MATT  NODEK  NELPI  NELPJ')");
   static const Format truss("(7(1X,I6))");
-  TextWriter out(map_file_name(truss_block_file), WriteMode::read_back);
+  TextWriter out(r.frame.files, map_file_name(truss_block_file), WriteMode::read_back);
   out.write(heading, std::initializer_list<FormatItem>{});
   for (const TrussRow& t : r.trusses.table.rows) out.write(truss, {t.NEL, t.I, t.J, t.MATT, t.NODEK, t.NELPI, t.NELPJ});
   out.close();
@@ -165,13 +165,13 @@ void READSPRINGLENGTH(Reader& r) {
   std::fill(s.length.begin(), s.length.end(), 1.0F);
   const std::string name = "..\\Spring.inp";
   const std::filesystem::path path = map_file_name(name);
-  if (!std::filesystem::exists(path)) return;
+  if (!file_exists(r.frame.files, path)) return;
   const std::filesystem::path copy_path = map_file_name("TT506.TMP");
   {
-    TextReader in(path);
-    CKCOMT(in, copy_path);
+    TextReader in(r.frame.files, path);
+    CKCOMT(in, copy_path, r.frame.files);
   }
-  TextReader copy(copy_path);
+  TextReader copy(r.frame.files, copy_path);
   copy.set_source_name(name);
   cards::read(r, copy, "1", 1, 1);
   std::fill(s.length.begin(), s.length.end(), cards::value(r, 1));
@@ -187,7 +187,7 @@ void READSPRINGLENGTH(Reader& r) {
     s.length[static_cast<std::size_t>(m - 1)] = length == 0.0F ? 1.0F : length;
   }
   copy.close();
-  std::filesystem::remove(copy_path);
+  remove_file(r.frame.files, copy_path);
 }
 
 void SPRINGCOORDINATE(Reader& r, int k) {

@@ -252,8 +252,8 @@ TEST_F(TrussDeck, InputErrorsLeaveTheUserFilesUntouched) {
 
   const std::vector<ErrorCase> cases = {
       {"NTNT above 500", truss_data("1\n1\n501"), truss_mesh({}), nullptr, 100, "  NTNT is greater than 500"},
-      {"negative NTNT", truss_data("1\n1\n-1"), truss_mesh({}), nullptr, 100, "  NTNT is less than 0"},
-      {"negative NTRUSS", truss_data("-1"), truss_mesh({}), nullptr, 100, "  NTRUSS is less than 0"},
+      {"negative NTNT", truss_data("1\n1\n-1"), truss_mesh({}), nullptr, 73, "  NTNT is less than 0"},
+      {"negative NTRUSS", truss_data("-1"), truss_mesh({}), nullptr, 71, "  NTRUSS is less than 0"},
       {"MATNO 0", truss_data("1\n1\n1\n0 3\n1.0 0.0 1.0 0.0"), truss_mesh({}), nullptr, 100,
        "  MATNO 0 is outside 1 to 50"},
       {"MATNO 51", truss_data("1\n1\n1\n51 3\n1.0 0.0 1.0 0.0"), truss_mesh({}), nullptr, 100,

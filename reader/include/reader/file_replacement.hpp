@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kolv/errors.hpp"
+#include "kolv/file_store.hpp"
 
 namespace kolv {
 
@@ -32,12 +33,14 @@ class ReplacementError : public FileError {
   bool files_unchanged;
 };
 
-// The whole content of a file, byte for byte; FileError when it cannot be read.
-std::string read_whole_file(const std::filesystem::path& path);
+// The whole content of a file, byte for byte; FileError when it cannot be read. The files live in
+// the store when there is one (an in-process run), else on the file system.
+std::string read_whole_file(const FileStore* store, const std::filesystem::path& path);
 
 // Writes the backups and the new files, then renames. A failed write removes what this call wrote
 // and leaves every target as it was; a failed rename puts back the targets already replaced. Both
 // throw ReplacementError. The observer (may be empty) is told of every step done.
-void replace_files_together(std::vector<FileReplacement>& files, const ReplacementObserver& observer);
+void replace_files_together(std::vector<FileReplacement>& files, FileStore* store,
+                            const ReplacementObserver& observer);
 
 }  // namespace kolv
