@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kolv/errors.hpp"
+#include "kolv/file_names.hpp"
+#include "kolv/file_store.hpp"
 #include "kolv/status_files.hpp"
 #include "truss_fixture.hpp"
 
@@ -247,6 +250,40 @@ TEST_F(RewriteRuns, AFailedWriteLeavesBothFilesAsTheyWere) {
       EXPECT_EQ(user_file("t.msh"), joined(mesh));
       EXPECT_TRUE(extra_files().empty());
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RewriteInAStore, BackupsNewFilesAndRenamesStayInTheStore) {
+  kolv::FileStore store;
+  store.put(kolv::config_file("PROGRAM.DAT"), " 1\n");
+  store.put(kolv::config_file("MANUAL.DAT"), " 0\n");
+  store.put("TFNAME.TMP", "..\\t.prj\n");
+  store.put("../t.prj", "M\nt.msh\nD\nt.dat\nP\nt.pos\n");
+  store.put("../t.pos", "0\n0\n");
+  const std::string data = joined(truss_data(chain_chapter_7, chain_chapter_8));
+  const std::string mesh = joined(truss_mesh(chain_trusses));
+  store.put("../t.dat", data);
+  store.put("../t.msh", mesh);
+  store.put("../t.dat.orig", "an earlier copy\n");
+
+  std::istringstream in;
+  std::ostringstream out, err;
+  kolv::Console console(in, out, err);
+  kolv::Reader r(console);
+  r.frame.files = &store;
+  ASSERT_EQ(kolv::run_reader_program(r, err), 0) << err.str();
+  EXPECT_EQ(r.passes, 2);
+  EXPECT_EQ(store.text("../t.dat.orig"), "an earlier copy\n");
+  EXPECT_EQ(store.text("../t.dat.orig2"), data);
+  EXPECT_EQ(store.text("../t.msh.orig"), mesh);
+  EXPECT_NE(store.text("../t.dat").find("\n     10 \n"), std::string::npos);  // card 4.1 with the new nodes
+  EXPECT_NE(store.text("../t.msh").find("TRUSS INDEX FOR GENERATED EMBEDMENT OR SPRING"), std::string::npos);
+  for (const char* gone : {"../t.dat.new", "../t.msh.new", "TT702.TMP", "TT704.TMP", "TT708.TMP"}) {
+    EXPECT_FALSE(store.exists(gone)) << gone;
   }
 }
 
