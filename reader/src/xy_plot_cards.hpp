@@ -28,7 +28,12 @@ enum ListKind { history_elements = 1, history_nodes = 2, print_steps = 3 };
 // Chapter 12's records reach the plotting program unchanged (the preprocessor copies them into
 // "PLTXYI.DAT"): they keep their layouts, E12.5 included, not the read-back reals of the rest of the
 // checked deck.
+// A list without values is an empty record.
 inline void put(Reader& r, const Format& format, std::span<const FormatItem> items) {
+  if (items.empty()) {
+    r.message.record("");
+    return;
+  }
   for (const std::string& record : format_records(format, items, WriteMode::layout)) r.message.record(record);
 }
 inline void put(Reader& r, const Format& format, std::initializer_list<FormatItem> items) {

@@ -112,6 +112,15 @@ struct ReaderDeck : ::testing::Test {
     return 0;
   }
   std::vector<std::string> checked() { return lines_of(TempProject::read(project.work() / "MESSAGE.TMP")); }
+  // The post file (its lines joined); the base data file's chapters 11 and 12 are echoed from
+  // record post_echo on.
+  void post(const std::string& text) { TempProject::write(project.project() / "t.pos", text + "\n"); }
+  static constexpr std::size_t post_echo = 30;
+  std::vector<std::string> post_records(std::size_t first = post_echo) {
+    const auto deck = checked();
+    return first < deck.size() ? std::vector<std::string>(deck.begin() + static_cast<std::ptrdiff_t>(first), deck.end())
+                               : std::vector<std::string>{};
+  }
   std::vector<std::string> keydim() { return lines_of(TempProject::read(project.work() / "KEYDIM.TMP")); }
 
   // After an input error: status 1, the expected lines together among the last eight lines of the
