@@ -272,7 +272,8 @@ void DEFAULT_XYPLOT(Reader& r, int edition) {
   if (is_deck_file(r, path)) return;
 
   READ_UNIT(r.frame, r.unit_labels);
-  TextWriter out(path);
+  // The reader reads the file back free-format: a number wider than its field is written in full.
+  TextWriter out(path, WriteMode::read_back);
   DefaultPostWriter writer(out, r.unit_labels);
   writer.head();
   if (elements != 0) {
