@@ -89,6 +89,15 @@ inline void real_card(Reader& r, std::string_view label, int min_count, int max_
   echo(r, reals, items);
 }
 
+// The integer parts of values as echo items, and the values as they are.
+inline std::vector<FormatItem> integer_parts(std::span<const float> values) {
+  std::vector<FormatItem> items;
+  items.reserve(values.size());
+  for (const float v : values) items.emplace_back(int_of(v));
+  return items;
+}
+inline std::vector<FormatItem> reals_of(std::span<const float> values) { return {values.begin(), values.end()}; }
+
 // The next line of the unit as a text line of 132 columns (a shorter line blank-padded); the end of
 // the file is an input error of the card group.
 inline std::string text_line(Reader& r, std::string_view group) {

@@ -261,6 +261,11 @@ bool is_deck_file(const Reader& r, const std::filesystem::path& path) {
   return false;
 }
 
+// How many entries of a list get blocks: the first two, none for a count below 1.
+std::size_t first_two(int count, const std::vector<int>& list) {
+  return count < 1 ? 0 : std::min<std::size_t>({static_cast<std::size_t>(count), 2, list.size()});
+}
+
 }  // namespace
 
 void DEFAULT_XYPLOT(Reader& r, int edition) {
@@ -278,14 +283,14 @@ void DEFAULT_XYPLOT(Reader& r, int edition) {
   writer.head();
   if (elements != 0) {
     writer.banner(1);
-    for (int i = 0; i < std::min(elements, 2); ++i) {
-      const int element = r.lists[0][static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < first_two(elements, r.lists[0]); ++i) {
+      const int element = r.lists[0][i];
       writer.element_blocks(element, history_element_kind(r, element));
     }
   }
   if (nodes != 0) {
     writer.banner(2);
-    for (int i = 0; i < std::min(nodes, 2); ++i) writer.node_block(r.lists[1][static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < first_two(nodes, r.lists[1]); ++i) writer.node_block(r.lists[1][i]);
   }
   writer.tail();
   out.close();

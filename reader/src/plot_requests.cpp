@@ -14,8 +14,10 @@ namespace {
 
 using cards::card_error;
 using cards::echo;
+using cards::integer_parts;
 using cards::ivalue;
 using cards::not_available;
+using cards::reals_of;
 using cards::value;
 
 const Format integers("(10(I5,1X))");
@@ -33,15 +35,6 @@ constexpr std::string_view optional_plot_marker = " $ADDEDOPTIONALPLOT$";
 constexpr const char* optional_plot_group = "11.2 OPTIONAL PLOT";
 
 std::string group_line(std::string_view card) { return std::string(card) + " "; }
-
-std::vector<FormatItem> integer_parts(std::span<const float> values) {
-  std::vector<FormatItem> items;
-  items.reserve(values.size());
-  for (const float v : values) items.emplace_back(cards::int_of(v));
-  return items;
-}
-
-std::vector<FormatItem> reals_of(std::span<const float> values) { return {values.begin(), values.end()}; }
 
 // A card of exactly one value, echoed as an integer record; returns the value as an integer.
 int one_value_card(Reader& r, std::string_view card) {

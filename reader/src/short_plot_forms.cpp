@@ -27,13 +27,6 @@ float one_value(Reader& r, std::string_view group) {
   return v;
 }
 
-int count_card(Reader& r, std::string_view card) {
-  cards::read(r, card, 1, 1);
-  const int n = ivalue(r, 1);
-  put(r, counts, {n});
-  return n;
-}
-
 // The last card of a history form: the factors of group 1, or the four node factors followed by NC 0
 // and ANGLE 0.0 of group 2 (cards of 4 values, or of 2 to 4 with the last two 1.0 by default).
 void history_factors(Reader& r, ListKind kind, const std::string& card, int least_node_values) {
@@ -67,13 +60,7 @@ void one_number_over_time(Reader& r, ListKind kind, const std::string& p) {
 // IPTYPE 6 and 8: one plot of one curve pair for chosen elements or nodes.
 void curve_pair_of_chosen_numbers(Reader& r, ListKind kind, const std::string& p) {
   put(r, counts, {1});
-  cards::preset(r, 2, 0.0F);
-  cards::preset(r, 3, 0.0F);
-  cards::preset(r, 4, 1.0E30F);
-  cards::preset(r, 5, 0.0F);
-  cards::read(r, p + ".1", 1, 5);
-  const int n = ivalue(r, 1);
-  put(r, list_header, {n, ivalue(r, 2), value(r, 3), value(r, 4), value(r, 5)});
+  const int n = list_header_card(r, p + ".1");
   if (n > 0) {
     const std::span<const float> numbers = cards::list_values(r, n, p + ".1", "The count", p + ".2");
     put(r, integers, integer_parts(numbers));

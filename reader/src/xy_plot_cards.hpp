@@ -40,13 +40,29 @@ inline void put(Reader& r, const Format& format, std::initializer_list<FormatIte
   put(r, format, std::span<const FormatItem>(items.begin(), items.size()));
 }
 
-inline std::vector<FormatItem> integer_parts(std::span<const float> values) {
-  std::vector<FormatItem> items;
-  items.reserve(values.size());
-  for (const float v : values) items.emplace_back(cards::int_of(v));
-  return items;
+using cards::integer_parts;
+using cards::reals_of;
+
+// A card of one value, echoed as a count record; returns the value as an integer.
+inline int count_card(Reader& r, std::string_view card) {
+  cards::read(r, card, 1, 1);
+  const int n = cards::ivalue(r, 1);
+  put(r, counts, {n});
+  return n;
 }
-inline std::vector<FormatItem> reals_of(std::span<const float> values) { return {values.begin(), values.end()}; }
+
+// The card that announces a list of elements or nodes: its count n and an integer and three reals
+// (defaults 0, 0.0, 1.0E30, 0.0), echoed as a list header record; returns n.
+inline int list_header_card(Reader& r, std::string_view card) {
+  cards::preset(r, 2, 0.0F);
+  cards::preset(r, 3, 0.0F);
+  cards::preset(r, 4, 1.0E30F);
+  cards::preset(r, 5, 0.0F);
+  cards::read(r, card, 1, 5);
+  const int n = cards::ivalue(r, 1);
+  put(r, list_header, {n, cards::ivalue(r, 2), cards::value(r, 3), cards::value(r, 4), cards::value(r, 5)});
+  return n;
+}
 
 // The count of the list: 0 when it has no entry (a count of 0 or below).
 int list_count(const Reader& r, ListKind kind);

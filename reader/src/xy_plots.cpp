@@ -36,13 +36,6 @@ int selector_card(Reader& r, std::string_view card) {
   return IPLOT;
 }
 
-int count_card(Reader& r, std::string_view card) {
-  cards::read(r, card, 1, 1);
-  const int n = ivalue(r, 1);
-  put(r, counts, {n});
-  return n;
-}
-
 // The number of plots of a definition: per listed number (per entry of the chapter-10 list when none
 // is listed) for selector 0, per entry of the second count for selector 1.
 long long plot_count(const Reader& r, int selector, int listed, int second, ListKind kind) {
@@ -57,13 +50,7 @@ void history_group(Reader& r, ListKind kind) {
   const std::string p = elements ? "12.2" : "12.3";
   const int IPLOT = selector_card(r, p + ".1");
 
-  cards::preset(r, 2, 0.0F);
-  cards::preset(r, 3, 0.0F);
-  cards::preset(r, 4, 1.0E30F);
-  cards::preset(r, 5, 0.0F);
-  cards::read(r, p + ".2", 1, 5);
-  const int n = ivalue(r, 1);
-  put(r, list_header, {n, ivalue(r, 2), value(r, 3), value(r, 4), value(r, 5)});
+  const int n = list_header_card(r, p + ".2");
   if (n > 0) {
     const std::string list_card = p + ".3";
     const std::span<const float> numbers = cards::list_values(r, n, p + ".2", "The count", list_card);
