@@ -304,4 +304,19 @@ TEST_F(ReaderDeck, DefaultPostCopyEndingEarlyIsAnErrorNamingIt) {
                                                  "  End of file where a card is expected", "  File: DefaultXY.Tmp"}));
 }
 
+// The checkpoints of chapters 11 and 12 in the trace: whole steps and the sub-steps of the forms.
+TEST_F(ReaderDeck, CheckpointsOfThePostFile) {
+  TempProject::write(project.config() / "DEBUG" / "Dkolv_Q7.dat", "2 100.0\n");
+  post("1\nMesh\n1\n0\n0\n0\n11\n30\n0\n1.0\n1\n30\n1 1 1 1\nT\nX\nY\n4\n1\n0\n0\n0 0 1.0\n0\n1 1 1 1 1 1\n0");
+  ASSERT_EQ(run(deck_with_lists()), 0) << checked().back();
+  reader.reset();  // ends the trace
+  const auto trace = lines_of(TempProject::read(project.work() / "Dkolv_Q7.deb"));
+  const auto first = std::find(trace.begin(), trace.end(), " Pass  25.");
+  ASSERT_NE(first, trace.end());
+  EXPECT_EQ(std::vector<std::string>(first, trace.end()),
+            (std::vector<std::string>{" Pass  25.", " Pass  26.", " Pass  26.02", " Pass  25.", " Pass  27.",
+                                      " Pass  27.13", " Pass  27.", " Pass  27.05", " Pass  27.", " Pass  28.",
+                                      " Pass  End "}));
+}
+
 }  // namespace
