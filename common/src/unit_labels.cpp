@@ -74,7 +74,7 @@ UnitSystem read_unit_file(DeckFrame& frame) {
   const std::filesystem::path path = config_file(unit_file);
   TextReader in;
   try {
-    in.open(path);
+    in.open(frame.files, path);
   } catch (const FileError& e) {
     setting_file_error(frame, " " + e.action(), path.string());
   }

@@ -252,7 +252,7 @@ bool is_deck_file(const Reader& r, const std::filesystem::path& path) {
   for (const std::string* name : {&r.mesh_name, &r.data_name, &r.post_name}) {
     const std::filesystem::path deck = map_file_name(*name);
     std::error_code error;
-    if (std::filesystem::equivalent(path, deck, error)) return true;
+    if (r.frame.files == nullptr && std::filesystem::equivalent(path, deck, error)) return true;
     if (std::filesystem::absolute(path, error).lexically_normal() ==
         std::filesystem::absolute(deck, error).lexically_normal()) {
       return true;
@@ -278,7 +278,7 @@ void DEFAULT_XYPLOT(Reader& r, int edition) {
 
   READ_UNIT(r.frame, r.unit_labels);
   // The reader reads the file back free-format: a number wider than its field is written in full.
-  TextWriter out(path, WriteMode::read_back);
+  TextWriter out(r.frame.files, path, WriteMode::read_back);
   DefaultPostWriter writer(out, r.unit_labels);
   writer.head();
   if (elements != 0) {
@@ -295,8 +295,8 @@ void DEFAULT_XYPLOT(Reader& r, int edition) {
   writer.tail();
   out.close();
 
-  TextReader in(path);
-  CKCOMT(in, map_file_name(default_post_copy));
+  TextReader in(r.frame.files, path);
+  CKCOMT(in, map_file_name(default_post_copy), r.frame.files);
   r.default_post = true;
 }
 

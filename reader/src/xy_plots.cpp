@@ -121,7 +121,7 @@ void step_group(Reader& r, int group) {
 // the closing card 11.1 of its chapter 11, is dropped.
 void switch_to_default_post_file(Reader& r) {
   r.cards.close();
-  r.cards.open(map_file_name(default_post_copy));
+  r.cards.open(r.frame.files, map_file_name(default_post_copy));
   r.cards.set_source_name(default_post_copy);
   float closing_card = 0.0F;
   read_list(r.frame, r.cards, "11.1", std::span<float>(&closing_card, 1));
