@@ -7,40 +7,20 @@
 #include <string>
 
 #include "kolv/format.hpp"
+#include "solver/position_functions.hpp"
 #include "solver/solver.hpp"
 
 namespace kolv {
 
 namespace {
 
-// Values and derivatives by local position 1 to 8 (index 0 unused), in double precision.
-struct PositionFunctions {
-  std::array<double, 9> f{};
-  std::array<double, 9> dxi{};
-  std::array<double, 9> deta{};
-
-  void set(int p, double value, double by_xi, double by_eta) {
-    const auto i = static_cast<std::size_t>(p);
-    f[i] = value;
-    dxi[i] = by_xi;
-    deta[i] = by_eta;
-  }
-  // Function p := function p + c times function q.
-  void add(int p, double c, int q) {
-    const auto i = static_cast<std::size_t>(p);
-    const auto j = static_cast<std::size_t>(q);
-    f[i] += c * f[j];
-    dxi[i] += c * dxi[j];
-    deta[i] += c * deta[j];
-  }
-  // Position p into compact slot k (from 0).
-  void to_slot(std::size_t k, int p, std::array<float, 8>& N, HostDerivatives& DSN) const {
-    const auto i = static_cast<std::size_t>(p);
-    N[k] = static_cast<float>(f[i]);
-    DSN[0][k] = dxi[i];
-    DSN[1][k] = deta[i];
-  }
-};
+// Position p into compact slot k (from 0).
+void to_slot(const PositionFunctions& pf, std::size_t k, int p, std::array<float, 8>& N, HostDerivatives& DSN) {
+  const auto i = static_cast<std::size_t>(p);
+  N[k] = static_cast<float>(pf.f[i]);
+  DSN[0][k] = pf.dxi[i];
+  DSN[1][k] = pf.deta[i];
+}
 
 // The corners of mid-side positions 5 to 8.
 constexpr std::array<std::array<int, 2>, 4> corners_of = {{{1, 2}, {2, 3}, {3, 4}, {4, 1}}};
@@ -97,10 +77,10 @@ void QUAD_SF(float xi, float eta, std::array<float, 8>& N, HostDerivatives& DSN,
     for (int p = 5; p <= 8; ++p) {
       if (MID[static_cast<std::size_t>(p - 5)] != 1) continue;
       for (const int corner : corners_of[static_cast<std::size_t>(p - 5)]) pf.add(corner, -0.5, p);
-      pf.to_slot(slot++, p, N, DSN);
+      to_slot(pf, slot++, p, N, DSN);
     }
   }
-  for (int k = 1; k <= 4; ++k) pf.to_slot(static_cast<std::size_t>(k - 1), k, N, DSN);
+  for (int k = 1; k <= 4; ++k) to_slot(pf, static_cast<std::size_t>(k - 1), k, N, DSN);
 }
 
 void TRIANGLE_SF(float xi, float eta, std::array<float, 8>& N, HostDerivatives& DSN, const std::array<int, 4>& MID,
@@ -121,12 +101,12 @@ void TRIANGLE_SF(float xi, float eta, std::array<float, 8>& N, HostDerivatives& 
   std::size_t slot = 3;
   for (int p = 5; p <= 7; ++p) {
     if (MID[static_cast<std::size_t>(p - 5)] == 1) {
-      if (NN != 3) pf.to_slot(slot++, p, N, DSN);
+      if (NN != 3) to_slot(pf, slot++, p, N, DSN);
       continue;
     }
     for (const int corner : triangle_corners_of[static_cast<std::size_t>(p - 5)]) pf.add(corner, 0.5, p);
   }
-  for (int k = 1; k <= 3; ++k) pf.to_slot(static_cast<std::size_t>(k - 1), k, N, DSN);
+  for (int k = 1; k <= 3; ++k) to_slot(pf, static_cast<std::size_t>(k - 1), k, N, DSN);
 }
 
 void FIND_NCOORD(Solver& s, std::span<const float> X, std::span<const float> Y, int host,
