@@ -167,4 +167,17 @@ void TELPC(Solver& s, const TrussPass& pass, RecordFile& IU9, RecordFile& IU10, 
   write_truss_state(IU11, t);
 }
 
+void TELPC(Solver& s, const ElementCall& call) {
+  const STEPVAR& v = s.STEPVAR;
+  TrussPass pass;
+  pass.IFLAG = call.IFLAG;
+  pass.ITER = v.ITER;
+  pass.KKK = v.KKK;
+  pass.IACT = call.IACT;
+  pass.HVAL = v.HVAL;
+  pass.HVALO1 = v.HVALO[0];
+  TELPC(s, pass, s.scratch_unit(call.IU9), s.scratch_unit(call.IU10), s.scratch_unit(call.IU11), call.DU, call.band,
+        call.X, call.Y);
+}
+
 }  // namespace kolv

@@ -540,6 +540,31 @@ TEST_F(ElementInput, TrussEndInsideAContinuumElementTakesItsHostNodes) {
   EXPECT_EQ(s.SIZES.MBAND, 8);
 }
 
+TEST_F(ElementInput, BondSlipTrussWithAHostTakesAllItsFreedoms) {
+  // End I at (0.5, 0.25) in the unit square, end J a plain node; both ends with free slip freedoms.
+  Model m = square();
+  m.nodes.push_back({{0, 0, 1, 0, 0}, 0.5F, 0.25F});
+  m.nodes.push_back({{0, 0, 1, 0, 0}, 3.0F, 0.5F});
+  m.NTRUSS = 1;
+  TrussValues v;
+  v.MS = 1;
+  v.host_I = 1;
+  add_truss(m, 2, 5, 6, v, {1, 2, 3, 4, 0, 0, 0, 0});
+  read(m);
+  const auto r = record<kolv::TrussRecord>(2);
+  // Bilinear functions at (x, y) = (0.5, 0.25) of the unit square with corner 1 at the origin.
+  const std::array<float, 8> sn = {0.375F, 0.375F, 0.125F, 0.125F, 0, 0, 0, 0};
+  for (std::size_t k = 0; k < 8; ++k) EXPECT_NEAR(r.SN1[k], sn[k], 1e-6) << k;
+  // Host x and y numbers, node 6 (equations 9 and 10), the slip freedoms of node 5 (7, 8) and of
+  // node 6 (11, 12).
+  std::array<std::int32_t, 36> lm{};
+  for (const auto& [k, e] : {std::pair{1, 1}, {2, 2}, {10, 3}, {11, 4}, {16, 9}, {24, 10}, {32, 7}, {33, 8},
+                             {34, 11}, {35, 12}}) {
+    lm[static_cast<std::size_t>(k)] = e;
+  }
+  EXPECT_EQ(r.LM, lm);
+}
+
 TEST_F(ElementInput, TrussEndOutsideItsHostEndsTheRun) {
   Model m = square();
   m.nodes.push_back({xy_free, 1.5F, 0.5F});

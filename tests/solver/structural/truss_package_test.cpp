@@ -7,9 +7,11 @@
 #include <cmath>
 #include <numbers>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "solver/band_solver.hpp"
+#include "solver/element_input.hpp"
 #include "solver/truss_laws.hpp"
 #include "solver/truss_package.hpp"
 #include "temp_folder.hpp"
@@ -137,6 +139,34 @@ TEST_F(TrussForces, EmbeddedEndsMovingWithTheirHostsActLikeAPlainBar) {
   // the plain entry.
   expect_rel(K(a, 1, 1), 0.01 * K(ap, 1, 1), rel, "K(1,1)");
   expect_rel(K(a, 4, 19), 0.4 * 0.75 * K(ap, 1, 3), rel, "K(4,19)");
+}
+
+TEST_F(TrussForces, EmbeddedBarInAUniformlyStretchedHostTakesTheHostStrain) {
+  // A square host of side 2 (corner 1 at (2, 2), counter-clockwise) stretched uniformly:
+  // u = (ex x, ey y). A bar embedded in it from (0.4, 0.3) to (1.6, 1.2) takes the host strain
+  // along its axis, ex c^2 + ey s^2 as a lengthening.
+  const double ex = 1.0e-3, ey = -4.0e-4;
+  const std::array<double, 4> hx = {2, 0, 0, 2};
+  const std::array<double, 4> hy = {2, 2, 0, 0};
+  bar.X = {0.4F, 1.6F};
+  bar.Y = {0.3F, 1.2F};
+  TrussRecord r = bar.record();
+  r.ME = 1;
+  r.IHOST1 = 1;
+  r.IHOST2 = 1;
+  for (const auto& [shape, px, py] : {std::tuple{&r.SN1, 0.4, 0.3}, std::tuple{&r.SN2, 1.6, 1.2}}) {
+    kolv::HostDerivatives DSN{};
+    kolv::QUAD_SF(static_cast<float>(px - 1.0), static_cast<float>(py - 1.0), *shape, DSN, {0, 0, 0, 0}, 4);
+  }
+  TSTATE t = kolv::initial_truss_state(r);
+  TrussArrays a;
+  for (std::size_t k = 0; k < 4; ++k) {
+    a.D[k] = a.D[16 + k] = ex * hx[k];
+    a.D[8 + k] = a.D[24 + k] = ey * hy[k];
+  }
+  compute(r, t, a);
+  const double c = 1.2 / 1.5, s = 0.9 / 1.5;
+  EXPECT_NEAR(-t.TEPS / (ex * c * c + ey * s * s), 1.0, 1e-5);
 }
 
 TEST_F(TrussForces, BondSlipSpreadsTheBondForceOverBothEnds) {

@@ -11,6 +11,7 @@
 
 #include "kolv/record_file.hpp"
 #include "solver/band_solver.hpp"
+#include "solver/element_packages.hpp"
 #include "solver/element_records.hpp"
 #include "solver/solver.hpp"
 #include "solver/truss_state.hpp"
@@ -50,6 +51,10 @@ struct TrussArrays {
   // Stiffness, column by column with leading extent 36.
   std::array<double, truss_max_freedoms * truss_max_freedoms> K{};
 };
+
+// The package of the element pass: one truss with the step variables of the solver (ITER, KKK, HVAL,
+// HVALO) and the files and arrays of the call.
+void TELPC(Solver& s, const ElementCall& call);
 
 // One truss: reads its record from IU9 into the truss buffer of ELREC and its previous state from
 // IU10 (or initialises it when IFLAG is 0), updates the state, assembles its force vector and, unless

@@ -1,0 +1,162 @@
+#pragma once
+// Hand-written solver input files "KVQ7DT.DAT" of truss models, in the record layout of the
+// preprocessor, and in-process runs of the solver with the truss package plugged into the element
+// pass. The stress output of a run keeps, for each printed step, the accumulated displacements and
+// the truss states.
+
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../control/solver_test_support.hpp"
+#include "solver/truss_package.hpp"
+#include "solver/truss_state.hpp"
+
+namespace kolv::truss_test {
+
+inline std::string real(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, " %16.9E", v);
+  return text;
+}
+
+inline std::string integers(std::initializer_list<int> values) {
+  std::string line;
+  for (const int v : values) line += " " + std::to_string(v);
+  return line;
+}
+
+inline std::string reals(std::initializer_list<double> values) {
+  std::string line;
+  for (const double v : values) line += real(v);
+  return line;
+}
+
+struct ModelNode {
+  std::array<int, 5> codes;  // x, y, rotation, x slip, y slip: 0 free
+  double x, y;
+};
+
+struct ModelTruss {
+  int NEL = 0;
+  int I = 0, J = 0, ME = 0, MS = 0;
+  double A = 1, WL = 0, E = 1000, STRSI = 0;
+  double SIGYC = 0, SIGYT = 0, EPSILONF = 0, inertia = 0, YMAX = 0;
+  double Kslip = 0, Cmax = 0, Cres = 0, Umax = 0, Ures = 0, Dslip = 0;
+};
+
+struct NodalLoad {
+  int node, dof;
+  double magnitude;
+};
+
+// A model of trusses only: nodes, trusses, nodal loads scaled by one load-time curve whose value at
+// step k is curve[k] (k = 0 to NSTEP+1), every step printed.
+struct TrussModel {
+  int NSTEP = 1;
+  int NLOPT = 1;
+  int NITER = 30;
+  int ISCHEME = -1;
+  double TOL = 1e-7;
+  int NREMIT = 1;
+  double GY0 = 0.0;
+  std::vector<ModelNode> nodes;
+  std::vector<ModelTruss> trusses;
+  std::vector<std::array<int, 4>> activity;  // element, activation, removal, history
+  std::vector<NodalLoad> loads;
+  std::vector<double> curve;
+
+  std::string text() const {
+    solver_test::InputDeck d;
+    d.title = "Truss model";
+    d.read3 = integers({1, 0, 3, NSTEP, 1, 1, 0, 0});
+    d.read4 = integers({NLOPT, static_cast<int>(activity.size()), NREMIT, 0, 0, NITER, ISCHEME}) + real(TOL);
+    d.read5 = integers({0, 0, 0, 0, 1}) + real(1.0);
+    d.read6 = real(0.0) + " " + std::to_string(nodes.size());
+    d.read7 = integers({static_cast<int>(nodes.size()), static_cast<int>(trusses.size()), 0, 0, 0, 0});
+    const int NLOAD = static_cast<int>(loads.size());
+    d.read8 = integers({0, 0, NLOAD, 0, 0});
+    d.read10 = NLOAD > 0 ? integers({1, NSTEP + 2}) : integers({0, 0});
+    d.read11 = " 0" + real(0.0) + real(GY0) + " 0 0";
+    d.read12 = integers({0, 0, 0, 1, NSTEP});
+    d.lists.clear();
+    std::string steps;
+    for (int k = 1; k <= NSTEP; ++k) steps += " " + std::to_string(k);
+    d.lists.push_back(steps);
+    d.nodes.clear();
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+      const ModelNode& m = nodes[n];
+      d.nodes.push_back(std::to_string(n + 1) +
+                        integers({m.codes[0], m.codes[1], m.codes[2], m.codes[3], m.codes[4]}) + reals({m.x, m.y}));
+    }
+    d.rest.clear();
+    for (const ModelTruss& t : trusses) {
+      d.rest.push_back(integers({t.NEL, t.I, t.J, t.ME, t.MS}));
+      d.rest.push_back(reals({t.A, t.WL, t.E, t.STRSI}));
+      d.rest.push_back(reals({t.SIGYC, t.SIGYT, t.EPSILONF, t.inertia, t.YMAX}));
+      d.rest.push_back(reals({t.Kslip, t.Cmax, t.Cres, t.Umax, t.Ures, t.Dslip}));
+      if (t.NEL > 0) {
+        d.rest.push_back(integers({0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        d.rest.push_back(integers({0, 0, 0, 0, 0, 0, 0, 0, 0}));
+      }
+    }
+    for (const auto& a : activity) d.rest.push_back(integers({a[0], a[1], a[2], a[3]}));
+    for (const NodalLoad& l : loads) d.rest.push_back(integers({l.node, l.dof, 1}) + real(l.magnitude));
+    if (NLOAD > 0) {
+      std::string times, values;
+      for (int k = 0; k <= NSTEP + 1; ++k) {
+        times += real(k);
+        values += real(curve.at(static_cast<std::size_t>(k)));
+      }
+      d.rest.push_back(times);
+      d.rest.push_back(values);
+    }
+    return d.text();
+  }
+};
+
+// What the stress output of a printed step saw: the step, the accumulated displacements and the
+// states of the elements (all trusses).
+struct PrintedStep {
+  int step = 0;
+  std::vector<float> TU;
+  std::vector<TSTATE> states;
+};
+
+class TrussRun : public solver_test::SolverTest {
+ protected:
+  TrussRun() {
+    s.packages.TELPC = [](Solver& solver, const ElementCall& call) { TELPC(solver, call); };
+    s.packages.SPRINT = [this](Solver& solver, const StressOutputCall& call) {
+      PrintedStep p;
+      p.step = solver.STEPVAR.KSTEP - 1;
+      const std::span<const float> TU = solver.TU();
+      p.TU.assign(TU.begin(), TU.end());
+      RecordFile& states = solver.scratch_unit(solver.SIZES.IU11);
+      states.rewind();
+      for (int e = 0; e < call.NUMEL; ++e) {
+        TSTATE t;
+        EXPECT_TRUE(read_truss_state(states, t));
+        p.states.push_back(t);
+      }
+      printed.push_back(p);
+    };
+  }
+  // Runs the model; true when the run ends normally.
+  bool run(const TrussModel& model) {
+    write_input(model.text());
+    const int status_code = run_solver_program(s, err);
+    EXPECT_EQ(status_code, 0) << err.str() << console_text();
+    return status_code == 0;
+  }
+  // The printed step k (from 1).
+  const PrintedStep& step(int k) const { return printed.at(static_cast<std::size_t>(k - 1)); }
+
+  std::vector<PrintedStep> printed;
+  std::ostringstream err;
+};
+
+}  // namespace kolv::truss_test
