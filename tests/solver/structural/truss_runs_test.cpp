@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
+#include <sstream>
 
 #include "truss_model.hpp"
 
@@ -278,6 +280,36 @@ TEST_F(TrussRun, RemovedBarReleasesItsForceInEqualParts) {
                     "after iteration " + std::to_string(i));
   }
   EXPECT_NEAR(removal[4], 0.0, 1e-9);
+}
+
+// The displacements of the bond-slip model (36 freedoms per truss) with the band in memory and, in
+// the fixed-capacity build, on "STIFF.TMP" when its capacity is made too small: the same bits.
+TEST_F(TrussRun, BandOnDiskGivesTheSameDisplacements) {
+  TrussModel m;
+  m.NSTEP = 2;
+  m.nodes = {{x_slip_free, 0, 0}, {{0, 0, 1, 0, 1}, 2, 0}, {x_free, 4, 1}};
+  ModelTruss slip = bar(1, 1, 2, 1000, 0.5);
+  slip.MS = 2;
+  slip.Kslip = 100;
+  slip.Cmax = 1;
+  slip.Dslip = 0.1;
+  m.trusses = {slip, bar(2, 2, 3, 1000, 0.5), bar(3, 1, 3, 500, 0.5)};
+  m.loads = {{1, 4, 0.5}, {2, 1, 1.0}, {3, 1, -0.5}};
+  m.curve = {0, 2, 6, 6};
+  ASSERT_TRUE(run(m));
+  const std::vector<float> in_memory = step(2).TU;
+
+  std::istringstream in2;
+  std::ostringstream out2;
+  kolv::Console console2{in2, out2};
+  kolv::Solver second{console2};
+  second.packages = s.packages;
+  second.capacity.MAXD = 16;  // the band of 4 by 4 needs 20 words in memory, 14 on disk
+  printed.clear();
+  std::ostringstream err2;
+  ASSERT_EQ(kolv::run_solver_program(second, err2), 0) << err2.str() << out2.str();
+  EXPECT_EQ(std::filesystem::exists(project.work() / "STIFF.TMP"), kolv::fixed_capacity_build);
+  EXPECT_EQ(step(2).TU, in_memory);
 }
 
 }  // namespace
