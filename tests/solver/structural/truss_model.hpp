@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../control/solver_test_support.hpp"
@@ -46,6 +47,15 @@ struct ModelTruss {
   double A = 1, WL = 0, E = 1000, STRSI = 0;
   double SIGYC = 0, SIGYT = 0, EPSILONF = 0, inertia = 0, YMAX = 0;
   double Kslip = 0, Cmax = 0, Cres = 0, Umax = 0, Ures = 0, Dslip = 0;
+  // Host continuum elements of the ends (0: a plain end) and their nodes by local position.
+  int host_I = 0, host_J = 0;
+  std::array<int, 8> host_nodes_I{}, host_nodes_J{};
+};
+
+// A continuum element of material 1 (nodes by local position), two integration points per
+// direction, thickness 1.
+struct ModelContinuum {
+  std::array<int, 8> nodes{};
 };
 
 struct NodalLoad {
@@ -65,6 +75,9 @@ struct TrussModel {
   double GY0 = 0.0;
   std::vector<ModelNode> nodes;
   std::vector<ModelTruss> trusses;
+  std::vector<ModelContinuum> continuum;  // all of one elastic material
+  int KTYPE = 1;
+  double E_continuum = 1000.0, nu_continuum = 0.0;
   std::vector<std::array<int, 4>> activity;  // element, activation, removal, history
   std::vector<NodalLoad> loads;
   std::vector<double> curve;
@@ -72,13 +85,15 @@ struct TrussModel {
   std::string text() const {
     solver_test::InputDeck d;
     d.title = "Truss model";
-    d.read3 = integers({1, 0, 3, NSTEP, 1, 1, 0, 0});
+    d.read3 = integers({KTYPE, 0, 3, NSTEP, 1, 1, 0, 0});
     d.read4 = integers({NLOPT, static_cast<int>(activity.size()), NREMIT, 0, 0, NITER, ISCHEME}) + real(TOL);
     d.read5 = integers({0, 0, 0, 0, 1}) + real(1.0);
     d.read6 = real(0.0) + " " + std::to_string(nodes.size());
-    d.read7 = integers({static_cast<int>(nodes.size()), static_cast<int>(trusses.size()), 0, 0, 0, 0});
+    const int NCONT = static_cast<int>(continuum.size());
+    d.read7 = integers({static_cast<int>(nodes.size()), static_cast<int>(trusses.size()), 0, NCONT, 0, 0});
     const int NLOAD = static_cast<int>(loads.size());
-    d.read8 = integers({0, 0, NLOAD, 0, 0});
+    const int NMATC = NCONT > 0 ? 1 : 0;
+    d.read8 = integers({NMATC, 0, NLOAD, 0, 0});
     d.read10 = NLOAD > 0 ? integers({1, NSTEP + 2}) : integers({0, 0});
     d.read11 = " 0" + real(0.0) + real(GY0) + " 0 0";
     d.read12 = integers({0, 0, 0, 1, NSTEP});
@@ -93,17 +108,28 @@ struct TrussModel {
                         integers({m.codes[0], m.codes[1], m.codes[2], m.codes[3], m.codes[4]}) + reals({m.x, m.y}));
     }
     d.rest.clear();
+    for (std::size_t e = 0; e < continuum.size(); ++e) {
+      const auto& n = continuum[e].nodes;
+      d.rest.push_back(integers({static_cast<int>(e + 1), n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7], 1, 2, 2}) +
+                       reals({1.0, 0.0, 0.0}));
+    }
     for (const ModelTruss& t : trusses) {
       d.rest.push_back(integers({t.NEL, t.I, t.J, t.ME, t.MS}));
       d.rest.push_back(reals({t.A, t.WL, t.E, t.STRSI}));
       d.rest.push_back(reals({t.SIGYC, t.SIGYT, t.EPSILONF, t.inertia, t.YMAX}));
       d.rest.push_back(reals({t.Kslip, t.Cmax, t.Cres, t.Umax, t.Ures, t.Dslip}));
       if (t.NEL > 0) {
-        d.rest.push_back(integers({0, 0, 0, 0, 0, 0, 0, 0, 0}));
-        d.rest.push_back(integers({0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        for (const auto& [host, n] : {std::pair{t.host_I, t.host_nodes_I}, std::pair{t.host_J, t.host_nodes_J}}) {
+          d.rest.push_back(integers({host, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]}));
+        }
       }
     }
     for (const auto& a : activity) d.rest.push_back(integers({a[0], a[1], a[2], a[3]}));
+    if (NMATC > 0) {
+      d.rest.push_back(" 1" + reals({E_continuum, nu_continuum, -1, 0, 0, 0, 1}));
+      d.rest.push_back(reals({1, 1, 0, 0, 0}));
+      d.rest.push_back(reals({0, 0, 0, 0, 0, 0, 0, 0}));
+    }
     for (const NodalLoad& l : loads) d.rest.push_back(integers({l.node, l.dof, 1}) + real(l.magnitude));
     if (NLOAD > 0) {
       std::string times, values;
