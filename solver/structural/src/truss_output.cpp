@@ -1,4 +1,4 @@
-// TRCORD and the truss blocks of the stress output.
+// TRCORD and the truss block of the stress output.
 
 #include "solver/truss_output.hpp"
 
@@ -17,10 +17,8 @@ float coordinate(std::span<const float> V, std::int32_t node) {
   return V[static_cast<std::size_t>(node - 1)];
 }
 
-void blank_records(TextWriter& file, int count, std::size_t width) {
-  const std::string blanks(width, ' ');
-  for (int k = 0; k < count; ++k) file.write_free({blanks});
-}
+// A blank free-format record of three characters.
+void blank_record(TextWriter& file) { file.write_free({"   "}); }
 
 }  // namespace
 
@@ -41,20 +39,6 @@ void TRCORD(std::span<const float> X, std::span<const float> Y, const std::array
   YJO = YJ - cs;
 }
 
-void write_truss_headings(TextWriter& truss_file, TextWriter& plot_file, int n) {
-  static const Format step_line("(2X,'At load step = ',F10.0)");
-  static const Format form_feed("(A1)");
-  static const Format title("(/,/,' Stress/strain in truss element at load step = ',I5,/,/)");
-  static const Format columns(
-      "(/,/,' Element   Status        Sxx             Exx ',/,' Number    Number                            ',/)");
-  blank_records(plot_file, 3, 4);
-  plot_file.write(step_line, {static_cast<double>(n)});
-  blank_records(plot_file, 6, 4);
-  truss_file.write(form_feed, {"\f"});
-  truss_file.write(title, {n});
-  truss_file.write(columns, std::span<const FormatItem>{});
-}
-
 void write_truss_block(TextWriter& truss_file, TextWriter& plot_file, int l, bool inactive, const TrussRecord& r,
                        const TSTATE& t, std::span<const float> X, std::span<const float> Y) {
   static const Format stress_line("(I5,5X,I5,5X,E11.4,5X,E11.4)");
@@ -72,7 +56,7 @@ void write_truss_block(TextWriter& truss_file, TextWriter& plot_file, int l, boo
   for (int end = 1; end <= 2; ++end) {
     const auto k = static_cast<std::size_t>(4 * (end - 1));
     plot_file.write(end_line, {end, ends[k], ends[k + 1], force, S, E, ends[k + 2], ends[k + 3]});
-    blank_records(plot_file, 1, 3);
+    blank_record(plot_file);
   }
 }
 

@@ -1,5 +1,5 @@
-// The truss blocks of the stress output, line by line: headings, an active and an inactive truss,
-// and the ends with their offset points.
+// The truss block of the stress output, line by line: an active and an inactive truss, and the ends
+// with their offset points.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,17 +41,6 @@ class TrussOutput : public ::testing::Test {
   kolv::TextWriter truss_file;
   kolv::TextWriter plot_file;
 };
-
-TEST_F(TrussOutput, HeadingsOfAPrintStep) {
-  kolv::write_truss_headings(truss_file, plot_file, 3);
-  EXPECT_EQ(closed_lines(truss_file),
-            (std::vector<std::string>{"\f", "", "", " Stress/strain in truss element at load step =     3", "", "", "",
-                                      "", " Element   Status        Sxx             Exx ",
-                                      " Number    Number                            ", ""}));
-  const std::string blank(5, ' ');
-  EXPECT_EQ(closed_lines(plot_file), (std::vector<std::string>{blank, blank, blank, "  At load step =         3.", blank,
-                                                               blank, blank, blank, blank, blank}));
-}
 
 TEST_F(TrussOutput, ActiveAndInactiveTruss) {
   const std::vector<float> X = {0.0F, 3.0F};

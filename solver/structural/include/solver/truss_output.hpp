@@ -1,6 +1,7 @@
 #pragma once
-// The truss part of the stress output of a print step: "..\TRUSS.DAT" (stress and strain, tension
-// positive) and "..\T66.DAT" (ends, force, stress and strain for the plotting program).
+// The truss block of the stress output of a print step: "..\TRUSS.DAT" (stress and strain, tension
+// positive) and "..\T66.DAT" (ends, force, stress and strain for the plotting program). The
+// headings of a print step belong to the frame of the stress output.
 
 #include <array>
 #include <cstdint>
@@ -18,8 +19,6 @@ namespace kolv {
 void TRCORD(std::span<const float> X, std::span<const float> Y, const std::array<std::int32_t, 2>& nodes, float& XI,
             float& YI, float& XIO, float& YIO, float& XJ, float& YJ, float& XJO, float& YJO);
 
-// The headings of print step n in both files.
-void write_truss_headings(TextWriter& truss_file, TextWriter& plot_file, int n);
 // The block of truss element l (its position in the element list) with its record and its state; an
 // inactive truss prints zeros for force, stress and strain.
 void write_truss_block(TextWriter& truss_file, TextWriter& plot_file, int l, bool inactive, const TrussRecord& r,
