@@ -1,43 +1,27 @@
-// TRCORD and the truss block of the stress output.
+// The truss block of the stress output.
 
 #include "solver/truss_output.hpp"
 
-#include <cmath>
+#include <array>
+#include <cstring>
 #include <stdexcept>
-#include <string>
+
+#include "kolv/format.hpp"
+#include "solver/solver.hpp"
+#include "solver/stress_output.hpp"
 
 namespace kolv {
 
 namespace {
 
-float coordinate(std::span<const float> V, std::int32_t node) {
-  if (node < 1 || static_cast<std::size_t>(node) > V.size()) {
-    throw std::out_of_range("TRCORD: node " + std::to_string(node) + " outside the coordinates");
-  }
-  return V[static_cast<std::size_t>(node - 1)];
-}
+constexpr int TRUSS = 12;  // channels of "..\TRUSS.DAT" and "..\T66.DAT"
+constexpr int T66 = 66;
 
-// A blank free-format record of three characters.
-void blank_record(TextWriter& file) { file.write_free({"   "}); }
+bool on_the_mesh(std::int32_t node, std::span<const float> X, std::span<const float> Y) {
+  return node >= 1 && static_cast<std::size_t>(node) <= X.size() && static_cast<std::size_t>(node) <= Y.size();
+}
 
 }  // namespace
-
-void TRCORD(std::span<const float> X, std::span<const float> Y, const std::array<std::int32_t, 2>& nodes, float& XI,
-            float& YI, float& XIO, float& YIO, float& XJ, float& YJ, float& XJO, float& YJO) {
-  XI = coordinate(X, nodes[0]);
-  YI = coordinate(Y, nodes[0]);
-  XJ = coordinate(X, nodes[1]);
-  YJ = coordinate(Y, nodes[1]);
-  const float dx = XJ - XI;
-  const float dy = YJ - YI;
-  const float d = std::sqrt(dx * dx + dy * dy);
-  const float cs = d > 0.0F ? dx / d : 0.0F;
-  const float sn = d > 0.0F ? dy / d : 0.0F;
-  XIO = XI + sn;
-  YIO = YI - cs;
-  XJO = XJ + sn;
-  YJO = YJ - cs;
-}
 
 void write_truss_block(TextWriter& truss_file, TextWriter& plot_file, int l, bool inactive, const TrussRecord& r,
                        const TSTATE& t, std::span<const float> X, std::span<const float> Y) {
@@ -52,12 +36,23 @@ void write_truss_block(TextWriter& truss_file, TextWriter& plot_file, int l, boo
 
   plot_file.write(number, {l});
   std::array<float, 8> ends{};
-  TRCORD(X, Y, {r.NODEI, r.NODEJ}, ends[0], ends[1], ends[2], ends[3], ends[4], ends[5], ends[6], ends[7]);
+  if (on_the_mesh(r.NODEI, X, Y) && on_the_mesh(r.NODEJ, X, Y)) {
+    const std::int32_t nodes[2] = {r.NODEI, r.NODEJ};
+    TRCORD(X, Y, nodes, ends[0], ends[1], ends[2], ends[3], ends[4], ends[5], ends[6], ends[7]);
+  }
   for (int end = 1; end <= 2; ++end) {
     const auto k = static_cast<std::size_t>(4 * (end - 1));
     plot_file.write(end_line, {end, ends[k], ends[k + 1], force, S, E, ends[k + 2], ends[k + 3]});
-    blank_record(plot_file);
+    plot_file.write_free({"   "});
   }
+}
+
+void truss_block(Solver& s, const StressBlockCall& call) {
+  if (call.state.size() != truss_state_bytes) throw std::invalid_argument("truss block: not a truss state record");
+  TSTATE t;
+  std::memcpy(&t, call.state.data(), truss_state_bytes);
+  write_truss_block(s.result_unit(TRUSS), s.result_unit(T66), call.element, call.inactive, s.ELREC.truss, t, call.X,
+                    call.Y);
 }
 
 }  // namespace kolv

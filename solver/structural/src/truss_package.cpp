@@ -6,6 +6,7 @@
 
 #include "solver/loads.hpp"
 #include "solver/truss_laws.hpp"
+#include "solver/truss_output.hpp"
 #include "solver/truss_package.hpp"
 
 namespace kolv {
@@ -178,6 +179,11 @@ void TELPC(Solver& s, const ElementCall& call) {
   pass.HVALO1 = v.HVALO[0];
   TELPC(s, pass, s.scratch_unit(call.IU9), s.scratch_unit(call.IU10), s.scratch_unit(call.IU11), call.DU, call.band,
         call.X, call.Y);
+}
+
+void register_truss_package(ElementPackages& packages) {
+  packages.TELPC = [](Solver& s, const ElementCall& call) { TELPC(s, call); };
+  packages.truss_block = truss_block;
 }
 
 }  // namespace kolv

@@ -1,11 +1,12 @@
 #pragma once
 // Hand-written solver input files "KVQ7DT.DAT" of truss models, in the record layout of the
 // preprocessor, and in-process runs of the solver with the truss package plugged into the element
-// pass. The stress output of a run keeps, for each printed step, the accumulated displacements and
-// the truss states.
+// pass. The truss block of the stress output keeps, for each printed step, the accumulated
+// displacements and the truss states.
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "../control/solver_test_support.hpp"
+#include "solver/continuum_package.hpp"
+#include "solver/truss_output.hpp"
 #include "solver/truss_package.hpp"
 #include "solver/truss_state.hpp"
 
@@ -155,20 +158,22 @@ struct PrintedStep {
 class TrussRun : public solver_test::SolverTest {
  protected:
   TrussRun() {
-    s.packages.TELPC = [](Solver& solver, const ElementCall& call) { TELPC(solver, call); };
-    s.packages.SPRINT = [this](Solver& solver, const StressOutputCall& call) {
-      PrintedStep p;
-      p.step = solver.STEPVAR.KSTEP - 1;
-      const std::span<const float> TU = solver.TU();
-      p.TU.assign(TU.begin(), TU.end());
-      RecordFile& states = solver.scratch_unit(solver.SIZES.IU11);
-      states.rewind();
-      for (int e = 0; e < call.NUMEL; ++e) {
-        TSTATE t;
-        EXPECT_TRUE(read_truss_state(states, t));
-        p.states.push_back(t);
+    register_continuum_package(s.packages);
+    register_truss_package(s.packages);
+    // The truss block writes its files and keeps what it was given.
+    s.packages.truss_block = [this](Solver& solver, const StressBlockCall& call) {
+      if (printed.empty() || printed.back().step != call.step) {
+        PrintedStep p;
+        p.step = call.step;
+        const std::span<const float> TU = solver.TU();
+        p.TU.assign(TU.begin(), TU.end());
+        printed.push_back(p);
       }
-      printed.push_back(p);
+      TSTATE t;
+      EXPECT_EQ(call.state.size(), truss_state_bytes);
+      std::memcpy(&t, call.state.data(), truss_state_bytes);
+      printed.back().states.push_back(t);
+      truss_block(solver, call);
     };
   }
   // Runs the model; true when the run ends normally.
@@ -180,8 +185,12 @@ class TrussRun : public solver_test::SolverTest {
   }
   // The printed step k (from 1).
   const PrintedStep& step(int k) const { return printed.at(static_cast<std::size_t>(k - 1)); }
+  // The lines of a result file in the project folder.
+  std::vector<std::string> result_lines(const char* name) {
+    return test::lines_of(test::TempProject::read(project.project() / name));
+  }
 
-  std::vector<PrintedStep> printed;
+  std::vector<PrintedStep> printed;  // the trusses' states, in element order
   std::ostringstream err;
 };
 

@@ -1,5 +1,5 @@
-// The truss block of the stress output, line by line: an active and an inactive truss, and the ends
-// with their offset points.
+// The truss block of the stress output, line by line: an active and an inactive truss with their
+// ends and offset points, and a dummy whose nodes lie nowhere.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,20 +12,6 @@ namespace {
 
 using kolv::test::lines_of;
 using kolv::test::TempProject;
-
-TEST(TrussEnds, OffsetPointsLieOneUnitToTheRight) {
-  const std::vector<float> X = {1.0F, 4.0F};
-  const std::vector<float> Y = {1.0F, 5.0F};
-  float v[8] = {};
-  kolv::TRCORD(X, Y, {1, 2}, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-  // Direction (0.6, 0.8): to the right is (0.8, -0.6).
-  const float expected[8] = {1.0F, 1.0F, 1.8F, 0.4F, 4.0F, 5.0F, 4.8F, 4.4F};
-  for (int k = 0; k < 8; ++k) EXPECT_FLOAT_EQ(v[k], expected[k]) << k;
-  // Coincident ends have no direction: the offset points are the ends.
-  kolv::TRCORD(X, Y, {2, 2}, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-  EXPECT_EQ(v[2], 4.0F);
-  EXPECT_EQ(v[3], 5.0F);
-}
 
 class TrussOutput : public ::testing::Test {
  protected:
@@ -69,6 +55,16 @@ TEST_F(TrussOutput, ActiveAndInactiveTruss) {
                 "    ",
                 "   2   0.30000E+01 0.40000E+01   0.0000E+00   0.0000E+00   0.0000E+00   0.38000E+01 0.34000E+01",
                 "    "}));
+}
+
+TEST_F(TrussOutput, DummyWithoutNodesPrintsItsEndsAtZero) {
+  kolv::TrussRecord r;
+  r.NEL = -4;
+  kolv::write_truss_block(truss_file, plot_file, 4, true, r, kolv::TSTATE{}, std::vector<float>{1.0F},
+                          std::vector<float>{1.0F});
+  EXPECT_EQ(closed_lines(truss_file), (std::vector<std::string>{"    4         0      0.0000E+00      0.0000E+00"}));
+  const std::string zeros = "   0.00000E+00 0.00000E+00   0.0000E+00   0.0000E+00   0.0000E+00   0.00000E+00 0.00000E+00";
+  EXPECT_EQ(closed_lines(plot_file), (std::vector<std::string>{"    4", "   1" + zeros, "    ", "   2" + zeros, "    "}));
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ struct TrussArrays {
 // HVALO) and the files and arrays of the call.
 void TELPC(Solver& s, const ElementCall& call);
 
+// Registers TELPC and the truss block of the stress output.
+void register_truss_package(ElementPackages& packages);
+
 // One truss: reads its record from IU9 into the truss buffer of ELREC and its previous state from
 // IU10 (or initialises it when IFLAG is 0), updates the state, assembles its force vector and, unless
 // KKK is 2, its stiffness into band, and writes the new state to IU11. DU holds the displacement
