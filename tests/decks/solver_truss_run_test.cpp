@@ -1,14 +1,17 @@
 // The solver as a program on a model of trusses: two bars in parallel between a fixed node and a
-// node free in x, the first yielding in tension at 2, pulled by 3. The run ends normally and the
-// element states of its last pass hold the yielded bar at its yield stress.
+// node free in x, the first yielding in tension at 2, pulled by 3. The run ends normally, the
+// element states of its last pass hold the yielded bar at its yield stress, "..\TRUSS.DAT" prints
+// both bars, and the fixed-capacity solver, when the test run names it, writes the same files.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "kolv/status_files.hpp"
 #include "run_program.hpp"
@@ -21,7 +24,7 @@ namespace {
 using kolv::test::TempProject;
 
 // Bars of length 2, E 1000, A 0.5; the first with the yield stresses 100 (compression) and 2
-// (tension) and the fracture strain 0.5. One load step of 3 along x at node 2, no print steps.
+// (tension) and the fracture strain 0.5. One load step of 3 along x at node 2, printed.
 const char* const parallel_bars_input =
     "    0\n"
     "Two bars in parallel\n"
@@ -34,7 +37,8 @@ const char* const parallel_bars_input =
     "  1.000000047E-03    10     0\n"
     "    1     3\n"
     "    0  0.000000000E+00  0.000000000E+00     0     0\n"
-    "      0      0      0      1      0\n"
+    "      0      0      0      1      1\n"
+    "      1\n"
     "     1  1  1  1  1  1  0.000000000E+00  0.000000000E+00\n"
     "     2  0  1  1  1  1  2.000000000E+00  0.000000000E+00\n"
     "    1     1     2     0     0\n"
@@ -78,6 +82,23 @@ TEST(SolverTrussProgram, YieldingBarModelRunsToItsEnd) {
     const auto [state, stress] = first_state(project.work() / name);
     EXPECT_EQ(state, 1) << name;
     EXPECT_EQ(stress, -2.0F) << name;
+  }
+  // The first at its yield stress 2, the second at 4 = E u/L with u = (3 - 0.5 * 2) * 2/500.
+  const std::string truss_file = TempProject::read(project.project() / "TRUSS.DAT");
+  EXPECT_NE(truss_file.find("\n    1         1      0.2000E+01      0.4000E-02\n"
+                            "    2         0      0.4000E+01      0.4000E-02\n"),
+            std::string::npos)
+      << truss_file;
+
+  const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
+  if (fixed == nullptr || *fixed == '\0') return;
+  const char* const files[] = {"DISPLT.DAT", "TRUSS.DAT", "T66.DAT"};
+  std::vector<std::string> release;
+  for (const char* f : files) release.push_back(TempProject::read(project.project() / f));
+  const auto c = kolv::test::run_program(fixed, project.work(), project.kolv_root());
+  ASSERT_EQ(c.exit_status, 0) << c.out;
+  for (std::size_t k = 0; k < std::size(files); ++k) {
+    EXPECT_EQ(TempProject::read(project.project() / files[k]), release[k]) << files[k];
   }
 }
 

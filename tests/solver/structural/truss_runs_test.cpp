@@ -9,6 +9,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "../result_files.hpp"
 #include "truss_model.hpp"
 
 namespace {
@@ -94,6 +95,92 @@ TEST_F(TrussRun, ParallelBarsOneOfWhichYields) {
   expect_relative(step(2).TU[0], (3.0 - 0.5 * 2.0) * 2.0 / 500.0, 1e-5, "after yield");
   EXPECT_EQ(step(2).states[0].ISTAT, 1);
   EXPECT_EQ(step(2).states[0].TSIG, -2.0F);
+  // "..\TRUSS.DAT" prints the yielded bar with status 1 at its yield stress, tension positive.
+  const auto truss_file = kolv::test::read_truss_file(project.project() / "TRUSS.DAT");
+  ASSERT_EQ(truss_file.size(), 2U);
+  EXPECT_EQ(truss_file[1].step, 2);
+  EXPECT_EQ(truss_file[1].elements[0].status, 1);
+  EXPECT_EQ(truss_file[1].elements[0].stress, 2.0);
+  EXPECT_EQ(truss_file[1].elements[1].status, 0);
+}
+
+TEST_F(TrussRun, ResultFilesOfTwoBarsLineByLine) {
+  // The bars above before and after yield: at step 1 both at stress 1 and strain 0.001, at step 2
+  // the first at 2 (status 1) and the second at 4, both at strain 0.004; forces A S with A 0.5.
+  TrussModel m;
+  m.NSTEP = 2;
+  m.nodes = {{fixed, 0, 0}, {x_free, 2, 0}};
+  ModelTruss yielding = bar(1, 1, 2, 1000, 0.5);
+  yielding.SIGYT = 2.0;
+  yielding.SIGYC = 100.0;
+  yielding.EPSILONF = 0.5;
+  m.trusses = {yielding, bar(2, 1, 2, 1000, 0.5)};
+  m.loads = {{2, 1, 1.0}};
+  m.curve = {0, 1, 3, 3};
+  ASSERT_TRUE(run(m));
+  const auto truss_heading = [](const char* step) {
+    return std::vector<std::string>{"\f", "", "", std::string(" Stress/strain in truss element at load step = ") + step,
+                                    "", "", "", "", " Element   Status        Sxx             Exx ",
+                                    " Number    Number                            ", ""};
+  };
+  std::vector<std::string> truss_lines = truss_heading("    1");
+  truss_lines.push_back("    1         0      0.1000E+01      0.1000E-02");
+  truss_lines.push_back("    2         0      0.1000E+01      0.1000E-02");
+  for (const std::string& line : truss_heading("    2")) truss_lines.push_back(line);
+  truss_lines.push_back("    1         1      0.2000E+01      0.4000E-02");
+  truss_lines.push_back("    2         0      0.4000E+01      0.4000E-02");
+  EXPECT_EQ(result_lines("TRUSS.DAT"), truss_lines);
+
+  const std::string blank(5, ' ');
+  std::vector<std::string> plot_lines;
+  const auto plot_step = [&](const char* step, const std::vector<std::array<const char*, 3>>& values) {
+    for (int k = 0; k < 3; ++k) plot_lines.push_back(blank);
+    plot_lines.push_back(std::string("  At load step =         ") + step);
+    for (int k = 0; k < 6; ++k) plot_lines.push_back(blank);
+    for (std::size_t e = 0; e < values.size(); ++e) {
+      const std::string results = std::string("   ") + values[e][0] + "   " + values[e][1] + "   " + values[e][2];
+      plot_lines.push_back("    " + std::to_string(e + 1));
+      plot_lines.push_back("   1   0.00000E+00 0.00000E+00" + results + "   0.00000E+00-0.10000E+01");
+      plot_lines.push_back("    ");
+      plot_lines.push_back("   2   0.20000E+01 0.00000E+00" + results + "   0.20000E+01-0.10000E+01");
+      plot_lines.push_back("    ");
+    }
+  };
+  plot_step("1.", {{"0.5000E+00", "0.1000E+01", "0.1000E-02"}, {"0.5000E+00", "0.1000E+01", "0.1000E-02"}});
+  plot_step("2.", {{"0.1000E+01", "0.2000E+01", "0.4000E-02"}, {"0.2000E+01", "0.4000E+01", "0.4000E-02"}});
+  EXPECT_EQ(result_lines("T66.DAT"), plot_lines);
+}
+
+TEST_F(TrussRun, EmbeddedBarFollowsAUniformlyStretchedBlock) {
+  // A square plane-stress block of side 2 (E 1000, Poisson's ratio 0) on rollers, under the stresses
+  // 10 in x and -4 in y: its displacements are u = 0.01 x, v = -0.004 y. A bar of negligible
+  // section embedded in it from (0.4, 0.3) to (1.6, 1.2) (direction cosines 0.8 and 0.6) has its
+  // ends on that field and the strain 0.01 c^2 - 0.004 s^2 = 0.00496, a lengthening.
+  TrussModel m;
+  m.KTYPE = 2;
+  m.NLOPT = 0;
+  m.nodes = {{fixed, 0, 0}, {x_free, 2, 0}, {xy_free, 2, 2}, {y_free, 0, 2}, {xy_free, 0.4, 0.3}, {xy_free, 1.6, 1.2}};
+  m.continuum = {{{1, 2, 3, 4, 0, 0, 0, 0}}};
+  ModelTruss embedded = bar(2, 5, 6, 1000, 1e-8);
+  embedded.ME = 1;
+  embedded.host_I = embedded.host_J = 1;
+  embedded.host_nodes_I = embedded.host_nodes_J = {1, 2, 3, 4, 0, 0, 0, 0};
+  m.trusses = {embedded};
+  m.loads = {{2, 1, 10.0}, {3, 1, 10.0}, {3, 2, -4.0}, {4, 2, -4.0}};
+  m.curve = {0, 1, 1};
+  ASSERT_TRUE(run(m));
+  const auto displacements = kolv::test::read_displacement_file(project.project() / "DISPLT.DAT");
+  ASSERT_EQ(displacements.size(), 1U);
+  const auto& nodes = displacements[0].nodes;
+  ASSERT_EQ(nodes.size(), 6U);
+  for (std::size_t n = 0; n < nodes.size(); ++n) {
+    const double x = m.nodes[n].x, y = m.nodes[n].y;
+    EXPECT_NEAR(nodes[n][0], 0.01 * x, 1e-5 * 0.01 * 2) << "node " << n + 1;
+    EXPECT_NEAR(nodes[n][1], -0.004 * y, 1e-5 * 0.01 * 2) << "node " << n + 1;
+  }
+  expect_relative(-step(1).states[0].TEPS, 0.01 * 0.64 - 0.004 * 0.36, 1e-5, "bar strain");
+  const auto truss_file = kolv::test::read_truss_file(project.project() / "TRUSS.DAT");
+  EXPECT_EQ(truss_file.at(0).elements.at(0).strain, 0.496e-2);
 }
 
 // A strut of length 10, E 1000, A 1 whose Euler strain 0.001 lies far below its yield strain 0.1:
