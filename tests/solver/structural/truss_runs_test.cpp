@@ -76,9 +76,9 @@ TEST_F(TrussRun, HangingBarCarriesHalfItsWeightAtItsLowerEnd) {
   expect_relative(step(1).TU[0], -4.0 * 2.0 / 500.0, 1e-5);
 }
 
-TEST_F(TrussRun, ParallelBarsOneOfWhichYields) {
-  // Two bars of length 2, E 1000, A 0.5; the first yields in tension at 2. Below yield both carry
-  // half the load; above it the first holds A sigma_y = 1 and the second the rest.
+// Two bars of length 2, E 1000, A 0.5 in parallel, the first yielding in tension at 2 (fracture
+// strain 0.5), pulled by 1 at step 1 and by 3 at step 2.
+TrussModel two_bars() {
   TrussModel m;
   m.NSTEP = 2;
   m.nodes = {{fixed, 0, 0}, {x_free, 2, 0}};
@@ -89,7 +89,13 @@ TEST_F(TrussRun, ParallelBarsOneOfWhichYields) {
   m.trusses = {yielding, bar(2, 1, 2, 1000, 0.5)};
   m.loads = {{2, 1, 1.0}};
   m.curve = {0, 1, 3, 3};
-  ASSERT_TRUE(run(m));
+  return m;
+}
+
+TEST_F(TrussRun, ParallelBarsOneOfWhichYields) {
+  // Below yield both carry half the load; above it the first holds A sigma_y = 1 and the second the
+  // rest.
+  ASSERT_TRUE(run(two_bars()));
   expect_relative(step(1).TU[0], 1.0 * 2.0 / 1000.0, 1e-5, "before yield");
   EXPECT_EQ(step(1).states[0].ISTAT, 0);
   expect_relative(step(2).TU[0], (3.0 - 0.5 * 2.0) * 2.0 / 500.0, 1e-5, "after yield");
@@ -105,19 +111,9 @@ TEST_F(TrussRun, ParallelBarsOneOfWhichYields) {
 }
 
 TEST_F(TrussRun, ResultFilesOfTwoBarsLineByLine) {
-  // The bars above before and after yield: at step 1 both at stress 1 and strain 0.001, at step 2
+  // The two bars before and after yield: at step 1 both at stress 1 and strain 0.001, at step 2
   // the first at 2 (status 1) and the second at 4, both at strain 0.004; forces A S with A 0.5.
-  TrussModel m;
-  m.NSTEP = 2;
-  m.nodes = {{fixed, 0, 0}, {x_free, 2, 0}};
-  ModelTruss yielding = bar(1, 1, 2, 1000, 0.5);
-  yielding.SIGYT = 2.0;
-  yielding.SIGYC = 100.0;
-  yielding.EPSILONF = 0.5;
-  m.trusses = {yielding, bar(2, 1, 2, 1000, 0.5)};
-  m.loads = {{2, 1, 1.0}};
-  m.curve = {0, 1, 3, 3};
-  ASSERT_TRUE(run(m));
+  ASSERT_TRUE(run(two_bars()));
   const auto truss_heading = [](const char* step) {
     return std::vector<std::string>{"\f", "", "", std::string(" Stress/strain in truss element at load step = ") + step,
                                     "", "", "", "", " Element   Status        Sxx             Exx ",
