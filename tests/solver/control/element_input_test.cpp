@@ -515,26 +515,83 @@ TEST_F(ElementInput, DummyTrussHasNoHostRecords) {
   EXPECT_EQ(values(s.NDAC()), (std::vector<std::int32_t>{32000, 7}));
 }
 
-TEST_F(ElementInput, TrussEndInsideAContinuumElementIsNotBuiltYet) {
+TEST_F(ElementInput, TrussEndInsideAContinuumElementTakesItsHostNodes) {
+  // End I at the centre of the unit square (node 5), end J a plain node outside it (node 6).
   Model m = square();
+  m.nodes.push_back({xy_free, 0.5F, 0.5F});
+  m.nodes.push_back({xy_free, 3.0F, 0.5F});
   m.NTRUSS = 1;
   TrussValues v;
   v.ME = 1;
   v.host_I = 1;
-  add_truss(m, 2, 1, 3, v, {1, 2, 3, 4, 0, 0, 0, 0});
-  expect_stop(m, " EMBEDDED TRUSS ENDS ARE NOT BUILT YET");
-  EXPECT_NE(message_file().find(" TRUSS 2: NODE 1 LIES IN ELEMENT 1"), std::string::npos);
+  add_truss(m, 2, 5, 6, v, {1, 2, 3, 4, 0, 0, 0, 0});
+  read(m);
+  const auto r = record<kolv::TrussRecord>(2);
+  EXPECT_EQ(r.IHOST1, 1);
+  EXPECT_EQ(r.IHOST2, 0);
+  EXPECT_EQ(r.SN1, (std::array<float, 8>{0.25F, 0.25F, 0.25F, 0.25F, 0, 0, 0, 0}));
+  EXPECT_EQ(r.SN2, (std::array<float, 8>{}));
+  // The x numbers of the host nodes 1 to 4, their y numbers, then node 6 (equations 7 and 8).
+  std::array<std::int32_t, 36> lm{};
+  for (const auto& [k, e] : {std::pair{1, 1}, {2, 2}, {10, 3}, {11, 4}, {16, 7}, {24, 8}}) {
+    lm[static_cast<std::size_t>(k)] = e;
+  }
+  EXPECT_EQ(r.LM, lm);
+  EXPECT_EQ(s.SIZES.MBAND, 8);
 }
 
-TEST_F(ElementInput, BucklingStrutIsNotBuiltYet) {
+TEST_F(ElementInput, BondSlipTrussWithAHostTakesAllItsFreedoms) {
+  // End I at (0.5, 0.25) in the unit square, end J a plain node; both ends with free slip freedoms.
+  Model m = square();
+  m.nodes.push_back({{0, 0, 1, 0, 0}, 0.5F, 0.25F});
+  m.nodes.push_back({{0, 0, 1, 0, 0}, 3.0F, 0.5F});
+  m.NTRUSS = 1;
+  TrussValues v;
+  v.MS = 1;
+  v.host_I = 1;
+  add_truss(m, 2, 5, 6, v, {1, 2, 3, 4, 0, 0, 0, 0});
+  read(m);
+  const auto r = record<kolv::TrussRecord>(2);
+  // Bilinear functions at (x, y) = (0.5, 0.25) of the unit square with corner 1 at the origin.
+  const std::array<float, 8> sn = {0.375F, 0.375F, 0.125F, 0.125F, 0, 0, 0, 0};
+  for (std::size_t k = 0; k < 8; ++k) EXPECT_NEAR(r.SN1[k], sn[k], 1e-6) << k;
+  // Host x and y numbers, node 6 (equations 9 and 10), the slip freedoms of node 5 (7, 8) and of
+  // node 6 (11, 12).
+  std::array<std::int32_t, 36> lm{};
+  for (const auto& [k, e] : {std::pair{1, 1}, {2, 2}, {10, 3}, {11, 4}, {16, 9}, {24, 10}, {32, 7}, {33, 8},
+                             {34, 11}, {35, 12}}) {
+    lm[static_cast<std::size_t>(k)] = e;
+  }
+  EXPECT_EQ(r.LM, lm);
+}
+
+TEST_F(ElementInput, TrussEndOutsideItsHostEndsTheRun) {
+  Model m = square();
+  m.nodes.push_back({xy_free, 1.5F, 0.5F});
+  m.NTRUSS = 1;
+  TrussValues v;
+  v.ME = 1;
+  v.host_J = 1;
+  add_truss(m, 2, 1, 5, v, {1, 2, 3, 4, 0, 0, 0, 0});
+  expect_stop(m, " ERROR, TRUSS END OUTSIDE ITS HOST ELEMENT");
+  EXPECT_NE(message_file().find(" TRUSS 2, END J (NODE 5), HOST ELEMENT 1"), std::string::npos);
+}
+
+TEST_F(ElementInput, BucklingStrutTakesItsFirstYieldOnTheElastica) {
+  // Length 10, E 200, A 4, I 2, extreme fibre 0.1: f = I E/(A L^2) = 1 and e = YMAX E/L = 2. The
+  // yield stress is the fibre stress of elastica row 61 (X 0.261754265205, Y 11.3854591794, Z
+  // 3.37423460646).
   Model m = two_free_nodes();
   m.NTRUSS = 1;
   TrussValues v;
-  v.SIGYC = 3.0F;
+  v.SIGYC = static_cast<float>(2.0 * 3.37423460646 + 11.3854591794);
   v.I = 2.0F;
   v.YMAX = 0.1F;
   add_truss(m, 1, 1, 2, v);
-  expect_stop(m, " STRUT POST-BUCKLING SET-UP IS NOT BUILT YET");
+  read(m);
+  const auto r = record<kolv::TrussRecord>(1);
+  EXPECT_NEAR(r.XPB, 0.261754265205, 1e-5);
+  EXPECT_NEAR(r.SIGPB / 11.3854591794, 1.0, 1e-5);
 }
 
 TEST_F(ElementInput, ActivityRowsAndEdgeLoadRows) {
