@@ -16,6 +16,11 @@
 //   breadth-first search that carries one bit per start: a start with a level of at least the best
 //   + 1 nodes cannot take over and needs no trial. Only the others get a trial.
 // - When the nodes in use do not form one connected part, no trial can be complete.
+// - The clusters are shared out among threads. Each start's screen and trial depend only on the
+//   best at its turn, which can only fall, and a start with the smallest (m(j), j) passes the
+//   screen and completes its trial against any best seen on the way; the best is taken over under
+//   a lock only by a strictly smaller (m(j), j). So the numbering kept is the same whatever the
+//   thread count and the order in which the threads meet the clusters.
 //
 // The search works on its own compact graph: the nodes in use get search indices in a
 // breadth-first order of the mesh, so that neighbours lie close together in memory however the
@@ -26,8 +31,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <exception>
+#include <mutex>
+#include <thread>
 
+#include "kolv/thread_count.hpp"
 #include "preprocessor/node_renumbering.hpp"
 
 namespace kolv {
@@ -137,7 +147,10 @@ class Trial {
     return complete;
   }
   std::int64_t largest() const { return largest_; }
-  std::int32_t node_numbered(std::int64_t k) const { return queue_[static_cast<std::size_t>(k)]; }
+  // After a complete trial: the search index of the node numbered k at k, from 1 to NODFREE.
+  std::span<const std::int32_t> order() const {
+    return std::span<const std::int32_t>(queue_).first(static_cast<std::size_t>(NODFREE_) + 1);
+  }
 
  private:
   const SearchGraph& g_;
@@ -274,44 +287,117 @@ std::vector<std::vector<std::int32_t>> clusters(const SearchGraph& g) {
   return sorted;
 }
 
+// The start that holds the best numbering so far and its largest difference, in one word so that
+// the threads read them together: a start j with largest difference m takes over exactly when
+// key(m, j) is below the word. The input numbering holds rank 0 and so comes before every start.
+class BestSoFar {
+ public:
+  explicit BestSoFar(std::int64_t MAXDIFF) : key_(key(MAXDIFF, 0)) {}
+
+  static std::uint64_t key(std::int64_t largest, std::int64_t start) {
+    return (static_cast<std::uint64_t>(largest) << 32) | static_cast<std::uint64_t>(start);
+  }
+  std::uint64_t load() const { return key_.load(std::memory_order_acquire); }
+  static std::int64_t largest(std::uint64_t k) { return static_cast<std::int64_t>(k >> 32); }
+  static std::int64_t start(std::uint64_t k) { return static_cast<std::int64_t>(k & 0xFFFFFFFFU); }
+
+  // Keeps the numbering of a complete trial when it takes over; `order` gives the search index of
+  // the node numbered k at k (from 1).
+  void offer(std::int64_t largest, std::int64_t start, std::span<const std::int32_t> order) {
+    const std::uint64_t k = key(largest, start);
+    if (k >= load()) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (k >= key_.load(std::memory_order_relaxed)) return;
+    order_.assign(order.begin(), order.end());
+    key_.store(k, std::memory_order_release);
+  }
+  // After the search: the order of the numbering kept (empty when the input's is kept).
+  const std::vector<std::int32_t>& order() const { return order_; }
+
+ private:
+  std::atomic<std::uint64_t> key_;
+  std::mutex mutex_;
+  std::vector<std::int32_t> order_;
+};
+
+// The trial of a start that passed the screen, against the best numbering at its turn: a start
+// before the one holding the best may equal its largest difference.
+void try_start(const SearchGraph& g, Trial& trial, std::int32_t start, BestSoFar& best) {
+  const std::int64_t j = g.node_of[static_cast<std::size_t>(start)];
+  const std::uint64_t k = best.load();
+  const std::int64_t holder = BestSoFar::start(k);
+  const std::int64_t limit = BestSoFar::largest(k) + (holder != 0 && j < holder ? 1 : 0);
+  if (trial.run(start, limit)) best.offer(trial.largest(), j, trial.order());
+}
+
+// One thread's share of the search: it takes the next cluster not yet screened until none is left,
+// and tries the starts that pass the screen.
+void search_clusters(const SearchGraph& g, std::int64_t NODFREE, const std::vector<std::vector<std::int32_t>>& all,
+                     std::atomic<std::size_t>& next_cluster, BestSoFar& best) {
+  Trial trial(g, NODFREE);
+  Screen screen(g);
+  for (std::size_t c = next_cluster.fetch_add(1); c < all.size(); c = next_cluster.fetch_add(1)) {
+    const std::vector<std::int32_t>& cluster = all[c];
+    const std::uint64_t passed = screen.candidates(cluster, BestSoFar::largest(best.load()) + 1);
+    for (std::size_t i = 0; i < cluster.size(); ++i) {
+      if (((passed >> i) & 1) != 0) try_start(g, trial, cluster[i], best);
+    }
+  }
+}
+
 }  // namespace
 
 NodeNumbering search_node_numbering(const NeighbourLists& lists, std::span<const std::uint8_t> flags,
-                                    std::int32_t MAXDIFF, std::int64_t NODFREE) {
+                                    std::int32_t MAXDIFF, std::int64_t NODFREE, int threads) {
   const auto N = static_cast<std::size_t>(lists.NTOT);
   NodeNumbering result;
   result.NEW.assign(N + 1, 0);
-  std::int64_t best = MAXDIFF;
-  std::int64_t winner = 0;  // input number of the start whose numbering is kept; 0: the input's
+  BestSoFar best(MAXDIFF);
 
   const SearchGraph g = search_graph(lists, flags);
   if (g.parts == 1) {
-    Trial trial(g, NODFREE);
-    const auto consider = [&](std::int32_t start) {
-      const std::int64_t j = g.node_of[static_cast<std::size_t>(start)];
-      const std::int64_t limit = winner != 0 && j < winner ? best + 1 : best;
-      if (!trial.run(start, limit)) return;
-      best = trial.largest();
-      winner = j;
-      std::fill(result.NEW.begin(), result.NEW.end(), 0);
-      for (std::int64_t k = 1; k <= NODFREE; ++k) {
-        result.NEW[static_cast<std::size_t>(g.node_of[static_cast<std::size_t>(trial.node_numbered(k))])] =
-            static_cast<std::int32_t>(k);
-      }
-    };
     // The first start in input order goes first, against the input numbering, as in increasing
     // order; its numbering, when complete, gives the screen its first bound.
-    consider(0);
-    Screen screen(g);
-    for (const std::vector<std::int32_t>& cluster : clusters(g)) {
-      const std::uint64_t passed = screen.candidates(cluster, best + 1);
-      for (std::size_t i = 0; i < cluster.size(); ++i) {
-        if (((passed >> i) & 1) != 0) consider(cluster[i]);
-      }
+    {
+      Trial trial(g, NODFREE);
+      try_start(g, trial, 0, best);
     }
+    const std::vector<std::vector<std::int32_t>> all = clusters(g);
+    std::atomic<std::size_t> next_cluster = 0;
+    const auto helpers = static_cast<std::size_t>(std::min<std::int64_t>(thread_count(threads), std::ssize(all))) - 1;
+    std::vector<std::exception_ptr> failures(helpers);
+    std::vector<std::thread> pool;
+    pool.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t) {
+      pool.emplace_back([&, t] {
+        try {
+          search_clusters(g, NODFREE, all, next_cluster, best);
+        } catch (...) {
+          failures[t] = std::current_exception();
+          next_cluster.store(all.size());
+        }
+      });
+    }
+    std::exception_ptr failure;
+    try {
+      search_clusters(g, NODFREE, all, next_cluster, best);
+    } catch (...) {
+      failure = std::current_exception();
+      next_cluster.store(all.size());
+    }
+    for (std::thread& t : pool) t.join();
+    for (const std::exception_ptr& f : failures) {
+      if (!failure) failure = f;
+    }
+    if (failure) std::rethrow_exception(failure);
   }
-  result.renumbered = winner != 0;
-  result.best = static_cast<std::int32_t>(best);
+  const std::uint64_t kept = best.load();
+  result.renumbered = BestSoFar::start(kept) != 0;
+  result.best = static_cast<std::int32_t>(BestSoFar::largest(kept));
+  const std::vector<std::int32_t>& order = best.order();
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    result.NEW[static_cast<std::size_t>(g.node_of[static_cast<std::size_t>(order[k])])] = static_cast<std::int32_t>(k);
+  }
 
   // The nodes that no trial numbers follow the numbered ones in the order of their input numbers.
   std::int64_t next = NODFREE;

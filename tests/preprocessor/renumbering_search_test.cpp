@@ -318,13 +318,19 @@ TEST(NodeNumberingSearch, OnGeneratedMeshesMatchesTheDirectProcedureAndReportsTh
       }
 
       const std::int64_t NODFREE = exclude_isolated(g, lists);
-      const NodeNumbering fast = kolv::search_node_numbering(lists, g.flags, lists.MAXDIFF, NODFREE);
       const NodeNumbering slow = direct_optnum(direct, g.flags, NODFREE, g.NTOT);
-      ASSERT_EQ(fast.renumbered, slow.renumbered);
-      ASSERT_EQ(fast.best, slow.best);
+      NodeNumbering fast;
+      for (const int threads : {1, 2, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        fast = kolv::search_node_numbering(lists, g.flags, lists.MAXDIFF, NODFREE, threads);
+        ASSERT_EQ(fast.renumbered, slow.renumbered);
+        ASSERT_EQ(fast.best, slow.best);
+        if (fast.renumbered) {
+          ASSERT_EQ(fast.NEW, slow.NEW);
+        }
+      }
       if (!fast.renumbered) continue;
       ++renumbered;
-      ASSERT_EQ(fast.NEW, slow.NEW);
 
       // A permutation of 1 to NTOT, the nodes in use first.
       std::vector<std::int32_t> sorted(fast.NEW.begin() + 1, fast.NEW.end());
@@ -353,6 +359,64 @@ TEST(NodeNumberingSearch, OnGeneratedMeshesMatchesTheDirectProcedureAndReportsTh
     }
     EXPECT_GE(renumbered, c.least_renumbered);
     EXPECT_LE(renumbered, c.most_renumbered);
+  }
+}
+
+// A structured grid of nx x ny cells, each a four-node quadrilateral or two triangles, the node
+// numbers scrambled: large enough for many clusters of starts, so that threads share them.
+Graph scrambled_grid(std::mt19937& random, int nx, int ny, bool triangles) {
+  Graph g;
+  g.NTOT = (nx + 1) * (ny + 1);
+  std::vector<std::int32_t> number(static_cast<std::size_t>(g.NTOT) + 1);
+  std::iota(number.begin(), number.end(), 0);
+  std::shuffle(number.begin() + 1, number.end(), random);
+  const auto node = [&](int i, int j) { return number[static_cast<std::size_t>(j * (nx + 1) + i + 1)]; };
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      const std::int32_t a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
+      if (triangles) {
+        g.elements.push_back({a, b, c});
+        g.elements.push_back({a, c, d});
+      } else {
+        g.elements.push_back({a, b, c, d});
+      }
+    }
+  }
+  g.flags.assign(static_cast<std::size_t>(g.NTOT) + 1, 1);
+  return g;
+}
+
+TEST(NodeNumberingSearch, OnScrambledGridsEveryThreadCountKeepsTheNumberingOfTheDirectProcedure) {
+  struct GridCase {
+    const char* name;
+    int nx, ny;
+    bool triangles;
+  };
+  const std::vector<GridCase> cases = {
+      {"quadrilaterals 40 x 40", 40, 40, false},
+      {"triangles 60 x 25", 60, 25, true},
+      {"quadrilaterals 90 x 12", 90, 12, false},
+  };
+  std::mt19937 random(20261217);
+  for (const GridCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Graph g = scrambled_grid(random, c.nx, c.ny, c.triangles);
+    const NeighbourLists lists = lists_of(g);
+    const std::int64_t NODFREE = exclude_isolated(g, lists);
+    const NodeNumbering slow = direct_optnum(direct_setup(g), g.flags, NODFREE, g.NTOT);
+    ASSERT_TRUE(slow.renumbered);
+    const NodeNumbering single = kolv::search_node_numbering(lists, g.flags, lists.MAXDIFF, NODFREE, 1);
+    EXPECT_EQ(single.best, slow.best);
+    EXPECT_EQ(single.NEW, slow.NEW);
+    for (const int threads : {2, 8}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      for (int repeat = 0; repeat < 3; ++repeat) {
+        const NodeNumbering shared = kolv::search_node_numbering(lists, g.flags, lists.MAXDIFF, NODFREE, threads);
+        EXPECT_TRUE(shared.renumbered);
+        EXPECT_EQ(shared.best, single.best);
+        EXPECT_EQ(shared.NEW, single.NEW);
+      }
+    }
   }
 }
 

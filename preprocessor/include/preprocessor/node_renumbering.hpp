@@ -64,8 +64,10 @@ struct NodeNumbering {
 // breadth-first numbering from every such node in increasing order, neighbours in list order, given
 // up at the first difference that is not below the best so far; a complete trial becomes the best.
 // After a complete trial the excluded nodes get the numbers after NODFREE in increasing order.
+// The search runs on `threads` threads (0: the count of thread_count()); the numbering found does
+// not depend on the count.
 NodeNumbering search_node_numbering(const NeighbourLists& lists, std::span<const std::uint8_t> flags,
-                                    std::int32_t MAXDIFF, std::int64_t NODFREE);
+                                    std::int32_t MAXDIFF, std::int64_t NODFREE, int threads = 0);
 
 // What SETUP leaves for the search.
 struct NeighbourSetup {
