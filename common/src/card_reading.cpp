@@ -16,6 +16,7 @@ namespace {
 constexpr int stop_value_count = 300;
 constexpr int label_columns = 11;
 constexpr std::size_t text_columns = 80;  // a text line is echoed up to here at most
+constexpr std::size_t node_card_targets = 16;  // a node card's values, held without allocation
 
 bool is_card_separator(char c) { return c == ' ' || c == ','; }
 
@@ -93,23 +94,26 @@ std::size_t last_nonblank_column(std::string_view line) {
 
 CardCount count_card_values(std::string_view card) {
   CardCount result;
-  const std::size_t columns = std::min(card.size(), card_columns);
-  bool in_value = false;
-  for (std::size_t k = 0; k < columns; ++k) {
-    const bool part_of_value = !is_card_separator(card[k]);
-    if (part_of_value) {
-      if (!in_value) ++result.count;
-      result.end_column = static_cast<int>(k) + 1;
-    }
-    in_value = part_of_value;
+  // Card copies are blank-padded: the values end at the last column that is not a separator.
+  std::size_t end = std::min(card.size(), card_columns);
+  while (end > 0 && is_card_separator(card[end - 1])) --end;
+  result.end_column = static_cast<int>(end);
+  // A value starts at every column that follows a separator (or the card's start) and is none.
+  int count = 0;
+  bool after_separator = true;
+  for (std::size_t k = 0; k < end; ++k) {
+    const bool separator = is_card_separator(card[k]);
+    count += static_cast<int>(after_separator && !separator);
+    after_separator = separator;
   }
+  result.count = count;
   return result;
 }
 
 int CKNVAR(DeckFrame& frame, TextReader& unit, std::string_view label, int min_count, int max_count,
            std::span<float> values) {
-  std::string card;
-  if (!unit.read_card(card)) {
+  std::string_view card;
+  if (!unit.read_view(card)) {
     ReadResult missing;
     missing.status = ReadStatus::end_of_file;
     read_error(frame, unit, label, missing);
@@ -133,12 +137,14 @@ int CKNVAR(DeckFrame& frame, TextReader& unit, std::string_view label, int min_c
   if (coordinates == 0) {
     result = read_free(unit, values.first(entries));
   } else {
-    std::vector<ValueTarget> targets;
-    targets.reserve(n);
-    for (std::size_t i = 0; i < entries; ++i) targets.emplace_back(&values[i]);
-    if (coordinates == 2) targets.emplace_back(&frame.XC);
-    targets.emplace_back(&frame.YC);
-    result = read_free(unit, targets);
+    std::array<ValueTarget, node_card_targets> targets{};
+    std::vector<ValueTarget> more;
+    const std::span<ValueTarget> into =
+        n <= targets.size() ? std::span<ValueTarget>(targets).first(n) : std::span<ValueTarget>(more = std::vector<ValueTarget>(n));
+    for (std::size_t i = 0; i < entries; ++i) into[i] = &values[i];
+    if (coordinates == 2) into[entries] = &frame.XC;
+    into[n - 1] = &frame.YC;
+    result = read_free(unit, into);
   }
   if (!result) read_error(frame, unit, label, result);
   return found.count;

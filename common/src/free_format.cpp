@@ -1,6 +1,7 @@
 #include "kolv/free_format.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <system_error>
 
 namespace kolv {
@@ -21,8 +22,9 @@ std::string_view next_value(std::string_view record, std::size_t& pos) {
 // The form of a real: [sign] digits [. digits] [exponent letter [sign] digits], at least one digit
 // in the mantissa, E, e, D or d as exponent letter.
 struct RealForm {
-  std::string text;                // the value in the form that from_chars reads
   bool negative = false;
+  bool plus_sign = false;          // a leading '+', which from_chars does not take
+  std::size_t exponent_at = 0;     // position of the exponent letter; 0 when there is none
   long long leading_exponent = 0;  // decimal exponent of the first nonzero digit
   bool nonzero = false;            // some mantissa digit is not zero
 };
@@ -31,11 +33,9 @@ bool read_real_form(std::string_view token, RealForm& form) {
   constexpr long long exponent_cap = 1'000'000'000;  // far beyond any range; keeps the sums exact
   std::size_t i = 0;
   const std::size_t n = token.size();
-  form.text.clear();
-  form.text.reserve(n);
   if (i < n && (token[i] == '+' || token[i] == '-')) {
     form.negative = token[i] == '-';
-    if (form.negative) form.text += '-';
+    form.plus_sign = !form.negative;
     ++i;
   }
   long long integer_digits = 0;
@@ -43,17 +43,14 @@ bool read_real_form(std::string_view token, RealForm& form) {
   long long mantissa_digits = 0;
   while (i < n && is_digit(token[i])) {
     if (first_nonzero < 0 && token[i] != '0') first_nonzero = mantissa_digits;
-    form.text += token[i];
     ++integer_digits;
     ++mantissa_digits;
     ++i;
   }
   if (i < n && token[i] == '.') {
-    form.text += '.';
     ++i;
     while (i < n && is_digit(token[i])) {
       if (first_nonzero < 0 && token[i] != '0') first_nonzero = mantissa_digits;
-      form.text += token[i];
       ++mantissa_digits;
       ++i;
     }
@@ -61,18 +58,16 @@ bool read_real_form(std::string_view token, RealForm& form) {
   if (mantissa_digits == 0) return false;
   long long exponent = 0;
   if (i < n && (token[i] == 'E' || token[i] == 'e' || token[i] == 'D' || token[i] == 'd')) {
-    form.text += 'e';
+    form.exponent_at = i;
     ++i;
     bool exponent_negative = false;
     if (i < n && (token[i] == '+' || token[i] == '-')) {
       exponent_negative = token[i] == '-';
-      form.text += token[i];
       ++i;
     }
     const std::size_t first_digit = i;
     while (i < n && is_digit(token[i])) {
       if (exponent < exponent_cap) exponent = exponent * 10 + (token[i] - '0');
-      form.text += token[i];
       ++i;
     }
     if (i == first_digit) return false;
@@ -85,14 +80,37 @@ bool read_real_form(std::string_view token, RealForm& form) {
 }
 
 // One correct rounding to T. A magnitude beyond T's range is not a number; one below its smallest
-// denormal becomes a zero of the value's sign.
+// denormal becomes a zero of the value's sign. A token that from_chars reads as it stands is parsed
+// where it lies; one with a plus sign or a D exponent goes through a copy without them.
 template <class T>
 bool parse_real_as(std::string_view token, T& value) {
+  // A whole number of at most seven digits is exact in single and double precision: it needs no
+  // rounding, so it is taken as it stands.
+  if (!token.empty() && token.size() <= 8) {
+    const bool negative = token[0] == '-';
+    const std::size_t first = negative || token[0] == '+' ? 1 : 0;
+    if (token.size() > first && token.size() - first <= 7) {
+      std::int32_t whole = 0;
+      std::size_t k = first;
+      while (k < token.size() && is_digit(token[k])) whole = whole * 10 + (token[k++] - '0');
+      if (k == token.size()) {
+        value = negative ? -static_cast<T>(whole) : static_cast<T>(whole);
+        return true;
+      }
+    }
+  }
   RealForm form;
   if (!read_real_form(token, form)) return false;
+  std::string copy;
+  const bool d_exponent = form.exponent_at > 0 && (token[form.exponent_at] == 'D' || token[form.exponent_at] == 'd');
+  if (form.plus_sign || d_exponent) {
+    copy.assign(token.substr(form.plus_sign ? 1 : 0));
+    if (d_exponent) copy[form.exponent_at - (form.plus_sign ? 1 : 0)] = 'e';
+    token = copy;
+  }
   T parsed{};
-  const char* first = form.text.data();
-  const char* last = first + form.text.size();
+  const char* first = token.data();
+  const char* last = first + token.size();
   const auto [end, ec] = std::from_chars(first, last, parsed, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     if (!form.nonzero || form.leading_exponent >= 0) return false;
@@ -112,8 +130,8 @@ bool parse_into(std::string_view token, double& value) { return parse_real(token
 template <class Store>
 ReadResult read_values(TextReader& in, std::size_t count, Store store) {
   ReadResult result;
-  std::string line;
-  if (!in.read_line(line)) {
+  std::string_view line;
+  if (!in.read_view(line)) {
     result.status = ReadStatus::end_of_file;
     return result;
   }
@@ -130,7 +148,7 @@ ReadResult read_values(TextReader& in, std::size_t count, Store store) {
       ++result.values_read;
     }
     if (result.values_read == count) return result;
-    if (!in.read_line(line)) {
+    if (!in.read_view(line)) {
       result.status = ReadStatus::end_of_file;
       return result;
     }

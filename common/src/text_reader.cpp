@@ -1,6 +1,7 @@
 #include "kolv/text_reader.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -68,20 +69,29 @@ void TextReader::close() {
   pos_ = 0;
 }
 
-bool TextReader::read_line(std::string& line) {
+bool TextReader::read_view(std::string_view& line) {
   if (!open_) return false;
   const bool seen = next_ < starts_.size();
   if (!seen && pos_ >= content_.size()) return false;
   const std::size_t start = seen ? starts_[next_] : pos_;
-  const std::size_t lf = content_.find('\n', start);
-  std::size_t end = lf == std::string::npos ? content_.size() : lf;
+  const char* const text = content_.data();
+  const std::size_t size = content_.size();
+  const void* const lf = std::memchr(text + start, '\n', size - start);
+  std::size_t end = lf == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(lf) - text);
   if (!seen) {
     starts_.push_back(start);
-    pos_ = lf == std::string::npos ? end : lf + 1;
+    pos_ = lf == nullptr ? end : end + 1;
   }
-  if (end > start && content_[end - 1] == '\r') --end;
-  line.assign(content_, start, end - start);
+  if (end > start && text[end - 1] == '\r') --end;
+  line = std::string_view(text + start, end - start);
   ++next_;
+  return true;
+}
+
+bool TextReader::read_line(std::string& line) {
+  std::string_view view;
+  if (!read_view(view)) return false;
+  line.assign(view);
   return true;
 }
 

@@ -22,11 +22,15 @@ TextWriter::TextWriter(FileStore* store, const std::filesystem::path& path, Writ
 
 TextWriter::~TextWriter() {
   // A destructor must not throw; close() reports write failures to callers who ask.
-  if (out_.is_open()) out_.close();
+  if (out_.is_open()) {
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    out_.close();
+  }
 }
 
 TextWriter::TextWriter(TextWriter&& other) noexcept
     : out_(std::move(other.out_)),
+      pending_(std::move(other.pending_)),
       memory_(std::move(other.memory_)),
       path_(std::move(other.path_)),
       mode_(other.mode_),
@@ -35,8 +39,13 @@ TextWriter::TextWriter(TextWriter&& other) noexcept
 
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
-    if (out_.is_open()) out_.close();
+    if (out_.is_open()) {
+      out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+      out_.close();
+    }
     out_ = std::move(other.out_);
+    pending_ = std::move(other.pending_);
+    other.pending_.clear();
     memory_ = std::move(other.memory_);
     path_ = std::move(other.path_);
     mode_ = other.mode_;
@@ -66,9 +75,23 @@ void TextWriter::open(FileStore* store, const std::filesystem::path& path, Write
   if (!out_.is_open()) throw FileError(path, "cannot open the file for writing");
 }
 
+void TextWriter::write_pending() {
+  if (pending_.empty()) return;
+  out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+  pending_.clear();
+  // A stream that failed once stays failed: the file has lost data.
+  if (out_.fail()) throw FileError(path_, write_failure);
+}
+
 void TextWriter::close() {
   memory_.reset();
   if (!out_.is_open()) return;
+  try {
+    write_pending();
+  } catch (const FileError&) {
+    out_.close();
+    throw;
+  }
   out_.flush();
   const bool written = !out_.fail();
   out_.close();
@@ -77,6 +100,7 @@ void TextWriter::close() {
 
 void TextWriter::flush() {
   if (!out_.is_open()) return;
+  write_pending();
   if (!out_.flush()) throw FileError(path_, write_failure);
 }
 
@@ -86,10 +110,9 @@ void TextWriter::record(std::string_view text) {
     memory_->push_back('\n');
   } else {
     if (!out_.is_open()) throw FileError(path_, "the file is not open for writing");
-    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out_.put('\n');
-    // A stream that failed once stays failed: the file has lost data.
-    if (out_.fail()) throw FileError(path_, write_failure);
+    pending_.append(text);
+    pending_.push_back('\n');
+    if (pending_.size() >= batch_bytes) write_pending();
   }
   ++count_;
   // Keep the last records, reusing the oldest one's storage once the window is full.

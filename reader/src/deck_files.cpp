@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -59,11 +60,14 @@ std::string FILEPATH(std::string_view name) {
 
 void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store) {
   TextWriter copy(store, out);
-  std::string line;
-  while (in.read_line(line)) {
-    if (is_comment(line)) continue;
-    line.resize(card_columns, ' ');
-    copy.record(line);
+  std::string record;
+  record.reserve(card_columns);
+  std::string_view line;
+  while (in.read_view(line)) {
+    if (!line.empty() && line[0] == '*') continue;
+    record.assign(line.substr(0, std::min(line.size(), card_columns)));
+    record.resize(card_columns, ' ');
+    copy.record(record);
   }
   copy.close();
 }

@@ -47,6 +47,7 @@ TEST(CountCardValues, RunsOfColumnsUpTo132) {
       {"value starting beyond column 132", std::string(132, ' ') + "7", 0, 0},
       {"value running over column 132 is cut", std::string(129, ' ') + "123456", 1, 132},
       {"last value before a blank tail", "4 5" + std::string(140, ' '), 2, 3},
+      {"trailing separators", "1,2 , ,  ,", 2, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -37,6 +37,14 @@ TEST(ParseReal, FormsOfARealNumber) {
       {"1E+2", true, 100.0F},
       {"0.1", true, 0.1F},
       {"007", true, 7.0F},
+      {"9999999", true, 9999999.0F},
+      {"-1234567", true, -1234567.0F},
+      {"+0000001", true, 1.0F},
+      {"16777217", true, 16777216.0F},  // eight digits: rounded to the nearest even float
+      {"-33554435", true, -33554436.0F},
+      {"+1.5e+3", true, 1500.0F},
+      {"-1.5D2", true, -150.0F},
+      {"+2.5d-1", true, 0.25F},
       {"3.4028235e38", true, max},  // the largest float
       {"1e-45", true, tiny},        // rounds to the smallest denormal
       {"1e-50", true, 0.0F},        // below the denormals: zero
@@ -82,6 +90,11 @@ TEST(ParseReal, SignOfZeroAndDoubleTarget) {
   ASSERT_TRUE(parse_real("-1e-60", f));
   EXPECT_EQ(f, 0.0F);
   EXPECT_TRUE(std::signbit(f));
+  ASSERT_TRUE(parse_real("-0", f));
+  EXPECT_EQ(f, 0.0F);
+  EXPECT_TRUE(std::signbit(f));
+  ASSERT_TRUE(parse_real("+0", f));
+  EXPECT_FALSE(std::signbit(f));
 
   double d = 0.0;
   ASSERT_TRUE(parse_real("0.1", d));

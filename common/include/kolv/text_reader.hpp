@@ -37,6 +37,8 @@ class TextReader {
 
   // Reads the next record into line, without its line end. False at end of file.
   bool read_line(std::string& line);
+  // The same as a view into the loaded text, valid until the reader is closed or opened again.
+  bool read_view(std::string_view& line);
   // Reads the next record as a card line: cut or blank-padded to exactly 132 columns.
   bool read_card(std::string& line);
 

@@ -57,7 +57,12 @@ class TextWriter {
   std::size_t records_written() const { return count_; }
 
  private:
+  // Records wait in pending_ and go to the file in large writes.
+  void write_pending();
+  static constexpr std::size_t batch_bytes = std::size_t{1} << 16;
+
   std::ofstream out_;
+  std::string pending_;
   FileStore::Content memory_;  // the file's content when it lives in a store
   std::filesystem::path path_;
   WriteMode mode_ = WriteMode::layout;
