@@ -96,6 +96,8 @@ CardCount count_card_values(std::string_view card) {
   CardCount result;
   // Card copies are blank-padded: the values end at the last column that is not a separator.
   std::size_t end = std::min(card.size(), card_columns);
+  constexpr std::string_view blanks = "        ";
+  while (end >= blanks.size() && card.substr(end - blanks.size(), blanks.size()) == blanks) end -= blanks.size();
   while (end > 0 && is_card_separator(card[end - 1])) --end;
   result.end_column = static_cast<int>(end);
   // A value starts at every column that follows a separator (or the card's start) and is none.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -389,12 +390,14 @@ using ItemValue = std::variant<std::int64_t, double, std::string_view>;
 
 class RecordBuilder {
  public:
-  RecordBuilder(const Format& format, std::span<const FormatItem> items, WriteMode mode)
-      : format_(format), items_(items), mode_(mode) {
-    record_.reserve(160);
+  // Each finished record goes to `emit`; `record` is the buffer the records are built in.
+  RecordBuilder(const Format& format, std::span<const FormatItem> items, WriteMode mode, std::string& record,
+                const std::function<void(std::string_view)>& emit)
+      : format_(format), items_(items), mode_(mode), record_(record), emit_(emit) {
+    record_.clear();
   }
 
-  std::vector<std::string> run() {
+  void run() {
     const std::vector<FormatNode>& nodes = format_.nodes();
     // Where the list starts again when items remain at its end: the last group at the top level.
     std::size_t restart = 0;
@@ -408,13 +411,12 @@ class RecordBuilder {
       more = walk(nodes, restart);
       if (more && next_ == before) wrong_item(format_, "items remain but the format takes none");
     }
-    records_.push_back(std::move(record_));
-    return std::move(records_);
+    end_record();
   }
 
  private:
   void end_record() {
-    records_.push_back(record_);
+    emit_(record_);
     record_.clear();
   }
 
@@ -485,8 +487,8 @@ class RecordBuilder {
   std::span<const FormatItem> items_;
   WriteMode mode_;
   std::size_t next_ = 0;
-  std::string record_;
-  std::vector<std::string> records_;
+  std::string& record_;
+  const std::function<void(std::string_view)>& emit_;
 };
 
 }  // namespace
@@ -495,7 +497,17 @@ Format::Format(std::string_view text) : descriptors_(text), nodes_(FormatParser(
 
 std::vector<std::string> format_records(const Format& format, std::span<const FormatItem> items,
                                         WriteMode mode) {
-  return RecordBuilder(format, items, mode).run();
+  std::vector<std::string> records;
+  std::string record;
+  record.reserve(160);
+  const std::function<void(std::string_view)> keep = [&records](std::string_view r) { records.emplace_back(r); };
+  RecordBuilder(format, items, mode, record, keep).run();
+  return records;
+}
+
+void for_each_record(const Format& format, std::span<const FormatItem> items, WriteMode mode, std::string& buffer,
+                     const std::function<void(std::string_view)>& emit) {
+  RecordBuilder(format, items, mode, buffer, emit).run();
 }
 
 std::string free_format_record(std::span<const FormatItem> items) {

@@ -24,13 +24,18 @@ std::string load_file(const std::filesystem::path& path) {
   if (!file) throw FileError(path, "cannot open file");
   std::string content;
   const auto size = std::filesystem::file_size(path, ec);
-  if (!ec) content.reserve(static_cast<std::size_t>(size));
-  char buffer[1 << 16];
+  // Straight into the string, in one read when the size is known; a file that grows or is no
+  // regular file is read on in blocks.
+  std::size_t held = 0;
+  std::size_t block = ec ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1;
   for (;;) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-    content.append(buffer, got);
-    if (got < sizeof buffer) break;
+    content.resize(held + block);
+    const std::size_t got = std::fread(content.data() + held, 1, block, file.get());
+    held += got;
+    if (got < block) break;
+    block = std::size_t{1} << 16;
   }
+  content.resize(held);
   if (std::ferror(file.get()) != 0) throw FileError(path, "cannot read file");
   return content;
 }

@@ -131,7 +131,8 @@ void TextWriter::write(const Format& format, std::initializer_list<FormatItem> i
 }
 
 void TextWriter::write(const Format& format, std::span<const FormatItem> items) {
-  for (const std::string& line : format_records(format, items, mode_)) record(line);
+  const std::function<void(std::string_view)> emit = [this](std::string_view line) { record(line); };
+  for_each_record(format, items, mode_, formatted_, emit);
 }
 
 void TextWriter::write_free(std::initializer_list<FormatItem> items) {

@@ -16,6 +16,7 @@
 // carries a single-precision value exactly.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,6 +75,11 @@ class Format {
 // The records that the format makes of the items (at least one record).
 std::vector<std::string> format_records(const Format& format, std::span<const FormatItem> items,
                                         WriteMode mode = WriteMode::layout);
+
+// The same records handed one by one to emit, each built in buffer (its storage reused from call to
+// call); a record's text is valid only during its call.
+void for_each_record(const Format& format, std::span<const FormatItem> items, WriteMode mode, std::string& buffer,
+                     const std::function<void(std::string_view)>& emit);
 
 // One free-format record: a leading blank, then the values separated by one blank; integers in full,
 // reals in the shortest form that reads back to the same single-precision value, texts as they are.

@@ -63,6 +63,7 @@ class TextWriter {
 
   std::ofstream out_;
   std::string pending_;
+  std::string formatted_;  // the record being formatted
   FileStore::Content memory_;  // the file's content when it lives in a store
   std::filesystem::path path_;
   WriteMode mode_ = WriteMode::layout;
