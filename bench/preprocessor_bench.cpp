@@ -4,10 +4,14 @@
 // switch level -2, which shows every checkpoint on the console as it is passed: the time between
 // " Pass 9.10" (before "INDEX.DAT") and " Pass 9.70" (after the numbering) is the renumbering step,
 // the time between " Pass 9.62" and " Pass 9.63" its search alone. The largest node-number
-// differences before and after are the ones the preprocessor reports.
+// differences before and after are the ones the preprocessor reports. Each program runs the same
+// number of times on each mesh; the best wall time and the best CPU time (user and system, all
+// threads) of the runs are shown, and the renumbering times come from the run with the best wall
+// time.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -58,15 +62,33 @@ struct Options {
   std::vector<std::string> meshes = {"quad4", "quad8", "tri3", "tri6"};
   bool ordered_too = false;  // also the meshes numbered row by row
   int IDMAL = 0;             // allocation switch of the preprocessor's set-up file
+  int runs = 3;              // runs of each program per mesh
+  int threads = 0;           // KOLV_THREADS for the programs (0: as set, or every core)
   fs::path keep;             // keep the projects below this folder
 };
 
 struct Result {
   StructuredMesh mesh;
   int edition = 1;
-  Run reader;
+  Run reader;                 // the run with the best wall time
   Run preprocessor;
+  double reader_cpu = 0.0;    // the best CPU time of the runs
+  double preprocessor_cpu = 0.0;
 };
+
+// The program run `runs` times: the run with the best wall time, and the best CPU time. A run that
+// fails ends the series.
+Run best_run(const fs::path& program, const fs::path& work, const fs::path& kolv_root, int runs, double& best_cpu) {
+  Run best;
+  for (int k = 0; k < runs; ++k) {
+    Run run = run_program(program, work, kolv_root);
+    if (k == 0 || run.cpu_seconds < best_cpu) best_cpu = run.cpu_seconds;
+    const bool failed = run.exit_status != 0;
+    if (k == 0 || failed || run.seconds < best.seconds) best = std::move(run);
+    if (failed) break;
+  }
+  return best;
+}
 
 Result run_mesh(const Options& options, const StructuredMesh& mesh, const fs::path& root) {
   Result r;
@@ -84,8 +106,10 @@ Result run_mesh(const Options& options, const StructuredMesh& mesh, const fs::pa
   write_file(work / "TFNAME.TMP", "..\\" + project_file + "\n");
   kolv::bench::write_user_deck(mesh, project, "mesh", project_file);
 
-  r.reader = run_program(options.reader, work, root / "KOLV");
-  if (r.reader.exit_status == 0) r.preprocessor = run_program(options.preprocessor, work, root / "KOLV");
+  r.reader = best_run(options.reader, work, root / "KOLV", options.runs, r.reader_cpu);
+  if (r.reader.exit_status == 0) {
+    r.preprocessor = best_run(options.preprocessor, work, root / "KOLV", options.runs, r.preprocessor_cpu);
+  }
   return r;
 }
 
@@ -96,9 +120,10 @@ std::string seconds(std::optional<double> s) {
   return text;
 }
 
-void print_header() {
-  std::printf("%-16s %8s %8s %3s %9s %9s %9s %6s %9s %9s %7s\n", "mesh", "nodes", "elements", "ed", "reader s",
-              "prepro s", "renumb s", "share", "search s", "before", "after");
+void print_header(const Options& options, int threads) {
+  std::printf("threads %d, best of %d runs of each program; wall and CPU seconds\n", threads, options.runs);
+  std::printf("%-16s %8s %8s %3s %9s %9s %9s %9s %9s %6s %9s %9s %7s\n", "mesh", "nodes", "elements", "ed",
+              "reader s", "rd cpu s", "prepro s", "pp cpu s", "renumb s", "share", "search s", "before", "after");
 }
 
 void print_result(const Result& r) {
@@ -112,10 +137,12 @@ void print_result(const Result& r) {
     share = std::to_string(static_cast<int>(100.0 * *renumbering / p.seconds + 0.5)) + "%";
   const auto before = reported(p, "(BEFORE)");
   const auto after = reported(p, "(AFTER)");
-  std::printf("%-16s %8lld %8lld %3d %9s %9s %9s %6s %9s %9s %7s", r.mesh.name().c_str(),
+  const bool done = p.exit_status == 0;
+  std::printf("%-16s %8lld %8lld %3d %9s %9s %9s %9s %9s %6s %9s %9s %7s", r.mesh.name().c_str(),
               static_cast<long long>(r.mesh.total_nodes()), static_cast<long long>(r.mesh.elements()), r.edition,
-              seconds(r.reader.seconds).c_str(), p.exit_status == 0 ? seconds(p.seconds).c_str() : "-",
-              seconds(renumbering).c_str(), share.c_str(), seconds(search).c_str(),
+              seconds(r.reader.seconds).c_str(), seconds(r.reader_cpu).c_str(), done ? seconds(p.seconds).c_str() : "-",
+              done ? seconds(r.preprocessor_cpu).c_str() : "-", seconds(renumbering).c_str(), share.c_str(),
+              seconds(search).c_str(),
               before ? std::to_string(*before).c_str() : "-", after ? std::to_string(*after).c_str() : "-");
   if (r.reader.exit_status != 0) std::printf("  (reader stopped with %d)", r.reader.exit_status);
   if (r.reader.exit_status == 0 && p.exit_status != 0) std::printf("  (preprocessor stopped with %d)", p.exit_status);
@@ -142,6 +169,10 @@ Options parse(int argc, char** argv) {
       o.ordered_too = true;
     } else if (a == "--idmal") {
       o.IDMAL = std::stoi(value());
+    } else if (a == "--runs") {
+      o.runs = std::max(1, std::stoi(value()));
+    } else if (a == "--threads") {
+      o.threads = std::stoi(value());
     } else if (a == "--keep") {
       o.keep = value();
     } else if (a == "--reader") {
@@ -167,7 +198,7 @@ int main(int argc, char** argv) {
     const fs::path scratch = options.keep.empty()
                                  ? fs::temp_directory_path() / ("preprocessor_bench." + std::to_string(getpid()))
                                  : options.keep;
-    print_header();
+    print_header(options, kolv::bench::program_threads(options.threads));
     int case_number = 0;
     for (const std::string& name : options.meshes) {
       const auto kind = kinds.find(name);

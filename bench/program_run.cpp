@@ -1,5 +1,7 @@
 #include "program_run.hpp"
 
+#include "kolv/thread_count.hpp"
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace kolv::bench {
 
@@ -52,7 +55,14 @@ Run run_program(const fs::path& program, const fs::path& work, const fs::path& k
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.peak_kilobytes = usage.ru_maxrss;
+  const auto seconds_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  run.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
   return run;
+}
+
+int program_threads(int threads) {
+  if (threads > 0) setenv("KOLV_THREADS", std::to_string(threads).c_str(), 1);
+  return kolv::thread_count();
 }
 
 std::optional<std::size_t> find_line(const Run& run, const std::string& prefix, std::size_t from) {

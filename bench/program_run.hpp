@@ -17,7 +17,8 @@ struct Line {
 
 struct Run {
   int exit_status = -1;
-  double seconds = 0.0;
+  double seconds = 0.0;      // wall time
+  double cpu_seconds = 0.0;  // user and system time of the process and its threads
   long long peak_kilobytes = 0;  // largest resident set of the process
   std::vector<Line> lines;       // standard output, line by line as it came
 };
@@ -26,6 +27,10 @@ struct Run {
 // "bench_stderr.txt" in the working folder.
 Run run_program(const std::filesystem::path& program, const std::filesystem::path& work,
                 const std::filesystem::path& kolv_root);
+
+// Sets KOLV_THREADS for the programs run from now on when threads is positive, and returns the
+// thread count they take.
+int program_threads(int threads);
 
 // The time of the first line (from the line `from` on) that begins with the text.
 std::optional<std::size_t> find_line(const Run& run, const std::string& prefix, std::size_t from = 0);
