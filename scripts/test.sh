@@ -7,9 +7,10 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake --preset fixed-capacity -DKOLV_WERROR=ON >/dev/null
-cmake --build --preset fixed-capacity -j "$jobs" --target solver_control_tests solver_continuum_tests
+cmake --build --preset fixed-capacity -j "$jobs" --target solver_control_tests solver_continuum_tests solver_structural_tests
 build/fixed-capacity/tests/solver_control_tests --gtest_brief=1
 build/fixed-capacity/tests/solver_continuum_tests --gtest_brief=1
+build/fixed-capacity/tests/solver_structural_tests --gtest_brief=1
 
 cmake --preset release -DKOLV_WERROR=ON >/dev/null
 cmake --build --preset release -j "$jobs"
