@@ -9,6 +9,7 @@
 #include "chapters.hpp"
 #include "deck_records.hpp"
 #include "kolv/dialog.hpp"
+#include "preprocessor/beam_sections.hpp"
 
 namespace kolv {
 
@@ -21,34 +22,49 @@ namespace {
   input_error_lines(p.frame, lines, 2, 100);
 }
 
-// The integration points of the beam elements, from the point code of card 6.2. Comes with the beam
-// sections.
-void BPOINT(Preprocessor&, int /*point_code*/) {}
-
-// The section and material cards of a beam type are read by the beam-section routines, which this
-// version does not have: a deck with beams stops here.
-[[noreturn]] void beam_sections_not_read(Preprocessor& p) {
-  deck::error(p, "6.2", " Beam sections (chapter 6) are not read by this version", 62);
+// BPOINT with the limit of the solver: 1 to 5 integration points along the beam axis.
+void beam_points(Preprocessor& p) {
+  const BeamPoints points = BPOINT(p.controls.beam_points);
+  if (points.count > solver_axis_points) {
+    deck::error(p, "6.2",
+                deck::free_text({" Point code =", p.controls.beam_points, "gives", points.count,
+                                 "axis points: 1 to 5 are allowed"}));
+  }
+  p.sections.points = points;
 }
 
 void beam_sections(Preprocessor& p) {
   Controls& c = p.controls;
-  BPOINT(p, c.beam_points);
+  MaterialTables& m = p.materials;
+  beam_points(p);
   deck::checkpoint(p, 6.03F);
   switch (c.NBLT) {
-    case 0:  // BMAT1 and BSEC1
-      beam_sections_not_read(p);
-    case 1: {  // the beam materials, their copy for the sections, BSEC2
-      MaterialTables& m = p.materials;
+    case 0:
+      BMAT1(p);
+      BSEC1(p);
+      deck::checkpoint(p, 6.04F);
+      break;
+    case 1:  // the beam materials, their copy for the sections, BSEC2
       m.beam_count = MATDATA(p, c.NLOPT, m.BMAT, MaterialMode::beam);
       DTCOPY<float>(m.BMAT.values, m.RMAT.values, static_cast<std::int64_t>(m.BMAT.values.size()));
-      beam_sections_not_read(p);
-    }
-    case 2:  // BSEC3
-    case 3:  // BMAT4 and BSEC4
-      beam_sections_not_read(p);
+      BSEC2(p);
+      deck::checkpoint(p, 6.05F);
+      break;
+    case 2:
+      BSEC3(p);
+      deck::checkpoint(p, 6.06F);
+      break;
+    case 3:
+      BMAT4(p);
+      BSEC4(p);
+      deck::checkpoint(p, 6.07F);
+      break;
     default:  // any other beam type reads nothing more
       break;
+  }
+  // The solver reads the point curves only after beam material rows: a beam model needs them.
+  if (m.beam_count < 1) {
+    deck::error(p, "6.2", deck::free_text({" Number of beam material rows =", m.beam_count, "is less than 1"}));
   }
   // The beam type kept for the solver input.
   if (c.KTYPEB != 0 && c.NBLT == 3) c.NBLT = 0;
@@ -64,6 +80,12 @@ void beam_card(Preprocessor& p) {
   deck::require_in_range(p, "6.5", "Beam element number", e, 1, p.element_capacity());
   deck::require_in_range(p, "6.5", "Node I", values[0], 1, p.main.NUMNP);
   deck::require_in_range(p, "6.5", "Node J", values[1], 1, p.main.NUMNP);
+  // An active beam takes its section words from a section that chapter 6 gives.
+  if (NEL > 0 && !p.sections.is_given(values[2])) {
+    deck::error(p, "6.5",
+                " Beam element " + std::to_string(NEL) + ": section " + std::to_string(values[2]) +
+                    " is not given in chapter 6");
+  }
   for (int k = 1; k <= 4; ++k) p.element_value(e, k) = values[static_cast<std::size_t>(k - 1)];
   p.element_kind(e) = NEL > 0 ? 2 : -2;
   p.numbers.BMIN = std::min(p.numbers.BMIN, static_cast<int>(e));
@@ -112,6 +134,8 @@ void read_beams(Preprocessor& p) {
     }
   }
   deck::agree_with_dimensions(p, "6.1", "NBEAM", count, p.dims.NBEAM);
+  p.sections.clear();
+  p.materials.beam_count = 0;
   if (count == 0) return;
   Controls& c = p.controls;
   deck::read(p, "6.2", {&c.KTYPEB, &c.beam_points, &c.NBLT});

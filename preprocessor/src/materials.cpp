@@ -79,21 +79,9 @@ void elastic_plastic_row(std::span<float, material_slots> row, int model, float 
       row[5] = v[0] - 1.0F;
       row[6] = 1.0F;
       break;
-    case 3: {
-      const float phi = radians(v[0]);
-      const float c = v[1];
-      const float sin_phi = std::sin(phi);
-      const float cos_phi = std::cos(phi);
-      row[2] = 1.0F;
-      row[3] = 1000.0F;
-      row[4] = 6.0F * sin_phi / (3.0F - sin_phi);
-      row[5] = 6.0F * c * cos_phi / (3.0F - sin_phi) - 1000.0F;
-      row[6] = v[2];
-      row[7] = v[4];
-      row[8] = v[5];
-      row[9] = not_zero(v[3]);
+    case 3:
+      drucker_prager_constants(row, v[0], v[1], std::span<const float, 4>(v.data() + 2, 4));
       break;
-    }
     case 4: {
       const float m = v[0];
       const float s = v[1];
@@ -156,6 +144,21 @@ void check_continuum_row(Preprocessor& p, int MATNO, int MODELNO, int model, std
 
 }  // namespace
 
+void drucker_prager_constants(std::span<float, material_slots> row, float phi_degrees, float c,
+                              std::span<const float, 4> more) {
+  const float phi = radians(phi_degrees);
+  const float sin_phi = std::sin(phi);
+  const float cos_phi = std::cos(phi);
+  row[2] = 1.0F;
+  row[3] = 1000.0F;
+  row[4] = 6.0F * sin_phi / (3.0F - sin_phi);
+  row[5] = 6.0F * c * cos_phi / (3.0F - sin_phi) - 1000.0F;
+  row[6] = more[0];
+  row[7] = more[2];
+  row[8] = more[3];
+  row[9] = not_zero(more[1]);
+}
+
 int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode) {
   const bool continuum = mode == MaterialMode::continuum;
   MaterialTables& m = p.materials;
@@ -184,7 +187,8 @@ int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode)
     } else {
       deck::read(p, material_group, {&MATNO, &MODELNO, &W});
     }
-    deck::require_in_range(p, material_group, "MATNO", MATNO, 1, material_rows);
+    // The solver input holds the beam material rows 1 to the count only.
+    deck::require_in_range(p, material_group, "MATNO", MATNO, 1, continuum ? material_rows : count);
     if (continuum) {
       m.pore_water[static_cast<std::size_t>(MATNO - 1)] = pore_water;
       m.largest_material = std::max(m.largest_material, MATNO);

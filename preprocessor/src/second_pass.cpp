@@ -105,11 +105,7 @@ int IBMPT(const Preprocessor& p) { return p.NBEAM > 0 && p.controls.beam_points 
 int beam_point_count(const Preprocessor& p) {
   if (p.NBEAM == 0) return 2;
   if (IBMPT(p) == 1) return 1;
-  // The integration-point count of the point code of card 6.2.
-  const int code = p.controls.beam_points;
-  if (code == 0) return 3;
-  if (code == 1 || code == 2) return 5;
-  return std::abs(code);
+  return p.sections.points.count;
 }
 
 int total_node_count(const Preprocessor& p) { return p.main.NUMNP + p.main.NMID; }

@@ -40,25 +40,8 @@ const Format point_record("(2(1X,E11.4))");
 const Format load_record("(3(I5,1X),5(E12.5,1X))");
 const Format load_values("(5(1X,E12.5))");
 
-constexpr int section_integers = 13;
-constexpr int section_reals = 18;
-
-// What a beam record takes from its section: the section integer and real tables, the section flag
-// and the two section limits. The section tables come with the beam sections; until then every
-// section is empty, as the tables are at program start.
-struct BeamSection {
-  std::array<int, section_integers> integers{};
-  std::array<float, section_reals> reals{};
-  float flag = 0.0F;
-  float first_limit = 0.0F;
-  float second_limit = 0.0F;
-};
-
-BeamSection beam_section(const Preprocessor&, int /*section*/) { return {}; }
-int beam_section_count(const Preprocessor&) { return 0; }
 int beam_material_rows(const Preprocessor& p) { return p.NBEAM > 0 ? p.materials.beam_count : 0; }
-// The points (x, y) of the curve of a section; none until the section tables exist.
-std::array<float, 2> curve_point(const Preprocessor&, int /*section*/, int /*point*/) { return {}; }
+int beam_section_count(const Preprocessor& p) { return p.NBEAM > 0 ? p.sections.count : 0; }
 
 // The number a node is written under: its new number when the nodes are renumbered; 0 stays 0.
 int written_node(Preprocessor& p, int n) {
@@ -142,7 +125,7 @@ void write_control_records(Preprocessor& p, TextWriter& out) {
   const bool continuum = p.main.NCONT > 0;
   const bool beams = p.NBEAM > 0;
   const int KBEAM = !beams ? 0 : c.KTYPEB == 0 ? 3 : c.NBLT == 3 ? 0 : c.NBLT;
-  const int rule_kind = !beams ? 0 : c.beam_points >= 3 ? 1 : c.beam_points < 0 ? 2 : 0;
+  const int rule_kind = beams ? p.sections.points.rule_kind : 0;
 
   out.write(integers, {c.run_kind});
   out.write(title_record, {c.title});
@@ -162,8 +145,8 @@ void write_control_records(Preprocessor& p, TextWriter& out) {
 
   const int beam_rows = beam_material_rows(p);
   out.write(integers, {total_node_count(p), p.NTRUSS, p.NBEAM, p.main.NCONT, beam_rows, beam_rows});
-  out.write(integers, {continuum ? p.materials.largest_material : 0, beams ? beam_section_count(p) : 0, s.NLOAD,
-                       IBMPT(p), p.renumbering_flag});
+  out.write(integers, {continuum ? p.materials.largest_material : 0, beam_section_count(p), s.NLOAD, IBMPT(p),
+                       p.renumbering_flag});
   out.write(real_and_integers, {c.DEMAX, c.NSUBMAX, c.control_value_2});
   out.write(integers, {s.NUMLH, s.NUMSP});
   const BodyForce& b = s.body_force;
@@ -247,15 +230,21 @@ void write_beams(Preprocessor& p, TextWriter& out) {
       out.write(reals, {0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
       continue;
     }
-    const BeamSection s = beam_section(p, p.element_value(e, 3));
-    const auto& i = s.integers;
-    const auto& r = s.reals;
-    out.write(integers, {e, written_node(p, p.element_value(e, 1)), written_node(p, p.element_value(e, 2)), i[0], i[1],
-                         i[2], i[3], i[4]});
-    out.write(integers, {i[5], i[6], i[7], i[8], i[9], i[10], i[11], i[12]});
-    out.write(reals, {r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9]});
-    out.write(beam_record_4, {whole_number(r[0]), r[1], s.flag, s.first_limit, s.second_limit});
-    out.write(reals, {r[10], r[11], r[12], r[13], r[14], r[15], r[16]});
+    const BeamSectionTables& t = p.sections;
+    const int S = p.element_value(e, 3);
+    std::vector<FormatItem> first = {e, written_node(p, p.element_value(e, 1)), written_node(p, p.element_value(e, 2))};
+    std::vector<FormatItem> second;
+    for (int w = 1; w <= section_integer_words; ++w) (w <= 5 ? first : second).emplace_back(t.integer(S, w));
+    out.write(integers, first);
+    out.write(integers, second);
+    std::vector<FormatItem> third;
+    for (int w = 3; w <= 10; ++w) third.emplace_back(t.real(S, w));
+    out.write(reals, third);
+    out.write(beam_record_4,
+              {whole_number(t.real(S, 1)), t.real(S, 2), t.flag(S), t.first_limit(S), t.second_limit(S)});
+    std::vector<FormatItem> fifth;
+    for (int w = 11; w <= 17; ++w) fifth.emplace_back(t.real(S, w));
+    out.write(reals, fifth);
   }
 }
 
@@ -386,14 +375,12 @@ void WRMAT(Preprocessor& p) {
     const int rows = beam_material_rows(p);
     for (int i = 1; i <= rows; ++i) material(i, m.BMAT, nullptr);
     for (int i = 1; i <= rows; ++i) material(i, m.RMAT, nullptr);
+    const BeamSectionTables& t = p.sections;
     for (int c = 1; c <= beam_section_count(p); ++c) {
-      int n = beam_section(p, c).integers[11];
+      int n = t.integer(c, 12);
       if (n == 0) n = 1;
       out.write(point_count_record, {n});
-      for (int k = 1; k <= n; ++k) {
-        const auto point = curve_point(p, c, k);
-        out.write(point_record, {point[0], point[1]});
-      }
+      for (int k = 1; k <= n; ++k) out.write(point_record, {t.pair(c, k)[0], t.pair(c, k)[1]});
     }
   }
 }

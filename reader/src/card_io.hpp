@@ -67,4 +67,24 @@ inline void require_not_negative(Reader& r, int count, std::string_view group, c
   if (count < 0) card_error(r, group, std::string(" ") + name + " is less than 0 ", stop_code);
 }
 
+// A card whose values are all echoed as reals; the echo holds `echoed` values (the card's own count
+// when 0), the values the card leaves out keeping what the value array held.
+inline void real_card(Reader& r, std::string_view label, int min_count, int max_count, int echoed = 0) {
+  const int n = read(r, label, min_count, max_count);
+  std::vector<FormatItem> items;
+  for (int i = 1; i <= (echoed > 0 ? echoed : n); ++i) items.emplace_back(value(r, i));
+  static const Format reals("(10(E12.5,1X))");
+  echo(r, reals, items);
+}
+
+// The element-kind entry of an element number of the mesh file (a negative number counts by its
+// absolute value); a number outside the table is an input error of the card group (stop 100).
+inline std::uint8_t& element_kind_entry(Reader& r, std::string_view group, int NEL) {
+  const long long number = NEL < 0 ? -static_cast<long long>(NEL) : NEL;
+  if (number < 1 || number > static_cast<long long>(element_kind_capacity)) {
+    card_error(r, group, " Element number " + std::to_string(NEL) + " is outside 1 to 100000 ", 100);
+  }
+  return r.element_kind[static_cast<std::size_t>(number - 1)];
+}
+
 }  // namespace kolv::cards

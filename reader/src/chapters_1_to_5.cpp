@@ -14,6 +14,7 @@ namespace {
 using cards::echo;
 using cards::ivalue;
 using cards::preset;
+using cards::real_card;
 using cards::value;
 
 const Format integers("(10(I5,1X))");
@@ -28,14 +29,6 @@ const Format model_not_available("(' MODELNO = ',I5,' IS NOT AVAILABLE ')");
 
 constexpr int node_limit = 99990;
 constexpr int element_limit = 99990;
-
-// A card whose values are all echoed as reals.
-void real_card(Reader& r, const char* label, int min_count, int max_count) {
-  const int n = cards::read(r, label, min_count, max_count);
-  std::vector<FormatItem> items;
-  for (int i = 1; i <= n; ++i) items.emplace_back(value(r, i));
-  echo(r, reals, items);
-}
 
 void title_line(Reader& r) {
   std::string line;
@@ -162,12 +155,7 @@ void element_cards(Reader& r) {
     const int NEL = ivalue(r, 1);
     echo(r, element_card, {NEL, ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), ivalue(r, 5), ivalue(r, 6),
                            ivalue(r, 7), ivalue(r, 8), ivalue(r, 9), ivalue(r, 10), value(r, 11), value(r, 12)});
-    const long long number = NEL < 0 ? -static_cast<long long>(NEL) : NEL;
-    if (number < 1 || number > static_cast<long long>(element_kind_capacity)) {
-      cards::card_error(r, "5.4", " Element number " + std::to_string(NEL) + " is outside 1 to 100000 ", 100);
-    }
-    r.element_kind[static_cast<std::size_t>(number - 1)] =
-        value(r, 12) < 0.0F ? kind_continuum_negative_twelfth : kind_continuum;
+    cards::element_kind_entry(r, "5.4", NEL) = value(r, 12) < 0.0F ? kind_continuum_negative_twelfth : kind_continuum;
   }
 }
 

@@ -1,4 +1,4 @@
-// The count cards of chapters 6 and 7 and chapter 8 (element activity rows). Beams and trusses are
+// Chapter 6 (beams), the count card of chapter 7 and chapter 8 (element activity rows). Trusses are
 // not read yet: a deck that gives them stops with an input error that says so.
 
 #include <string>
@@ -24,10 +24,7 @@ const Format activity_row("(4(I6,1X))");
 }  // namespace
 
 void read_count_cards_6_to_8(Reader& r) {
-  cards::read(r, "6.1", 1, 1);
-  r.NBEAM = ivalue(r, 1);
-  echo(r, integers, {r.NBEAM});
-  if (r.NBEAM != 0) not_read_yet(r, "6.1", "Beam elements (chapter 6)", 61);
+  read_chapter_6(r);
 
   cards::read(r, "7.1", 1, 1);
   r.NTRUSS = ivalue(r, 1);

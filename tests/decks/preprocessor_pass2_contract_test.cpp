@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "../preprocessor/solver_input_reader.hpp"
-#include "kolv/status_files.hpp"
-#include "run_program.hpp"
-#include "temp_folder.hpp"
+#include "chain_fixture.hpp"
 
 #if defined(KOLV_READER_EXE) && defined(KOLV_PREPROCESSOR_EXE)
 
 namespace {
 
+using kolv::test::input_node;
+using kolv::test::input_numbers;
+using kolv::test::PreprocessorToSolver;
 using kolv::test::SolverInput;
 using kolv::test::TempProject;
 
@@ -83,64 +83,6 @@ const char* const staged_mesh =
     "  NEL   I1   I2   I3   I4   M5   M6   M7   M8 MATC   THIC    DEN\n"
     "    1    1    2    5    4    0    0    0    0    1    1.0    0.0\n"
     "    2    2    3    6    5    0    0    0    0    2    0.5    0.0\n";
-
-struct PreprocessorToSolver : ::testing::Test {
-  void SetUp() override {
-    TempProject::write(project.config() / "PROGRAM.DAT", " 1\n");
-    TempProject::write(project.config() / "MANUAL.DAT", " 0\n");
-    TempProject::write(project.config() / "Merva" / "Merva_Q7.dat", " 0 0 0\n");
-    TempProject::write(project.config() / "DEBUG" / "Kolv_Q7.dat", " 0 0 0 0 0\n");
-    TempProject::write(project.work() / "TFNAME.TMP", "..\\model.prj\n");
-    TempProject::write(project.project() / "model.prj",
-                       "Mesh file\nmodel.msh\nData file\nmodel.dat\nPost file\nmodel.pos\n");
-    TempProject::write(project.project() / "model.pos", "0\n0\n");
-  }
-  void use_example() {
-    const std::filesystem::path example = std::filesystem::path(KOLV_EXAMPLES_DIR) / "block";
-    for (const char* name : {"block.msh", "block.dat", "block.pos"}) {
-      std::filesystem::copy_file(example / name, project.project() / std::string(name).replace(0, 5, "model"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-  }
-  // The reader and the preprocessor, each to its status 0.
-  void prepare() {
-    const auto reader = kolv::test::run_program(KOLV_READER_EXE, project.work(), project.kolv_root());
-    ASSERT_EQ(reader.exit_status, 0) << reader.out;
-    const auto preprocessor = kolv::test::run_program(KOLV_PREPROCESSOR_EXE, project.work(), project.kolv_root());
-    ASSERT_EQ(preprocessor.exit_status, 0) << preprocessor.out << preprocessor.err;
-    EXPECT_NE(preprocessor.out.find("\n END OF MERVA\n"), std::string::npos);
-    EXPECT_EQ(kolv::read_single_integer(project.config() / "MERVA.DAT"), 0);
-  }
-  // The solver reads the control records, the nodes, the renumbering list, the elements and the
-  // materials of the file, writes one element record per element and shows the band width.
-  void solve() {
-#ifdef KOLV_SOLVER_EXE
-    const auto solver = kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
-    EXPECT_EQ(solver.exit_status, 0) << solver.out;
-    EXPECT_EQ(kolv::read_single_integer(project.config() / "KOLVMS.DAT"), 0);
-    EXPECT_NE(solver.out.find("\n RELEM:        \n MBAND        ="), std::string::npos) << solver.out;
-    EXPECT_EQ(std::filesystem::file_size(project.work() / "T9.TMP"), 2 * 356U);
-#endif
-  }
-  SolverInput solver_input() { return kolv::test::read_solver_input(project.work() / "KVQ7DT.DAT"); }
-  TempProject project;
-};
-
-// The input number of every internal node number, from the renumbering list (or the same number).
-std::vector<int> input_numbers(const SolverInput& s) {
-  std::vector<int> input(s.nodes.size() + 1);
-  for (std::size_t n = 1; n < input.size(); ++n) {
-    const int internal = s.renumbering.empty() ? static_cast<int>(n) : s.renumbering[n - 1];
-    input.at(static_cast<std::size_t>(internal)) = static_cast<int>(n);
-  }
-  return input;
-}
-
-// The node record of input node n.
-const SolverInput::Node& input_node(const SolverInput& s, int n) {
-  const int internal = s.renumbering.empty() ? n : s.renumbering.at(static_cast<std::size_t>(n - 1));
-  return s.nodes.at(static_cast<std::size_t>(internal - 1));
-}
 
 TEST_F(PreprocessorToSolver, StagedContinuumDeckReadsBackInTheSolversOrder) {
   TempProject::write(project.project() / "model.dat", staged_data);

@@ -90,14 +90,6 @@ TEST_F(Merva, StopCodesOfTheDeckAndItsLimits) {
        "  Number of step ranges = 101 is outside 1 to 100"},
       {"quadratic flag 2", [](CheckedDeck& d) { d.card_3_1_1 = "1 2 1 2 1.0E-5"; }, 1, 100,
        "  Quadratic-element flag = 2 is outside 0 to 1"},
-      {"beams", [](CheckedDeck& d) { d.beam_sections = {"1 1 0"}; d.beams = {"2 1 2 1 0"}; }, 1, 62,
-       "  Beam sections (chapter 6) are not read by this version"},
-      {"beams of type 1 after their materials",
-       [](CheckedDeck& d) {
-         d.beam_sections = {"1 1 1", "1", "1 1 24", "2.0E5 0.3"};
-         d.beams = {"2 1 2 1 0"};
-       },
-       1, 62, "  Beam sections (chapter 6) are not read by this version"},
       {"value that is not a number", [](CheckedDeck& d) { d.nodes[1] = "2 0 x 1 1 1 1.0 0.0"; }, 1, 300,
        "  File: MESSAGE.TMP"},
       {"end of the deck", [](CheckedDeck& d) { d.rest.clear(); d.trusses.clear(); d.truss_count = 1; }, 1, 300,
@@ -106,24 +98,12 @@ TEST_F(Merva, StopCodesOfTheDeckAndItsLimits) {
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);
     set_edition(c.edition);
-    for (const char* name : {"MERVA.DAT", "MERVA_L1.DAT", "MERVA_L2.DAT"}) {
-      TempProject::write(project.config() / name, " 0\n");
-    }
+    reset_status_files();
     CheckedDeck deck;
     c.change(deck);
     EXPECT_EQ(run(deck), c.code);
-    for (const char* name : {"MERVA.DAT", "MERVA_L1.DAT", "MERVA_L2.DAT"}) EXPECT_EQ(status(name), 1) << name;
     // "MESSAGE.INP": the count, then eight lines of 60 columns, the message lines first.
-    const auto shown = message();
-    ASSERT_EQ(shown.size(), 9U);
-    const std::size_t count = std::stoul(shown[0]);
-    ASSERT_GE(count, 2U);
-    std::string expected = c.last_line.substr(0, 60);
-    expected.resize(60, ' ');
-    EXPECT_EQ(shown[count], expected);
-    const auto written = solver_input();
-    ASSERT_FALSE(written.empty());
-    EXPECT_EQ(written.back(), c.last_line);
+    expect_input_error(c.last_line);
   }
 }
 
@@ -204,10 +184,14 @@ TEST_F(Merva, TrussMaterialCardsFollowNLOPTAndBondSlip) {
   EXPECT_EQ(pre->embedded_truss_flag, 0);
 }
 
-TEST_F(Merva, BeamCardsOfABeamTypeWithoutSectionCards) {
+TEST_F(Merva, BeamCardsAndTheBeamTypeKeptForTheSolver) {
   CheckedDeck deck;
-  // A beam type outside 0 to 3 reads no section cards; beam condition code 0 then keeps type 3.
-  deck.beam_sections = {"0 2 9"};
+  // Four equivalent sections (beam type 2); beam condition code 0 then keeps beam type 3.
+  deck.beam_sections = {"0 2 2", "4"};
+  for (int s = 1; s <= 4; ++s) {
+    deck.beam_sections.push_back(std::to_string(s) + " 0 0 0 0.0 1.0");
+    deck.beam_sections.push_back("0.5 0.5 1.0 1.0 0.083333336 2.0E5 0.2");
+  }
   deck.beams = {"3 1 2 4 0", "-2 2 3 4 1"};
   deck.elements[0] = "1 1 2 3 4 0 0 0 0 1 1.0 0.0";
   ASSERT_EQ(run(deck), 0);

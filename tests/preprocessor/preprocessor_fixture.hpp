@@ -144,6 +144,33 @@ struct PreprocessorProject : ::testing::Test {
     pre->files.solver_input.close();
     return lines_of(TempProject::read(project.work() / "KVQ7DT.DAT"));
   }
+  // Marks the status files as after a good run, so that an error must write them anew.
+  void reset_status_files() {
+    for (const char* name : {"MERVA.DAT", "MERVA_L1.DAT", "MERVA_L2.DAT"}) {
+      TempProject::write(project.config() / name, " 0\n");
+    }
+  }
+  // After an input error: status 1 in the three status files, and the message's last line (the
+  // given text; the start of it when `whole` is false) last in "KVQ7DT.DAT" and shown last in
+  // "MESSAGE.INP" (60 columns).
+  void expect_input_error(const std::string& last_line, bool whole = true) {
+    for (const char* name : {"MERVA.DAT", "MERVA_L1.DAT", "MERVA_L2.DAT"}) EXPECT_EQ(status(name), 1) << name;
+    const auto shown = message();
+    ASSERT_EQ(shown.size(), 9U);
+    const std::size_t count = std::stoul(shown[0]);
+    ASSERT_GE(count, 2U);
+    const auto written = solver_input();
+    ASSERT_FALSE(written.empty());
+    if (whole) {
+      std::string expected = last_line.substr(0, 60);
+      expected.resize(60, ' ');
+      EXPECT_EQ(shown[count], expected);
+      EXPECT_EQ(written.back(), last_line);
+    } else {
+      EXPECT_EQ(shown[count].substr(0, last_line.size()), last_line);
+      EXPECT_EQ(written.back().substr(0, last_line.size()), last_line);
+    }
+  }
 
   TempProject project;
   std::istringstream in;

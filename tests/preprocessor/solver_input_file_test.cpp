@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "beam_chapters.hpp"
 #include "pass2_fixture.hpp"
 
 namespace {
 
+using kolv::test::beam_chapter;
 using kolv::test::CheckedDeck;
 using kolv::test::LaterChapters;
 using kolv::test::Pass2Project;
@@ -206,10 +208,10 @@ TEST_F(SolverInputFile, ModelWithoutContinuumElements) {
   EXPECT_EQ(s.trusses[0].hosts[1][0], 0);
 }
 
-TEST_F(SolverInputFile, BeamsWithoutSectionTables) {
+TEST_F(SolverInputFile, InactiveBeamBetweenContinuumAndActiveBeams) {
   keep_input_numbers();
   CheckedDeck deck;
-  deck.beam_sections = {"0 2 9"};  // a beam type that reads no section cards
+  deck.beam_sections = beam_chapter(0, 2, 2, 4);
   deck.beams = {"3 1 2 4 0", "-2 2 3 4 1"};
   ASSERT_EQ(run(deck, LaterChapters{}), 0);
   SolverInput s;
@@ -218,9 +220,43 @@ TEST_F(SolverInputFile, BeamsWithoutSectionTables) {
   EXPECT_EQ(std::vector<int>({s.read3[1], s.read3[2], s.read3[7], s.read8[3]}), std::vector<int>({0, 3, 0, 0}));
   ASSERT_EQ(s.beams.size(), 2U);
   EXPECT_EQ(s.beams[0].first, (std::array<int, 8>{-2, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(s.beams[1].first[0], 3);
-  EXPECT_EQ(s.beams[1].first[2], 2);
+  EXPECT_EQ(s.beams[0].second, (std::array<int, 8>{}));
+  EXPECT_EQ(s.beams[0].third, (std::array<float, 8>{}));
+  EXPECT_EQ(s.beams[0].history, 0);
+  EXPECT_EQ(s.beams[0].fourth, (std::array<float, 4>{}));
+  EXPECT_EQ(s.beams[0].fifth, (std::array<float, 7>{}));
+  // Beam 3 on section 4: five points along the axis.
+  EXPECT_EQ(s.beams[1].first, (std::array<int, 8>{3, 1, 2, 4, 0, 0, 5, 1}));
   EXPECT_EQ(file("ELTYPE.DAT"), (std::vector<std::string>{" 1", "-2", " 2"}));
+  // Every section has a curve: a count of 0 is written as 1 with the point (0, 0).
+  EXPECT_EQ(s.read8[1], 4);
+  EXPECT_EQ(s.point_curves, (std::vector<std::vector<std::array<float, 2>>>(4, {{0.0F, 0.0F}})));
+}
+
+struct BeamKindCase {
+  int KTYPEB, point_code, NBLT;
+  std::array<int, 4> written;  // KTYPEB, KBEAM, rule kind, IBMPT
+  int points;                  // integration points of the beam record
+};
+
+TEST_F(SolverInputFile, BeamKindRuleKindAndResultPoint) {
+  const std::vector<BeamKindCase> cases = {
+      {0, 0, 0, {0, 3, 0, 0}, 3}, {1, 1, 3, {1, 0, 0, 1}, 5}, {1, 2, 2, {1, 2, 0, 0}, 5},
+      {2, 3, 1, {2, 1, 1, 0}, 3}, {0, -4, 3, {0, 3, 2, 0}, 4}, {3, 5, 0, {3, 0, 1, 0}, 5},
+  };
+  for (const BeamKindCase& c : cases) {
+    SCOPED_TRACE("KTYPEB " + std::to_string(c.KTYPEB) + ", point code " + std::to_string(c.point_code) +
+                 ", NBLT " + std::to_string(c.NBLT));
+    CheckedDeck deck;
+    deck.beam_sections = beam_chapter(c.KTYPEB, c.point_code, c.NBLT);
+    deck.beams = {"2 4 3 1 0"};
+    ASSERT_EQ(run(deck, LaterChapters{}), 0);
+    SolverInput s;
+    ASSERT_NO_THROW(s = solver_file());
+    EXPECT_EQ((std::array<int, 4>{s.read3[1], s.read3[2], s.read3[7], s.read8[3]}), c.written);
+    ASSERT_EQ(s.beams.size(), 1U);
+    EXPECT_EQ(s.beams[0].first[6], c.points);
+  }
 }
 
 TEST_F(SolverInputFile, MaterialRowsCarryTheirSinglePrecisionValues) {

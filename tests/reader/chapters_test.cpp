@@ -6,102 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "kolv/errors.hpp"
-#include "kolv/free_format.hpp"
 #include "kolv/status_files.hpp"
-#include "reader/reader.hpp"
-#include "temp_folder.hpp"
+#include "reader_fixture.hpp"
 
 namespace {
 
-using kolv::test::TempProject;
-
-// The data file of a one-element model, one entry a card (an entry may hold several lines).
-std::vector<std::string> base_data() {
-  return {
-      "1",               // 0: 1.1
-      "Tiny block",      // 1: title
-      "0 2 1 0 0.0",     // 2: 3.1.1
-      "1 1 10 0 0.001",  // 3: 3.1.2
-      "0 0",             // 4: 3.1.2
-      "4",               // 5: 4.1
-      "1",               // 6: 5.1
-      "1 0 0",           // 7: 5.2.1
-      "0",               // 8: 5.2.2
-      "1",               // 9: 5.3.1
-      "1 1 0.0 0",       // 10: 5.3.2.1
-      "30000 0.3 0",     // 11: 5.3.2.2
-      "0",               // 12: 5.5.1
-      "0",               // 13: 6.1
-      "0",               // 14: 7.1
-      "0",               // 15: 8.1
-      "0 0.0 0.0",       // 16: 9.1
-      "1",               // 17: 10.1
-      "3 2 1 -10",       // 18: 10.2
-      "1 2",             // 19: 10.3
-      "0 0\n1 1",        // 20: load-time table
-      "0",               // 21: 10.5.1
-      "0",               // 22: 10.6.1
-      "0",               // 23: 10.7.1
-  };
-}
-
-std::vector<std::string> base_mesh() {
-  return {"mesh", "title", " 4 1 0 0", "nodes", "heading",
-          "1 1 1 1 1 1 0 0", "2 0 1 1 1 1 1 0", "3 0 0 1 1 1 1 1", "4 1 0 1 1 1 0 1",
-          "elements", "heading", "1 1 2 3 4 0 0 0 0 1 1.0 0.0"};
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& l : lines) text += l + "\n";
-  return text;
-}
-
+using kolv::test::base_data;
+using kolv::test::base_mesh;
 using kolv::test::lines_of;
-
-// The values of a record read back as single precision, as the preprocessor reads them.
-std::vector<float> numbers_of(const std::string& record) {
-  std::vector<float> values;
-  for (auto token : kolv::split_values(record)) {
-    float v = 0;
-    EXPECT_TRUE(kolv::parse_real(token, v)) << record;
-    values.push_back(v);
-  }
-  return values;
-}
-
-struct ReaderDeck : ::testing::Test {
-  void SetUp() override {
-    project.enter();
-    TempProject::write(project.config() / "PROGRAM.DAT", " 1\n");
-    TempProject::write(project.config() / "MANUAL.DAT", " 0\n");
-    TempProject::write(project.work() / "TFNAME.TMP", "..\\t.prj\n");
-    TempProject::write(project.project() / "t.prj", "M\nt.msh\nD\nt.dat\nP\nt.pos\n");
-    TempProject::write(project.project() / "t.pos", "0\n0\n");
-  }
-  // Runs the reader on the deck; returns the stop code, 0 after a normal end.
-  int run(const std::vector<std::string>& data, const std::vector<std::string>& mesh = base_mesh()) {
-    TempProject::write(project.project() / "t.dat", joined(data));
-    TempProject::write(project.project() / "t.msh", joined(mesh));
-    reader = std::make_unique<kolv::Reader>(console);
-    try {
-      kolv::run_reader(*reader);
-    } catch (const kolv::StopError& s) {
-      reader.reset();  // closes the checked deck, as the end of the program does
-      return s.code();
-    }
-    return 0;
-  }
-  std::vector<std::string> checked() { return lines_of(TempProject::read(project.work() / "MESSAGE.TMP")); }
-  std::vector<std::string> keydim() { return lines_of(TempProject::read(project.work() / "KEYDIM.TMP")); }
-
-  TempProject project;
-  std::istringstream in;
-  std::ostringstream out;
-  kolv::Console console{in, out};
-  std::unique_ptr<kolv::Reader> reader;
-};
+using kolv::test::numbers_of;
+using kolv::test::ReaderDeck;
+using kolv::test::TempProject;
 
 TEST_F(ReaderDeck, SmallContinuumDeckGivesCheckedDeckAndModelDimensions) {
   ASSERT_EQ(run(base_data()), 0);
@@ -196,7 +111,6 @@ TEST_F(ReaderDeck, StopCodesOfChaptersOneToTen) {
       {"negative NLOAD", {{17, "-1"}}, -1, "", 101, {"  ERROR IN CARD GROUP 10.1"}},
       {"element number 0", {}, 11, "0 1 2 3 4 0 0 0 0 1 1.0 0.0", 100, {"  ERROR IN CARD GROUP 5.4"}},
       {"element number 100001", {}, 11, "100001 1 2 3 4 0 0 0 0 1 1.0 0.0", 100, {"  ERROR IN CARD GROUP 5.4"}},
-      {"beams", {{13, "2"}}, -1, "", 61, {"  ERROR IN CARD GROUP 6.1"}},
       {"trusses", {{14, "1"}}, -1, "", 71, {"  ERROR IN CARD GROUP 7.1"}},
   };
   for (const StopCase& c : cases) {
@@ -210,26 +124,7 @@ TEST_F(ReaderDeck, StopCodesOfChaptersOneToTen) {
     if (c.mesh_line >= 0) mesh[static_cast<std::size_t>(c.mesh_line)] = c.mesh_text;
     std::filesystem::remove(project.work() / "MESSAGE.INP");
     EXPECT_EQ(run(data, mesh), c.code);
-    EXPECT_EQ(kolv::read_single_integer(project.config() / "DKOLV.DAT"), 1);
-    const auto deck = checked();
-    ASSERT_GE(deck.size(), c.last_lines.size());
-    // The expected lines stand together among the last eight lines of the checked deck (each
-    // compared over its own length).
-    const auto matches_at = [&](std::size_t at) {
-      for (std::size_t i = 0; i < c.last_lines.size(); ++i) {
-        if (at + i >= deck.size() || deck[at + i].substr(0, c.last_lines[i].size()) != c.last_lines[i]) return false;
-      }
-      return true;
-    };
-    bool found = false;
-    for (std::size_t at = deck.size() > 8 ? deck.size() - 8 : 0; at < deck.size() && !found; ++at) found = matches_at(at);
-    EXPECT_TRUE(found || c.last_lines.empty()) << "last line: " << deck.back();
-    const auto message = lines_of(TempProject::read(project.work() / "MESSAGE.INP"));
-    ASSERT_EQ(message.size(), 9U);
-    const int count = std::stoi(message[0]);
-    ASSERT_GE(count, 2);
-    // The dialog shows the last lines of the checked deck.
-    EXPECT_EQ(message[static_cast<std::size_t>(count)], (deck.back() + std::string(60, ' ')).substr(0, 60));
+    expect_input_error(c.last_lines);
   }
 }
 

@@ -49,7 +49,7 @@ struct MaterialTables {
   std::array<float, joint_value_count> joint_values{};  // fourth value of a model-5 card, signed
   int largest_material = 0;  // largest continuum material number read
   int continuum_count = 0;   // material count of card 5.3.1
-  int beam_count = 0;        // material count of card 6.4.1.1
+  int beam_count = 0;        // beam material rows (of BMAT and RMAT) that the solver input holds
   // Truss materials by MATNO: A, WL, E, STRSI; SIGYC, SIGYT, EPSILONF, I, YMAX; ME; MS; Kslip, Cmax,
   // Cres, Umax, Ures, Dslip; one value not used. Zero at start, kept between the passes.
   RowTable<material_rows, truss_material_slots> truss;
@@ -65,5 +65,10 @@ struct Preprocessor;
 // the pore-water factors, the JCUR rows, the signed joint values, the largest material number and
 // the copies of other materials. Returns the material count.
 int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode);
+
+// Values 3 to 10 of a material row with a Drucker-Prager yield surface, from the friction angle phi
+// (degrees), the cohesion c and the four further values of the card in card order.
+void drucker_prager_constants(std::span<float, material_slots> row, float phi_degrees, float c,
+                              std::span<const float, 4> more);
 
 }  // namespace kolv

@@ -12,6 +12,7 @@
 #include "kolv/record_file.hpp"
 #include "kolv/text_reader.hpp"
 #include "kolv/text_writer.hpp"
+#include "preprocessor/beam_sections.hpp"
 #include "preprocessor/element_ranges.hpp"
 #include "preprocessor/materials.hpp"
 #include "preprocessor/midside_nodes.hpp"
@@ -121,6 +122,7 @@ struct Preprocessor {
   ArraySizes sizes;       // what the arrays are carved by at present
   Controls controls;
   MaterialTables materials;
+  BeamSectionTables sections;  // beam sections of chapter 6
   ElementNumbers numbers;  // of the current pass
   ElementRanges ranges;
   int card_nodes = 0;      // count of card 4.1 in the current pass

@@ -89,7 +89,8 @@ void FILETYPE(Reader& r, TextReader& project);
 
 // The chapters, in deck order (each reads its cards and writes their echo records).
 void read_chapters_1_to_5(Reader& r);
-void read_count_cards_6_to_8(Reader& r);
+void read_count_cards_6_to_8(Reader& r);  // chapter 6, card 7.1 and chapter 8
+void read_chapter_6(Reader& r);
 void read_chapters_9_and_10(Reader& r);
 void read_closing_cards_11_and_12(Reader& r);
 // "KEYDIM.TMP": the model dimensions, five records.

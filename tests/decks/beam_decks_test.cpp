@@ -1,0 +1,269 @@
+// A plane-strain block of two quadrilaterals with a lining of two beams along its top, once for each
+// beam type, from the user's files through DkolvQ7 and MervaQ7: "KVQ7DT.DAT", read back in the
+// solver's order, holds five records per beam, the beam material rows twice and one point curve per
+// section, every value as worked out by hand from the deck.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "chain_fixture.hpp"
+
+#if defined(KOLV_READER_EXE) && defined(KOLV_PREPROCESSOR_EXE)
+
+namespace {
+
+using kolv::test::input_numbers;
+using kolv::test::SolverInput;
+using kolv::test::TempProject;
+
+using BeamDecks = kolv::test::PreprocessorToSolver;
+
+// The data file: nonlinear analysis of two load steps, one continuum material, chapter 6 as given,
+// a load at node 5.
+std::string data_file(const std::string& title, const std::string& chapter_6) {
+  return "1\n" + title + "\n1 2 1 0 0.0\n1 1 10 0 0.001\n0 0\n6\n2\n1 0 0\n0\n1\n1 1 0.0 0\n30000 0.3 20\n0\n2\n" +
+         chapter_6 + "\n0\n0\n0 0.0 -1.0\n1\n5 2 1 -10\n1 2\n0 0\n3 1\n0\n0\n0\n";
+}
+
+const char* const lined_block =
+    "Lined block\n"
+    "two quadrilaterals with two beams along their top\n"
+    "    6    2    2    0\n"
+    "Nodes\n"
+    " NODE  IDX  IDY  IDT  IEX  IEY     X     Y\n"
+    "    1    1    1    1    1    1   0.0   0.0\n"
+    "    2    0    1    1    1    1   1.0   0.0\n"
+    "    3    0    1    1    1    1   2.0   0.0\n"
+    "    4    1    0    0    1    1   0.0   1.0\n"
+    "    5    0    0    0    1    1   1.0   1.0\n"
+    "    6    0    0    0    1    1   2.0   1.0\n"
+    "Continuum elements\n"
+    "  NEL   I1   I2   I3   I4   M5   M6   M7   M8 MATC   THIC    DEN\n"
+    "    1    1    2    5    4    0    0    0    0    1    1.0    0.0\n"
+    "    2    2    3    6    5    0    0    0    0    1    1.0    0.0\n"
+    "Beam elements\n"
+    "  NEL    I    J MSEC NODEK\n"
+    "    3    4    5    1    0\n"
+    "    4    5    6    2    0\n";
+
+const float none = 1.0E30F;
+
+template <std::size_t N>
+void expect_values(const std::array<float, N>& actual, const std::array<float, N>& expected, const std::string& what) {
+  for (std::size_t k = 0; k < N; ++k) {
+    EXPECT_NEAR(actual[k], expected[k], 2.0E-6F * std::max(1.0F, std::fabs(expected[k])))
+        << what << ", value " << k + 1;
+  }
+}
+
+// The five records of a beam: record 1 with the input numbers of its end nodes.
+struct BeamRecords {
+  std::array<int, 8> first;
+  std::array<int, 8> second;
+  std::array<float, 8> third;
+  int history;
+  std::array<float, 4> fourth;
+  std::array<float, 7> fifth;
+};
+
+void expect_beams(const SolverInput& s, const std::vector<BeamRecords>& expected) {
+  const std::vector<int> input = input_numbers(s);
+  ASSERT_EQ(s.beams.size(), expected.size());
+  for (std::size_t b = 0; b < expected.size(); ++b) {
+    const SolverInput::Beam& beam = s.beams[b];
+    const BeamRecords& e = expected[b];
+    const std::string what = "beam " + std::to_string(e.first[0]);
+    std::array<int, 8> first = beam.first;
+    first[1] = input.at(static_cast<std::size_t>(first[1]));
+    first[2] = input.at(static_cast<std::size_t>(first[2]));
+    EXPECT_EQ(first, e.first) << what;
+    EXPECT_EQ(beam.second, e.second) << what;
+    expect_values(beam.third, e.third, what + ", record 3");
+    EXPECT_EQ(beam.history, e.history) << what;
+    expect_values(beam.fourth, e.fourth, what + ", record 4");
+    expect_values(beam.fifth, e.fifth, what + ", record 5");
+  }
+}
+
+// Beam material rows 1, 2, ... in both tables (the bar table takes value 11 from `bar_value_11`).
+void expect_materials(const SolverInput& s, const std::vector<std::array<float, 11>>& rows, bool bar_value_11) {
+  ASSERT_EQ(s.beam_materials.size(), rows.size());
+  ASSERT_EQ(s.bar_materials.size(), rows.size());
+  for (std::size_t m = 0; m < rows.size(); ++m) {
+    EXPECT_EQ(s.beam_materials[m].number, static_cast<int>(m) + 1);
+    EXPECT_EQ(s.bar_materials[m].number, static_cast<int>(m) + 1);
+    expect_values(s.beam_materials[m].values, rows[m], "beam material " + std::to_string(m + 1));
+    std::array<float, 11> bar = rows[m];
+    if (!bar_value_11) bar[10] = 0.0F;
+    expect_values(s.bar_materials[m].values, bar, "bar material " + std::to_string(m + 1));
+  }
+}
+
+void expect_curves(const SolverInput& s, const std::vector<std::vector<std::array<float, 2>>>& curves) {
+  ASSERT_EQ(s.point_curves.size(), curves.size());
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    ASSERT_EQ(s.point_curves[c].size(), curves[c].size()) << "curve " << c + 1;
+    for (std::size_t k = 0; k < curves[c].size(); ++k) {
+      expect_values(s.point_curves[c][k], curves[c][k], "curve " + std::to_string(c + 1));
+    }
+  }
+}
+
+// Drucker-Prager constants of phi = 30 degrees and c = 10: 6 sin(phi)/(3 - sin(phi)) = 3/2.5 and
+// 6 c cos(phi)/(3 - sin(phi)) - 1000 = 60 x 0.8660254/2.5 - 1000 (phi taken as 30 x 3.1416/180).
+const std::array<float, 11> drucker_prager_row = {20000.0F, 0.2F, 1.0F, 1000.0F,  1.2000032F, -979.21538F,
+                                                  0.5F,     2.0F, 3.0F, 1.0E-10F, 0.0F};
+
+// The unit square per unit width of an equivalent section: zones 0.2, 0.6 and 0.2 deep, width 1.
+constexpr std::array<float, 6> unit_zones = {0.2F, 1.0F, 0.6F, 1.0F, 0.2F, 1.0F};
+
+TEST_F(BeamDecks, LayeredSectionsOfBeamType0) {
+  TempProject::write(project.project() / "model.dat",
+                     data_file("Lining of layered sections",
+                               "1 0 0\n20000 0.2 30 10 0.5 0 2 3\n10000 0.3 400\n200000 0.3 500\n2\n"
+                               "1 0 0 4 10 0 2.5 1.2 5.0 6.0\n0.5 0.05 0.001 0.05 0.002 1.0\n"
+                               "2 0 0 16 0 0 0 0\n0.1 0.4 0.1 1.0 0.2 0.5\n0.05 0.002 0.05 0.003"));
+  TempProject::write(project.project() / "model.msh", lined_block);
+  prepare();
+  SolverInput s;
+  ASSERT_NO_THROW(s = solver_input());
+  // KTYPEB 1 and beam type 0: KBEAM 0; point code 0: three Gauss points.
+  EXPECT_EQ(s.read3, (std::array<int, 8>{1, 1, 0, 2, 1, 1, 0, 0}));
+  EXPECT_EQ(s.read7, (std::array<int, 6>{6, 0, 2, 2, 3, 3}));
+  EXPECT_EQ((std::array<int, 4>{s.read8[0], s.read8[1], s.read8[2], s.read8[3]}), (std::array<int, 4>{1, 2, 1, 0}));
+  // Section 1 (NSTYPE 4): a slab 0.5 x 1.0 with bars 0.001 at 0.05 below the top and 0.002 at 0.05
+  // above the bottom, modular ratio 200000/20000 = 10: axis (0.125 + 0.0045 + 0.001)/0.53.
+  // Section 2 (NSTYPE 16): flanges 0.1 x 1.0 and 0.1 x 0.5, web 0.4 x 0.2, bars 0.002 at 0.05 below
+  // the top and 0.003 at 0.05 above the bottom: axis (0.0125 + 0.0815)/0.28.
+  expect_beams(s, {{{3, 4, 5, 1, 0, 0, 3, 1},
+                    {10, 1, 0, 0, 0, 0, 2, 3},
+                    {2.5F, 0.1305F / 0.53F, 0.5F, 1.0F, 0, 0, 0, 0},
+                    0,
+                    {1.2F, 0.0F, 5.0F, 6.0F},
+                    {}},
+                   {{4, 5, 6, 2, 0, 0, 3, 1},
+                    {2, 1, 6, 1, 2, 1, 2, 3},
+                    {0, 0.094F / 0.28F, 0.1F, 1.0F, 0.4F, 0.2F, 0.1F, 0.5F},
+                    0,
+                    {1.0F, 0.0F, none, none},
+                    {}}});
+  expect_materials(s,
+                   {drucker_prager_row,
+                    {10000.0F, 0.3F, 0, 0, 0, 400.0F, 1.0F, 0, 0, 0, 0},
+                    {200000.0F, 0.3F, 0, 0, 0, 500.0F, 1.0F, 0, 0, 0, 0}},
+                   false);
+  expect_curves(s, {{{-0.2F, 0.001F}, {0.2F, 0.002F}}, {{-0.25F, 0.002F}, {0.25F, 0.003F}}});
+}
+
+TEST_F(BeamDecks, ZoneSectionsWithAPointCurveOfBeamType1) {
+  TempProject::write(project.project() / "model.dat",
+                     data_file("Lining of zone sections",
+                               "2 1 1\n2\n1 1 0\n30000 0.2\n2 2 5\n200000 0.3\n400\n2\n"
+                               "1 0 0 2.5 0.3 1.2 5.0 6.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n3\n2\n"
+                               "-0.25 0.001\n0.0 0.002\n0.25 0.001\n"
+                               "2 0 0 0 0.3 0\n1 10 0.6 1.0\n0 0 0 0\n0 0 0 0\n0"));
+  TempProject::write(project.project() / "model.msh", lined_block);
+  prepare();
+  SolverInput s;
+  ASSERT_NO_THROW(s = solver_input());
+  // KTYPEB 2 and beam type 1: KBEAM 1; point code 1: five points and results at the middle.
+  EXPECT_EQ(s.read3, (std::array<int, 8>{1, 2, 1, 2, 1, 1, 0, 0}));
+  EXPECT_EQ(s.read7, (std::array<int, 6>{6, 0, 2, 2, 2, 2}));
+  EXPECT_EQ((std::array<int, 4>{s.read8[0], s.read8[1], s.read8[2], s.read8[3]}), (std::array<int, 4>{1, 2, 1, 1}));
+  expect_beams(s, {{{3, 4, 5, 1, 0, 0, 5, 1},
+                    {4, 1, 4, 1, 4, 1, 3, 2},
+                    {2.5F, 0.3F, 0.2F, 1.0F, 0.2F, 1.0F, 0.2F, 1.0F},
+                    0,
+                    {1.2F, 0.0F, 5.0F, 6.0F},
+                    {}},
+                   {{4, 5, 6, 2, 0, 0, 5, 1},
+                    {10, 1, 0, 0, 0, 0, 0, 0},
+                    {0, 0.3F, 0.6F, 1.0F, 0, 0, 0, 0},
+                    0,
+                    {1.0F, 0.0F, none, none},
+                    {}}});
+  // Model 1, and model 2 with Y = 400 (Y - 1) and W = 5; both tables hold all eleven values.
+  expect_materials(
+      s, {{30000.0F, 0.2F, -1.0F, 0, 0, 0, 0, 0, 0, 0, 0}, {200000.0F, 0.3F, 0, 0, 0, 399.0F, 1.0F, 0, 0, 0, 5.0F}},
+      true);
+  // Section 2 has no points: its curve is written with the one point (0, 0).
+  expect_curves(s, {{{-0.25F, 0.001F}, {0.0F, 0.002F}, {0.25F, 0.001F}}, {{0.0F, 0.0F}}});
+}
+
+TEST_F(BeamDecks, EquivalentSectionsOfBeamType2) {
+  TempProject::write(project.project() / "model.dat",
+                     data_file("Lining of equivalent sections",
+                               "1 2 2\n2\n1 0 0 7 0.25 1.5\n0.5 0.5 2.0 2.0 0.16666667 30000 0.2\n"
+                               "2 0 3 0 0 0\n0 2.5 0"));
+  TempProject::write(project.project() / "model.msh", lined_block);
+  prepare();
+  SolverInput s;
+  ASSERT_NO_THROW(s = solver_input());
+  EXPECT_EQ(s.read3, (std::array<int, 8>{1, 1, 2, 2, 1, 1, 0, 0}));
+  EXPECT_EQ(s.read7, (std::array<int, 6>{6, 0, 2, 2, 2, 2}));
+  EXPECT_EQ((std::array<int, 4>{s.read8[0], s.read8[1], s.read8[2], s.read8[3]}), (std::array<int, 4>{1, 2, 1, 0}));
+  // Section 1: width 2, area 2 and moment of inertia 1/6, the unit square per unit width; its
+  // self-weight 0.25 reaches the solver whole. Section 2: a link, the unit square with E = 100.
+  const auto& z = unit_zones;
+  expect_beams(s, {{{3, 4, 5, 1, 0, 0, 5, 1},
+                    {2, 1, 6, 1, 2, 1, 0, 0},
+                    {0.25F, 0.5F, z[0], z[1], z[2], z[3], z[4], z[5]},
+                    7,
+                    {1.5F, -1.0F, none, none},
+                    {0.5F, 0.5F, 2.0F, 2.0F, 0.16666667F, 30000.0F, 0.2F}},
+                   {{4, 5, 6, 2, 0, 3, 5, 1},
+                    {2, 2, 6, 2, 2, 2, 0, 0},
+                    {0.0F, 0.5F, z[0], z[1], z[2], z[3], z[4], z[5]},
+                    0,
+                    {-1.0F, -1.0F, none, none},
+                    {0.5F, 0.5F, 1.0F, 1.0F, 0.083333336F, 100.0F, 0.2F}}});
+  expect_materials(s,
+                   {{30000.0F, 0.2F, -1.0F, 0, 0, 0, 0, 0, 0, 0, 7.0F},
+                    {100.0F, 0.2F, -1.0F, 0, 1.0E15F, 2.5F, 1.0E15F, 0, 0, 0, 0}},
+                   true);
+  expect_curves(s, {{{0.0F, 0.0F}}, {{0.0F, 0.0F}}});
+}
+
+TEST_F(BeamDecks, ShellSectionsOfBeamType3) {
+  TempProject::write(project.project() / "model.dat",
+                     data_file("Lining of shell sections",
+                               "1 3 3\n2\n20000 0.2 30 10 0.5 0 2 3\n200000 0.3 250\n"
+                               "1 0 0 4 0.5 1.2 5 6\n0.3 0.05 0.001 0.05 0.002\n0.7 0.1 0.003 0.1 0.004\n"
+                               "2 0 0 0 0.5 0\n0.2 0.05 0 0.05 0\n0.9 0.05 0.5 0.05 0"));
+  TempProject::write(project.project() / "model.msh", lined_block);
+  prepare();
+  SolverInput s;
+  ASSERT_NO_THROW(s = solver_input());
+  // KTYPEB 1 and beam type 3: KBEAM 0; point code 3: three points of the closed rule.
+  EXPECT_EQ(s.read3, (std::array<int, 8>{1, 1, 0, 2, 1, 1, 0, 1}));
+  EXPECT_EQ(s.read7, (std::array<int, 6>{6, 0, 2, 2, 3, 3}));
+  EXPECT_EQ((std::array<int, 4>{s.read8[0], s.read8[1], s.read8[2], s.read8[3]}), (std::array<int, 4>{1, 2, 1, 0}));
+  expect_beams(s, {{{3, 4, 5, 1, 0, 0, 3, 1},
+                    {12, 1, 0, 0, 0, 0, 5, 3},
+                    {0.5F, 0.15F, 0.3F, 1.0F, 0, 0, 0, 0},
+                    4,
+                    {1.2F, 0.0F, 5.0F, 6.0F},
+                    {}},
+                   {{4, 5, 6, 2, 0, 0, 3, 1},
+                    {12, 1, 0, 0, 0, 0, 5, 3},
+                    {0.5F, 0.1F, 0.2F, 1.0F, 0, 0, 0, 0},
+                    0,
+                    {1.0F, 0.0F, none, none},
+                    {}}});
+  expect_materials(s,
+                   {drucker_prager_row,
+                    {200000.0F, 0.3F, 0, 0, 0, 250.0F, 1.0F, 0, 0, 0, 0},
+                    {200000.0F, 0.3F, 0, 0, 0, 250.0F, 1.0F, 0, 0, 0, 0}},
+                   false);
+  // Bars of both directions at 0.05 from the faces of the 0.3 section, then the flag of the first
+  // direction and the value e1; section 2 has bars of the second direction only.
+  expect_curves(s, {{{-0.1F, 0.001F}, {0.1F, 0.002F}, {-0.05F, 0.003F}, {0.05F, 0.004F}, {1.0F, 0.7F}},
+                    {{-0.05F, 0.0F}, {0.05F, 0.0F}, {-0.05F, 0.5F}, {0.05F, 0.0F}, {0.0F, 0.9F}}});
+}
+
+}  // namespace
+
+#endif
