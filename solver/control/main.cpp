@@ -6,5 +6,9 @@
 
 int main() {
   kolv::Console console(std::cin, std::cout);
-  return kolv::solver_main(console, std::cerr);
+  // The element packages and the stress output register here as they are built (continuum and joint
+  // elements: CELPC, beams: BELPC, trusses: TELPC, stress output: SPRINT); a model with an element
+  // whose package is missing stops before its first load step with a message naming it.
+  const kolv::ElementPackages packages;
+  return kolv::solver_main(console, std::cerr, packages);
 }

@@ -72,19 +72,73 @@ struct SolverProgram : ::testing::Test {
   TempProject project;
 };
 
-TEST_F(SolverProgram, PreparedModelIsReadAndTheRunEndsWithStatusZero) {
+TEST_F(SolverProgram, PreparedModelIsReadAndStopsUntilTheContinuumPackageIsBuilt) {
   const auto r = run();
-  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.exit_status, 1) << r.err;
   // Equation numbers 1 and 2 at the bottom, 3 to 7 at the top: element 2 spans 1 to 7.
   EXPECT_NE(r.out.find("\n RELEM:        \n MBAND        =            7\n"), std::string::npos);
   EXPECT_EQ(std::filesystem::file_size(project.work() / "T9.TMP"), 2 * 356U);
-  EXPECT_EQ(status(), 0);
+  EXPECT_EQ(status(), 1);
   EXPECT_NE(r.out.find(" K O L V - Q7 (7.05)  Program is running - - - \n"), std::string::npos);
   EXPECT_NE(r.out.find("Block of two quadrilaterals"), std::string::npos);
+  EXPECT_EQ(TempProject::read(project.work() / "MESSAGE.INP"),
+            " 2\n THE CONTINUUM ELEMENT PACKAGE IS NOT BUILT YET" + std::string(13, ' ') +
+                "\n ELEMENT 1 OF THE MODEL NEEDS IT" + std::string(28, ' ') + "\n");
+  // No load step has run: nothing reached the result files.
+  EXPECT_EQ(std::filesystem::file_size(project.project() / "DISPLT.DAT"), 0U);
+}
+
+// Nodal loads on three nodes without elements: every free degree of freedom lacks stiffness, so its
+// equation is solved as 0. The run goes through all its load steps and writes its files.
+const char* const loads_only_input =
+    "   -3\n"
+    "Nodal loads without elements\n"
+    "    1     0     3     3     1     1     0     0\n"
+    "    1     0     1     0     0     5     0  1.000000047E-03\n"
+    "    0     0     0     0     1  1.000000000E+00\n"
+    "  0.000000000E+00     3\n"
+    "    3     0     0     0     0     0\n"
+    "    0     0     1     0     0\n"
+    "  1.000000047E-03    10     0\n"
+    "    1     2\n"
+    "    0  0.000000000E+00  0.000000000E+00     0     0\n"
+    "      0      0      0      1      2\n"
+    "      1      3\n"
+    "     1  1  1  1  1  1  0.000000000E+00  0.000000000E+00\n"
+    "     2  0  1  1  1  1  1.000000000E+00  0.000000000E+00\n"
+    "     3  0  0  1  1  1  2.000000000E+00  0.000000000E+00\n"
+    "     3     2     1 -1.000000000E+01\n"
+    "  0.000000000E+00  4.000000000E+00\n"
+    "  0.000000000E+00  4.000000000E+00\n";
+
+TEST_F(SolverProgram, ModelWithNodalLoadsAloneRunsAllItsSteps) {
+  TempProject::write(project.work() / "KVQ7DT.DAT", loads_only_input);
+  const auto r = run();
+  EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
+  EXPECT_EQ(status(), 0);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\a'), 3);  // run code -3
   EXPECT_EQ(TempProject::read(project.work() / "ERROR.TMP"), " Program is finished successfully\n");
   EXPECT_FALSE(std::filesystem::exists(project.work() / "MESSAGE.INP"));
-  EXPECT_TRUE(std::filesystem::exists(project.project() / "DISPLT.DAT"));
+  EXPECT_NE(r.out.find("  FINISHED  100.00% AT LOAD STEP #     3  : ELAPSED TIME = "), std::string::npos);
+  // Print steps 1 and 3 of three; every node prints three zeros.
+  const std::string zeros = "    0.00000E+00    0.00000E+00    0.00000E+00";
+  std::vector<std::string> expected;
+  for (const char* step : {"        1.", "        3."}) {
+    for (const std::string& line :
+         {std::string("\f"), std::string(), std::string("  Nodal Displacements"), "  at Load Step = " + std::string(step),
+          std::string(), std::string(), std::string(), std::string(),
+          std::string(" Node No         X-displ        Y-displ       Z-rotation "), std::string()}) {
+      expected.push_back(line);
+    }
+    for (const char* node : {"      1   ", "      2   ", "      3   "}) expected.push_back(node + zeros);
+  }
+  std::istringstream displacements(TempProject::read(project.project() / "DISPLT.DAT"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(displacements, line);) lines.push_back(line);
+  EXPECT_EQ(lines, expected);
+  for (const char* name : {"TITLE.DAT", "KOLVTIME.DAT", "Memory.Dat"}) {
+    EXPECT_TRUE(std::filesystem::exists(project.config() / name)) << name;
+  }
 }
 
 TEST_F(SolverProgram, MissingInputEndsWithStatusOneAndAMessageNamingIt) {

@@ -20,13 +20,6 @@
 
 namespace kolv {
 
-namespace {
-
-// Raw record length of the state files: the largest state, a beam's of 4097 words. The element
-// record files take the longest element record, a truss's.
-constexpr std::size_t state_record_bytes = 4097 * 4;
-
-// One free-format read of a configuration file that must exist and hold its values.
 void read_setting(Solver& s, std::string_view name, std::initializer_list<ValueTarget> targets) {
   TextReader in(config_file(name));
   const ReadResult result = read_free(in, targets);
@@ -36,6 +29,12 @@ void read_setting(Solver& s, std::string_view name, std::initializer_list<ValueT
                                                             : " VALUE IS NOT AN INTEGER: " + result.token});
   }
 }
+
+namespace {
+
+// Raw record length of the state files: the largest state, a beam's of 4097 words. The element
+// record files take the longest element record, a truss's.
+constexpr std::size_t state_record_bytes = 4097 * 4;
 
 void read_debug_switches(Solver& s) {
   DebugSwitches& d = s.debug;
@@ -93,28 +92,60 @@ ModelCounts model_counts(const Solver& s, int JRENUM, int IHTAB, int NHTAB, int 
   return c;
 }
 
+// Memory that cannot be had for a work array: the memory message and the error stop.
+[[noreturn]] void not_enough_memory(Solver& s, std::string_view name, std::int64_t words) {
+  error_stop(s, {" NOT ENOUGH RAM / VIRTUAL MEMORY ",
+                 " WORK ARRAY " + std::string(name) + " OF " + std::to_string(words) + " WORDS",
+                 " PROGRAM IS STOPED "});
+}
+
 template <class T>
 void allocate(Solver& s, std::vector<T>& array, std::int64_t words, std::string_view name) {
   try {
     array.assign(static_cast<std::size_t>(words), T{});
   } catch (const std::bad_alloc&) {
-    error_stop(s, {" NOT ENOUGH MEMORY FOR THE WORK ARRAY " + std::string(name),
-                   " OF " + std::to_string(words) + " WORDS"});
+    not_enough_memory(s, name, words);
   } catch (const std::length_error&) {
-    error_stop(s, {" NOT ENOUGH MEMORY FOR THE WORK ARRAY " + std::string(name),
-                   " OF " + std::to_string(words) + " WORDS"});
+    not_enough_memory(s, name, words);
   }
+}
+
+// The layout of the work arrays for the counts, or the error stop when it cannot be had.
+LayoutResult sized_layout(Solver& s, const ModelCounts& counts, BandPlacement placement) {
+  LayoutResult sized = layout_work_arrays(counts, fixed_capacity_build, placement);
+  if (!sized.failure.empty()) {
+    error_stop(s, {" ERROR IN THE SIZES OF THE WORK ARRAYS", " " + sized.failure});
+  }
+  return sized;
 }
 
 // The layout of the work arrays for the counts; the fixed-capacity build refuses a model whose
 // arrays exceed its capacities.
 WorkArrayLayout checked_layout(Solver& s, const ModelCounts& counts, BandPlacement placement) {
-  const LayoutResult sized = layout_work_arrays(counts, fixed_capacity_build, placement);
-  if (!sized.failure.empty()) {
-    error_stop(s, {" ERROR IN THE SIZES OF THE WORK ARRAYS", " " + sized.failure});
-  }
-  if constexpr (fixed_capacity_build) check_fixed_capacity(s, sized.layout);
+  const LayoutResult sized = sized_layout(s, counts, placement);
+  if constexpr (fixed_capacity_build) check_fixed_capacity(s, sized.layout, s.capacity);
   return sized.layout;
+}
+
+// A message as records of at most 60 columns, broken between words, each after one blank.
+std::vector<std::string> message_records(std::string_view text) {
+  std::vector<std::string> records;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > message_columns) {
+      records.push_back(line);
+      line.clear();
+    }
+    line += ' ';
+    line += word.substr(0, message_columns - 1);
+  }
+  if (!line.empty()) records.push_back(line);
+  return records;
 }
 
 // What an exception that escaped the run says, as message records of at most 60 columns.
@@ -129,8 +160,16 @@ std::vector<std::string> describe_failure(std::exception_ptr failure) {
       lines.push_back("  " + path.substr(at, chunk));
     }
     return lines;
+  } catch (const BandError& e) {
+    // An element whose equations do not fit the band matrix.
+    std::vector<std::string> lines = {" ERROR IN THE BAND MATRIX"};
+    for (std::string& line : message_records(e.what())) {
+      if (lines.size() == 10) break;
+      lines.push_back(std::move(line));
+    }
+    return lines;
   } catch (const std::bad_alloc&) {
-    return {" NOT ENOUGH MEMORY"};
+    return {" NOT ENOUGH RAM / VIRTUAL MEMORY ", " PROGRAM IS STOPED "};
   } catch (const std::exception& e) {
     return {" INTERNAL ERROR: " + std::string(e.what())};
   } catch (...) {
@@ -208,8 +247,58 @@ void check_fixed_capacity(Solver& s, const WorkArrayLayout& fixed_layout, const 
 
 void size_vector_and_band_arrays(Solver& s, const ModelCounts& counts) {
   const BandPlacement placement =
-      fixed_capacity_build ? place_band(counts, fixed_capacities.MAXD) : BandPlacement::in_memory;
-  s.layout = checked_layout(s, counts, placement);
+      fixed_capacity_build ? place_band(counts, s.capacity.MAXD) : BandPlacement::in_memory;
+  s.layout = sized_layout(s, counts, placement).layout;
+  if constexpr (fixed_capacity_build) {
+    const bool on_disk = placement == BandPlacement::on_disk;
+    label_fixed_capacity_solution(s, on_disk);
+    if (on_disk) {
+      const auto row_bytes = sizeof(double) * static_cast<std::size_t>(std::max(s.SIZES.MBAND, 1));
+      s.band.STIFF.open(map_file_name(stiff_file_name), row_bytes, true);
+    }
+    check_fixed_capacity(s, s.layout, s.capacity);
+  }
+}
+
+void allocate_vector_and_band_arrays(Solver& s) {
+  allocate(s, s.RB, s.layout.N_RB4, "RB");
+  try {
+    if (s.layout.placement == BandPlacement::on_disk) {
+      s.band.allocate_out_of_core(s.SIZES.NEQ, s.SIZES.MBAND);
+    } else {
+      s.band.allocate(s.SIZES.NEQ, s.SIZES.MBAND);
+    }
+  } catch (const std::bad_alloc&) {
+    not_enough_memory(s, "RC", s.layout.N_RC8);
+  } catch (const std::length_error&) {
+    not_enough_memory(s, "RC", s.layout.N_RC8);
+  }
+}
+
+void refuse_what_is_not_built(Solver& s) {
+  const std::span<const std::int32_t> kinds = s.ITYPE();
+  for (std::size_t e = 0; e < kinds.size(); ++e) {
+    const int kind = kinds[e] < 0 ? -kinds[e] : kinds[e];
+    if (kind < 1 || kind > 3 || s.packages.of_kind(kind) != nullptr) continue;
+    error_stop(s, {" THE " + std::string(package_name(kind)) + " ELEMENT PACKAGE IS NOT BUILT YET",
+                   " ELEMENT " + std::to_string(e + 1) + " OF THE MODEL NEEDS IT"});
+  }
+  // Stress output that the print steps would ask for, of states that the packages produce.
+  if (!kinds.empty() && !s.packages.SPRINT && s.SUBINC.NPRT > 0 && s.CONTROL.NOUTI > 0) {
+    error_stop(s, {" THE STRESS OUTPUT IS NOT BUILT YET", " THE MODEL HAS PRINT STEPS"});
+  }
+  if (s.SUBINC.NHS > 0 || s.SUBINC.NHD > 0) {
+    error_stop(s, {" THE HISTORY OUTPUT IS NOT BUILT YET", " THE MODEL HAS HISTORY ELEMENTS OR HISTORY NODES"});
+  }
+  if (s.TEMPDAT.ITEMP != 0) {
+    error_stop(s, {" TEMPERATURE LOADS ARE NOT BUILT YET",
+                   " THE MODEL ASKS FOR THEM (ITEMP = " + std::to_string(s.TEMPDAT.ITEMP) + ")"});
+  }
+  if (s.INTRULE.NCORN > s.SIZES.NUMNP) {
+    error_stop(s, {" ERROR IN THE SOLVER INPUT FILE KVQ7DT.DAT",
+                   " CONTROL DATA: NCORN = " + std::to_string(s.INTRULE.NCORN) + " IS ABOVE NUMNP = " +
+                       std::to_string(s.SIZES.NUMNP)});
+  }
 }
 
 void write_size_block(Solver& s) {
@@ -250,16 +339,18 @@ void KOLVQ7(Solver& s) {
   RELEM(s, s.SIZES.NUMNP, s.SIZES.NUMEL, s.ID(), s.ITYPE(), s.NAC(), s.NDAC(), s.IHIS(), s.X(), s.Y());
   timing_line(s, " A CALL RELEM IN KOLVQ7: ELTIME = ");
 
+  refuse_what_is_not_built(s);
   size_vector_and_band_arrays(s, model_counts(s, JRENUM, IHTAB, NHTAB, JMAX));
   store_load_table_offsets(s);
-  if constexpr (!fixed_capacity_build) write_size_block(s);
+  if constexpr (!fixed_capacity_build) {
+    write_size_block(s);
+    GET_MEMORY_INFO(s, s.layout.N_TOT, 0, 1);
+  }
+  allocate_vector_and_band_arrays(s);
 
-  // The solution joins here: in the main build the memory check (GET_MEMORY_INFO) and the
-  // allocation of RB and RC (the band system); in the fixed-capacity build the solution label, its
-  // console line and "STIFF.TMP" for a band on disk, which come before the capacity check of
-  // size_vector_and_band_arrays; then the load-step loop SOLVE. Until they come, a run ends
-  // normally after the element input.
-
+  SOLVE(s, JRENUM, s.SIZES.NUMNP, s.SIZES.NUMEL, s.SIZES.NEQ, s.SIZES.MBAND, s.SIZES.NLOAD, s.SIZES.NUMLH, IHTAB,
+        JMAX);
+  timing_line(s, " A CALL SOLVE IN KOLVQ7: ELTIME = ");
   end_of_run(s);
 }
 
@@ -288,8 +379,9 @@ int run_solver_program(Solver& s, std::ostream& err) {
   }
 }
 
-int solver_main(Console& console, std::ostream& err) {
+int solver_main(Console& console, std::ostream& err, const ElementPackages& packages) {
   Solver s(console);
+  s.packages = packages;
   return run_solver_program(s, err);
 }
 

@@ -54,6 +54,11 @@ std::span<std::int32_t> Solver::NREC() { return carve(IA, layout.NREC, layout.LA
 std::span<float> Solver::X() { return carve(RA, layout.X, SIZES.NUMNP); }
 std::span<float> Solver::Y() { return carve(RA, layout.Y, SIZES.NUMNP); }
 std::span<float> Solver::LOADV() { return carve(RA, layout.LOADV, SIZES.NLOAD); }
+std::span<float> Solver::TU() { return carve(RB, layout.TU, SIZES.NEQ); }
+std::span<float> Solver::DU() { return carve(RB, layout.DU, SIZES.NEQ); }
+std::span<float> Solver::LDTAB() { return carve(RB, layout.LDTAB, layout.TIMES - layout.LDTAB); }
+std::span<float> Solver::TIMES() { return carve(RB, layout.TIMES, layout.HTAB - layout.TIMES); }
+std::span<float> Solver::HTAB() { return carve(RB, layout.HTAB, layout.N_RB4 - layout.HTAB); }
 
 TextWriter& Solver::result_unit(int channel) {
   if (channel == 13) return THSTR;

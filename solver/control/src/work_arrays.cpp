@@ -91,6 +91,7 @@ LayoutResult layout_work_arrays(const ModelCounts& c, bool fixed_capacity, BandP
   const Size history_words = c.IHTAB != 0 ? Size(3) * c.JMAX * c.NHTAB : Size(0);
   w.N_RB4 = checked("N_RB4", Size(w.HTAB) + history_words, index_limit);
 
+  w.placement = placement;
   w.BANDK = 1;
   w.band_words = checked("N_RC8",
                          placement == BandPlacement::on_disk ? Size(2) * c.MBAND : Size(c.NEQ) * c.MBAND,
@@ -98,7 +99,7 @@ LayoutResult layout_work_arrays(const ModelCounts& c, bool fixed_capacity, BandP
   w.RLOAD = checked("N_RC8", Size(w.band_words) + 1, int64_limit);
   w.N_RC8 = checked("N_RC8", Size(w.RLOAD) + c.NEQ, int64_limit);
 
-  w.N_TOT = checked("N_TOT", Size(w.N_IA4) + w.N_RA4 + w.N_RB4 + w.N_RC8, int64_limit);
+  w.N_TOT = checked("N_TOT", Size(4) * (Size(w.N_IA4) + w.N_RA4 + w.N_RB4) + Size(8) * w.N_RC8, int64_limit);
   if (!result.failure.empty()) result.layout = WorkArrayLayout{};
   return result;
 }

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "kolv/file_names.hpp"
+#include "kolv/format.hpp"
 #include "kolv/fp_mode.hpp"
 #include "solver_test_support.hpp"
+#include "test_packages.hpp"
 
 namespace {
 
@@ -24,6 +26,8 @@ class SolverRun : public kolv::solver_test::SolverTest {
   SolverRun() {
     // A clock that advances one minute at every reading, from 10:00:00.
     s.clock = [this] { return kolv::TimeOfDay{10, readings++, 0, 0}; };
+    // The default model's continuum element goes through a package that adds nothing.
+    s.packages.CELPC = kolv::solver_test::inert_continuum_package;
   }
   int run(const InputDeck& deck = {}) {
     write_input(deck.text());
@@ -43,10 +47,38 @@ TEST_F(SolverRun, NormalRunReadsTheModelAndEndsWithStatusZero) {
   EXPECT_EQ(run(), 0) << err.str();
   EXPECT_TRUE(err.str().empty());
   EXPECT_EQ(status(), 0);
-  EXPECT_EQ(lines_of(console_text()),
-            (std::vector<std::string>{"    ", " K O L V - Q7 (7.05)  Program is running - - - ",
-                                      "Test model" + std::string(39, ' '), "", " RELEM:        ",
-                                      " MBAND        =            4"}));
+  const std::vector<std::string> console = lines_of(console_text());
+  std::vector<std::string> expected = {"    ", " K O L V - Q7 (7.05)  Program is running - - - ",
+                                       "Test model" + std::string(39, ' '), "", " RELEM:        ",
+                                       " MBAND        =            4"};
+  // The memory report of the main build counts the bytes of the work arrays: IA 25, RA 9 and RB 9
+  // words of 4 bytes, RC 21 of 8.
+  if constexpr (!kolv::fixed_capacity_build) {
+    for (const char* line : {"", " INI. N_TOT   =          340", " INI. R_TOTi  = 0.340000E-06", ""}) {
+      expected.emplace_back(line);
+    }
+  }
+  expected.push_back("Test model" + std::string(60, ' '));
+  expected.push_back("  IN-CORE SOLUTION " + std::string(51, ' '));
+  expected.push_back("  Masp = 3001");
+  expected.push_back("");
+  if constexpr (kolv::fixed_capacity_build) expected.push_back(" IN-CORE SOLUTION ");
+  // Two load steps: progress lines at the start of step 2 and of the extra pass.
+  ASSERT_EQ(console.size(), expected.size() + 2) << console_text();
+  EXPECT_EQ(std::vector<std::string>(console.begin(), console.end() - 2), expected);
+  EXPECT_EQ(console[expected.size()].rfind("  FINISHED   50.00% AT LOAD STEP #     1  : ELAPSED TIME = ", 0), 0U)
+      << console[expected.size()];
+  EXPECT_EQ(console[expected.size() + 1].rfind("  FINISHED  100.00% AT LOAD STEP #     2  : ELAPSED TIME = ", 0), 0U);
+  const std::vector<std::string> title = lines_of(file(project.config() / "TITLE.DAT"));
+  ASSERT_EQ(title.size(), kolv::fixed_capacity_build ? 3U : 11U);
+  EXPECT_EQ(title[0], "Test model" + std::string(70, ' '));
+  EXPECT_EQ(title[1], "  IN-CORE SOLUTION " + std::string(61, ' '));
+  EXPECT_EQ(title[2], " 1001");
+  if constexpr (!kolv::fixed_capacity_build) {
+    EXPECT_EQ(title[3], " 3.4e-07");  // the requirement in units of 10^9 bytes
+    EXPECT_TRUE(std::filesystem::exists(project.config() / "Memory.Dat"));
+  }
+  EXPECT_EQ(file(project.config() / "KOLVTIME.DAT").substr(0, 11), "      100.0");
   EXPECT_EQ(file(project.work() / "ERROR.TMP"), " Program is finished successfully\n");
   EXPECT_FALSE(std::filesystem::exists(project.work() / "MESSAGE.INP"));
   EXPECT_EQ(s.SIZES.NEQ, 4);  // the four free degrees of freedom of the default nodes
@@ -108,17 +140,18 @@ class RunCodes : public SolverRun, public ::testing::WithParamInterface<RunCode>
 
 TEST_P(RunCodes, EndWithBeepsAndTheTotalTimeLine) {
   const RunCode& c = GetParam();
-  write_config("DEBUG\\Kolv_Q7.dat", " " + std::to_string(c.level) + " 0 0 0 0\n");
+  // The step limit 99 keeps the level through the load steps.
+  write_config("DEBUG\\Kolv_Q7.dat", " " + std::to_string(c.level) + " 99 0 0 0\n");
   InputDeck deck;
   deck.run_code = " " + std::to_string(c.IRUN);
   EXPECT_EQ(run(deck), 0) << err.str();
   EXPECT_EQ(beeps(), c.beeps);
-  // Four timing lines, the size block of the main build (at a debug level above 0) and the end's
-  // reading: one minute each.
-  const int minutes = 5 + (c.level > 0 && !kolv::fixed_capacity_build ? 1 : 0);
+  // The line carries the elapsed time at the end of the run.
+  static const kolv::Format total_time("(1X,'*****  TOTAL ELAPSED TIME = ',F8.2,' (MIN) *****')");
   const std::string line =
-      a126(" *****  TOTAL ELAPSED TIME =     " + std::to_string(minutes) + ".00 (MIN) *****");
+      a126(kolv::format_records(total_time, std::initializer_list<kolv::FormatItem>{s.ELTIME}).front());
   EXPECT_EQ(console_text().find(line) != std::string::npos, c.total_time_line);
+  EXPECT_GT(s.ELTIME, 5.0F);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RunCodes,
@@ -139,16 +172,33 @@ TEST_F(SolverRun, LevelOneWithTheFileSwitchTracesTheTimingLinesToTheTraceFile) {
                                        " MBAND     =            4",
                                        "",
                                        a126("  A CALL RELEM IN KOLVQ7: ELTIME =  4")};
-  // The main build's size block follows; N_TOT counts IA (25 words), RA (9), RB (9) and RC (21).
+  // The main build's size block follows; N_TOT counts the bytes of IA (25 words), RA (9), RB (9)
+  // and RC (21 of 8 bytes).
   if constexpr (!kolv::fixed_capacity_build) {
     for (const char* line : {"", " DPKOL:     ", " NSYM      =            0", " IOPTDB    =            1",
                              " NEQ       =            4", " MBAND     =            4", " N_IA4     =           25",
                              " N_RA4     =            9", " N_RB4     =            9", " N_RC8     =           21",
-                             " N_TOT     =           64", " ELTIME    = 0.500000E+01", ""}) {
+                             " N_TOT     =          340", " ELTIME    = 0.500000E+01", ""}) {
       expected.emplace_back(line);
     }
   }
-  EXPECT_EQ(lines_of(file(project.work() / "Kolv_Q7.deb")), expected);
+  // The memory report and the load steps follow.
+  const std::vector<std::string> traced = lines_of(file(project.work() / "Kolv_Q7.deb"));
+  ASSERT_GT(traced.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(traced.begin(), traced.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+            expected);
+  for (const int step : {1, 2, 3}) {
+    const std::string line = a126(kolv::free_format_record(std::initializer_list<kolv::FormatItem>{
+        " ====================== STEP = ", step, " ====================== "}));
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), line), 1) << "step " << step;
+  }
+  // Each solution of the two steps is timed (five iterations each: the inert element never lets
+  // them converge).
+  const auto timed = std::count_if(traced.begin(), traced.end(), [](const std::string& l) {
+    return l.rfind(kolv::fixed_capacity_build ? "  B CALL BACKS IN MATSOL: NSOL =  0" : "  B CALL BACKS IN MATSOL ELTIME = ",
+                   0) == 0;
+  });
+  EXPECT_EQ(timed, 10);
 }
 
 TEST_F(SolverRun, LevelZeroOpensNoTraceFile) {
@@ -163,7 +213,8 @@ TEST_F(SolverRun, LevelTwoLeavesTheLastTraceLineInTheNumberedFile) {
   EXPECT_EQ(run(), 0) << err.str();
   EXPECT_FALSE(std::filesystem::exists(project.work() / "Kolv_Q7.deb"));
   EXPECT_EQ(lines_of(file(project.kolv_root() / "KOLV3D" / "DEBUG" / "DBG_0000.OUT")),
-            (std::vector<std::string>{a126("  A CALL RELEM IN KOLVQ7: ELTIME =  4")}));
+            (std::vector<std::string>{a126(kolv::free_format_record(std::initializer_list<kolv::FormatItem>{
+                " A CALL SOLVE IN KOLVQ7: ELTIME = ", s.ELTIME}))}));
 }
 
 struct FailedRun {

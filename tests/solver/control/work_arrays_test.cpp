@@ -47,7 +47,7 @@ struct LayoutCase {
   bool fixed;
   BandPlacement placement;
   // ID, JNT, ITYPE, NAC, NDAC, IHIS, LOADI, NREC, N_IA4 | X, Y, LOADV, N_RA4 |
-  // TU, DU, LDTAB, TIMES, HTAB, N_RB4 | BANDK, RLOAD, N_RC8 | N_TOT
+  // TU, DU, LDTAB, TIMES, HTAB, N_RB4 | BANDK, RLOAD, N_RC8 | N_TOT (bytes)
   std::vector<std::int64_t> expected;
 };
 
@@ -66,23 +66,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Layout,
     ::testing::Values(
         // B = 5N+1 = 51; N_IA4 = 51+16+9+2; N_RA4 = 20+3+1; LDTAB at 2*17+1, TIMES 18 words later,
-        // HTAB 6 later, 30 history words; RLOAD at 17*7+1, N_RC8 = 17*8+1.
+        // HTAB 6 later, 30 history words; RLOAD at 17*7+1, N_RC8 = 17*8+1. N_TOT counts bytes:
+        // 4*(78+24+89) + 8*137.
         LayoutCase{"WithoutRenumbering", model(0, 1), false, BandPlacement::in_memory,
-                   {1, 51, 51, 55, 59, 63, 67, 76, 78, 1, 11, 21, 24, 1, 18, 35, 53, 59, 89, 1, 120, 137, 328}},
+                   {1, 51, 51, 55, 59, 63, 67, 76, 78, 1, 11, 21, 24, 1, 18, 35, 53, 59, 89, 1, 120, 137, 1860}},
         // B = 6N+1 = 61: JNT takes N words before ITYPE.
         LayoutCase{"WithRenumbering", model(1, 1), false, BandPlacement::in_memory,
-                   {1, 51, 61, 65, 69, 73, 77, 86, 88, 1, 11, 21, 24, 1, 18, 35, 53, 59, 89, 1, 120, 137, 338}},
+                   {1, 51, 61, 65, 69, 73, 77, 86, 88, 1, 11, 21, 24, 1, 18, 35, 53, 59, 89, 1, 120, 137, 1900}},
         // NREC keeps its NHTAB words; HTAB points at the end of RB and has none.
         LayoutCase{"HistorySlotsWithoutHistories", model(0, 0), false, BandPlacement::in_memory,
-                   {1, 51, 51, 55, 59, 63, 67, 76, 78, 1, 11, 21, 24, 1, 18, 35, 53, 59, 59, 1, 120, 137, 298}},
+                   {1, 51, 51, 55, 59, 63, 67, 76, 78, 1, 11, 21, 24, 1, 18, 35, 53, 59, 59, 1, 120, 137, 1740}},
         // Five words per load and LASTNZ (NEQ words) in the integer array: 51+16+15+2+17.
         LayoutCase{"FixedCapacityInMemory", model(0, 1), true, BandPlacement::in_memory,
-                   {1, 51, 51, 55, 59, 63, 67, 82, 101, 1, 11, 21, 24, 1, 18, 35, 53, 59, 89, 1, 120, 137, 351}},
+                   {1, 51, 51, 55, 59, 63, 67, 82, 101, 1, 11, 21, 24, 1, 18, 35, 53, 59, 89, 1, 120, 137, 1952}},
         // The band on disk keeps two rows of MBAND words in memory.
         LayoutCase{"FixedCapacityOnDisk", model(0, 1), true, BandPlacement::on_disk,
-                   {1, 51, 51, 55, 59, 63, 67, 82, 101, 1, 11, 21, 24, 1, 18, 35, 53, 59, 89, 1, 15, 32, 246}},
+                   {1, 51, 51, 55, 59, 63, 67, 82, 101, 1, 11, 21, 24, 1, 18, 35, 53, 59, 89, 1, 15, 32, 1112}},
         LayoutCase{"EmptyModel", ModelCounts{}, false, BandPlacement::in_memory,
-                   {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 4}}),
+                   {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 20}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(LayoutDimensions, FixedCapacityRequirementsByHand) {
@@ -223,7 +224,7 @@ TEST_F(FixedCapacityReport, SizeBlockGoesToTheOpenTraceFile) {
   EXPECT_EQ(lines[2], " NSYM      =            0");
   EXPECT_EQ(lines[3], " IOPTDB    =            1");
   EXPECT_EQ(lines[4], " NEQ       =           17");
-  EXPECT_EQ(lines[10], " N_TOT     =          328");
+  EXPECT_EQ(lines[10], " N_TOT     =         1860");
   EXPECT_EQ(lines[11], " ELTIME    = 0.000000E+00");
   EXPECT_EQ(lines[12], "");
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The solver KolvQ7: its context (the shared blocks, the run values, the work arrays and the open
 // files of one run) and the routines of its start-up, control data, node input, error stop and
-// debug trace. The element input, the loads and the element records have headers of their own.
+// debug trace. The element input, the loads, the element records, the element packages, the step
+// loop and the memory check have headers of their own.
 
 #include <array>
 #include <cstddef>
@@ -19,11 +20,15 @@
 #include "kolv/record_file.hpp"
 #include "kolv/text_reader.hpp"
 #include "kolv/text_writer.hpp"
+#include "solver/band_solver.hpp"
 #include "solver/element_input.hpp"
+#include "solver/element_packages.hpp"
 #include "solver/element_records.hpp"
 #include "solver/loads.hpp"
 #include "solver/material_constants.hpp"
 #include "solver/material_tables.hpp"
+#include "solver/memory_check.hpp"
+#include "solver/step_loop.hpp"
 #include "solver/work_arrays.hpp"
 
 namespace kolv {
@@ -172,6 +177,12 @@ struct Solver {
 
   Console& console;
   std::function<TimeOfDay()> clock = time_of_day;
+  // The element packages and the stress output of the run.
+  ElementPackages packages;
+  // The machine's memory figures and the probe's trial blocks.
+  MemoryProbe memory_probe;
+  // The capacities of the fixed-capacity build.
+  FixedCapacities capacity = fixed_capacities;
 
   // Run values of the main program.
   int edition = 0;  // code of "PROGRAM.DAT": 1, 7 or 8
@@ -193,13 +204,18 @@ struct Solver {
   kolv::ELREC ELREC;
   kolv::MATTAB MATTAB;
   kolv::MATCUR MATCUR;
+  kolv::STEPVAR STEPVAR;
+  kolv::MEMSTAT MEMSTAT;
+  SolveState loop;
+  Progress progress;
 
   // Work arrays, carved by the layout.
   WorkArrayLayout layout;
   std::vector<std::int32_t> IA;
   std::vector<float> RA;
   std::vector<float> RB;
-  std::vector<double> RC;
+  // RC: the band matrix BANDK and the load and solution vector RLOAD.
+  BandSystem band;
 
   // The logical arrays of IA and RA (ID column by column: ID(n, k) at ID()[(k-1)*NUMNP + n-1]).
   std::span<std::int32_t> ID();
@@ -213,6 +229,12 @@ struct Solver {
   std::span<float> X();
   std::span<float> Y();
   std::span<float> LOADV();
+  // The logical arrays of RB; HTAB is empty when no history tables are read.
+  std::span<float> TU();
+  std::span<float> DU();
+  std::span<float> LDTAB();
+  std::span<float> TIMES();
+  std::span<float> HTAB();
 
   // Files on their channels.
   TextWriter ERROR_TMP;  // 992: the message log
@@ -236,9 +258,9 @@ struct Solver {
   RecordFile& scratch_unit(int channel);
 };
 
-// The program: runs the solver and returns the process exit status (0 after a normal end, 1 after
-// an error stop, with "STOP 1" on err).
-int solver_main(Console& console, std::ostream& err);
+// The program: runs the solver with the element packages given and returns the process exit status
+// (0 after a normal end, 1 after an error stop, with "STOP 1" on err).
+int solver_main(Console& console, std::ostream& err, const ElementPackages& packages = {});
 // The same for a context built by the caller.
 int run_solver_program(Solver& s, std::ostream& err);
 
@@ -288,6 +310,9 @@ void error_record(Solver& s, std::string_view record);
 // An input record of "KVQ7DT.DAT" that could not be read: the error stop with its message.
 [[noreturn]] void input_error(Solver& s, std::string_view what, const ReadResult& result,
                               std::span<const ValueTarget> targets = {});
+// One free-format read of a configuration file that must exist and hold its values (name in Windows
+// form inside the configuration folder).
+void read_setting(Solver& s, std::string_view name, std::initializer_list<ValueTarget> targets);
 // One free-format read of "KVQ7DT.DAT" that must succeed; what names the record in a message.
 void read_input(Solver& s, std::string_view what, std::initializer_list<ValueTarget> targets);
 
@@ -306,9 +331,16 @@ void timing_line(Solver& s, std::string_view label);
 // followed by the end of a refused run (beeps, files closed, the error stop). Returns when they fit.
 void check_fixed_capacity(Solver& s, const WorkArrayLayout& fixed_layout,
                           const FixedCapacities& capacity = fixed_capacities);
-// Sizes the work arrays again with NEQ and MBAND known, RB and RC included (in the fixed-capacity
-// build with the band placed in memory or on disk, and refused when it exceeds the capacities).
+// Sizes the work arrays again with NEQ and MBAND known, RB and RC included. The fixed-capacity build
+// places the band in memory or on disk, labels the solution ("TITLE.DAT", the console, "STIFF.TMP"
+// for a band on disk) and refuses a model that exceeds its capacities.
 void size_vector_and_band_arrays(Solver& s, const ModelCounts& counts);
+// Allocates RB and the band system of the layout; memory that cannot be had is an error stop.
+void allocate_vector_and_band_arrays(Solver& s);
+// A model that needs what is not built yet stops here, before its first load step: an element kind
+// without its package, print steps without the stress output (when elements produce states),
+// history output, temperature loads; and a control record whose corner-node count exceeds NUMNP.
+void refuse_what_is_not_built(Solver& s);
 // The trace block of the work-array sizes, written to the trace file when it is open.
 void write_size_block(Solver& s);
 // Stores the offsets of the load-time table in RB and the copies of NUMLH and NUMSP in SIZES.

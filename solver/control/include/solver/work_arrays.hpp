@@ -67,11 +67,13 @@ struct WorkArrayLayout {
   std::int64_t HTAB = 0;  // the end of RB when there are no history records
   std::int64_t N_RB4 = 0;
   // RC (double precision).
+  BandPlacement placement = BandPlacement::in_memory;
   std::int64_t BANDK = 1;
   std::int64_t band_words = 0;  // NEQ*MBAND, or two band rows when the band is on disk
   std::int64_t RLOAD = 0;
   std::int64_t N_RC8 = 0;
-  // All four, in words of both widths: the figure of the memory check.
+  // All four in bytes (4 for each word of IA, RA and RB, 8 for each of RC): the figure of the memory
+  // check.
   std::int64_t N_TOT = 0;
 };
 

@@ -1,0 +1,95 @@
+#pragma once
+// The seam between the element pass and the element packages. The solver's control library knows
+// no package: the program registers, in the Solver's table ElementPackages, one callable per element
+// kind (continuum and joint elements, beams, trusses) and the stress output, and the element pass
+// calls them through it. A kind whose package is not registered stops a model that has such an
+// element before its first load step, with a message naming the package.
+//
+// The contract of a package call (one element, one pass):
+// - It reads exactly the element's next fixed record from the channel IU9 ("T9.TMP", records in
+//   element order; the record of its kind, see element_records.hpp), and, when IFLAG is 1, exactly
+//   one state record from IU10 (the states of the previous pass); it writes exactly one state record
+//   to IU11. Solver::scratch_unit turns a channel into its file. A dummy element (its record's NEL
+//   below 1) is read and its state copied through unchanged (in the first pass, created). The pass
+//   checks the three positions after each call and stops the run when a package put them out of
+//   step.
+// - It adds to RLOAD its applied loads minus its internal resisting forces and, while the step
+//   variable KFORM is 0, its tangent stiffness to BANDK, only through ASMBL on the band system
+//   (continuum: MODE 1 while KFORM is 0, else 3; beams and trusses: MODE 1 while KKK is not 2, else
+//   3). It applies DU, the last solution, as the displacement increment of its state.
+// - It reads the step variables of Solver::STEPVAR: KSTEP, KFORM, KKK, ITER, and HVAL and HVALO,
+//   the two history values of the element at this and at the previous step (1.0 each without a
+//   history); a beam kernel that looks up histories of its own calls MCHX with NREC, HTAB and JMAX.
+// - It stops the run only through the solver's error stop (error_stop), and it may throw BandError
+//   from ASMBL, which ends the run through the error stop with its message.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace kolv {
+
+struct Solver;
+struct BandSystem;
+
+// What the element pass hands to the package of one element. Fields a package does not need
+// are still filled.
+struct ElementCall {
+  BandSystem& band;  // BANDK and RLOAD (in the fixed-capacity build possibly on "STIFF.TMP")
+  int element = 0;   // position in the pass, 1 to NUMEL
+  int IFLAG = 0;     // 0 in the first element pass of the run (states are created), 1 afterwards
+  int IU9 = 9;       // channel of the fixed element records
+  int IU10 = 10;     // channel of the states of the previous pass
+  int IU11 = 11;     // channel of the new states
+  int NEQ = 0;
+  int MBAND = 0;
+  std::span<const float> DU{};  // the last displacement correction, NEQ values
+  // Activity: 0 active before and now (always 0 when staging is off, and for a dummy element),
+  // 1 removed at this step, 2 added at this step, 3 inactive before and now.
+  int IACT = 0;
+  int NKOARG = 0;  // continuum: NKOTYP in step 2, iteration 1, when NKOTYP > 0; 0 otherwise
+  int IBMPT = 0;   // beams: result points (1 the element middle)
+  // Beams: the history tables, for their own history lookups (MCHX).
+  std::span<const std::int32_t> NREC{};
+  std::span<const float> HTAB{};
+  int JMAX = 0;
+  // Trusses: the current node coordinates.
+  std::span<const float> X{};
+  std::span<const float> Y{};
+};
+
+// What the pass hands to the stress output. It is called after the first pass of a load step, in
+// an output step only (KOUT 0), when the step before is the next entry of the print-step list; it
+// writes the results of step KSTEP-1 from "T9.TMP" and the states just written to IU11 (both from
+// their start; it leaves their positions wherever it ends).
+struct StressOutputCall {
+  std::span<const std::int32_t> ITYPE{};  // element kinds, negative for a dummy element
+  int NUMEL = 0;
+  std::span<const std::int32_t> NAC{};  // activation step per element
+  std::span<const std::int32_t> NDAC{};  // removal step per element
+  int ISTAGE = 0;  // nonzero when staging is on
+  std::span<const float> X{};
+  std::span<const float> Y{};
+};
+
+using ElementPackage = std::function<void(Solver&, const ElementCall&)>;
+using StressOutput = std::function<void(Solver&, const StressOutputCall&)>;
+
+// The packages of a run. The stress output must be registered with the packages that produce
+// states: a model with elements and print steps in output steps stops before its first load step
+// when it is missing.
+struct ElementPackages {
+  ElementPackage CELPC;  // kind 1: continuum and joint elements
+  ElementPackage BELPC;  // kind 2: beams and shell strips
+  ElementPackage TELPC;  // kind 3: trusses
+  StressOutput SPRINT;
+
+  // The package of element kind 1, 2 or 3 (a dummy element's kind negated, too); null for any
+  // other kind or a package that is not registered.
+  const ElementPackage* of_kind(int kind) const;
+};
+
+// The name of the package of a kind, for messages: "CONTINUUM", "BEAM", "TRUSS".
+const char* package_name(int kind);
+
+}  // namespace kolv

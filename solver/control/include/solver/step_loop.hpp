@@ -1,0 +1,127 @@
+#pragma once
+// The load-step and iteration loop of the solver and the routines it runs in every iteration: the
+// element pass with element activity and material-change histories, the step-range and convergence
+// tests, the displacement and geometry update, and the displacement output of the print steps.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kolv {
+
+struct Solver;
+struct BandSystem;
+
+// Capacity of the list of embedded truss ends whose displacements replace their nodes' own.
+inline constexpr int truss_end_capacity = 5000;
+
+// Step and iteration values through which the loop talks to the element code.
+struct STEPVAR {
+  int KSTEP = 0;  // current load step, 1 to NSTEP, NSTEP+1 in the extra pass
+  int KFORM = 0;  // 0: the packages form and assemble their stiffness in this pass
+  int KKK = 0;    // solution mode: 1 factorise and solve, 2 solve with the stored factors
+  int KOUT = 0;   // steps left to the next output step; 0 in an output step
+  int ITER = 0;   // iteration within the step, from 1
+  int NUMCH = 0;  // history number of the current element (0: none)
+  std::array<float, 2> HVAL{};   // history values of the current element at KSTEP
+  std::array<float, 2> HVALO{};  // the same at KSTEP-1
+  // Embedded truss ends of the last output step: internal node numbers and their x and y
+  // displacements (NTDSP entries).
+  int NTDSP = 0;
+  std::vector<std::int32_t> NTDNOD;
+  std::vector<std::array<float, 2>> TDSP;
+};
+
+// The state SOLVE keeps from its start to its return.
+struct SolveState {
+  int IFLAG = 0;    // 0 until the first element pass has run
+  int ICONV = 0;    // 1 ends the step
+  int IREMOV = 0;   // 1 when an element is removed at this step
+  int KFCOUNT = 0;  // steps since the last stiffness formation
+  int NPROGI = 0;   // progress-line interval
+  int KPROG = 0;    // steps counted towards it
+  int KOUTN = 0;    // step ends counted towards the output interval
+  int ISPOS = 1;    // next position of the print-step list for the stress output
+  int IPPOS = 1;    // and for the displacement output
+  int NKOARG = 0;   // the continuum package's NKOTYP argument of this pass
+};
+
+// The progress record of "KOLVTIME.DAT".
+struct Progress {
+  float PCTDONE = 0.0F;  // percent of the load steps done
+  int KSTDONE = 0;       // the load step just finished
+  float ELTDONE = 0.0F;  // elapsed minutes
+};
+
+// The load steps 1 to NSTEP with their iterations, then the extra element pass at NSTEP+1 that
+// gives the states of the last step. The work arrays are those of the Solver.
+void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int NLOAD, int NUMLH, int IHTAB,
+           int JMAX);
+
+// The stiffness formation of a step: with the interval NFORMI, KFCOUNT counts the steps since the
+// last formation; sets KFORM and KKK (1 form, 2 reuse) and restarts the count at a forming step.
+// Step 1 always forms; with NFORMI 3 the forming steps are 1, 3, 6, 9, ...
+void stiffness_formation(int KSTEP, int NFORMI, int& KFCOUNT, int& KFORM, int& KKK);
+// Whether step KSTEP (2 to NSTEP+1) writes a progress line: KPROG counts the steps towards the
+// interval NPROGI and restarts when a line is due. The extra pass at NSTEP+1 always writes one.
+bool progress_due(int KSTEP, int NSTEP, int NPROGI, int& KPROG);
+// The print-step list read at a step: when the entry at position pos (from 1) names the step, the
+// position moves on and the step is a print step. The stress and the displacement output read the
+// list the same way, at every step, whether or not the step is an output step.
+bool next_print_step(std::span<const int> IPRT, int NPRT, int& pos, int step);
+
+// One element pass: every element in input order to the package of its kind, with its history
+// values and its activity code; the stress output of the previous step after the first pass of a
+// step when due; then the state channels IU10 and IU11 are exchanged (except after the pass of
+// iteration 2 under scheme -1 while the step is not converged).
+void ELPAC(Solver& s, int NEQ, int MBAND, int NUMEL, int IFLAG, int& IU10, int& IU11, int IU9,
+           std::span<const std::int32_t> ITYPE, std::span<const float> DU, BandSystem& band, int IBMPT,
+           std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC, int& IREMOV,
+           std::span<const float> X, std::span<const float> Y, int NKOARG, std::span<const std::int32_t> NREC,
+           std::span<const std::int32_t> IHIS, std::span<const float> HTAB, int JMAX, int ICONV);
+
+// Activity code of element IEL (from 1) at step KSTEP: 0 active before and now, 1 removed at this
+// step, 2 added at this step, 3 inactive before and now; 0 whenever ISTAGE is 0. Code 1 sets
+// IREMOV to 1, no code clears it.
+void ADFLG(int ISTAGE, int IEL, int KSTEP, std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC,
+           int NUMEL, int& IACT, int& IREMOV);
+
+// The two values of history NUMCH at a step, interpolated between its records; 1.0 each without a
+// history. A step below the first record takes the first record's values. A history number
+// outside 1 to NHTAB (the length of NREC), a history without records and a step beyond the last
+// record stop the run. Results below 1e-6 in magnitude are 0.
+void MCHX(Solver& s, int NUMCH, int JMAX, std::span<const std::int32_t> NREC, std::span<const float> HTAB, int step,
+          std::array<float, 2>& VAL);
+// Reads the IHTAB history tables from "KVQ7DT.DAT" in the first pass (IFLAG 0); nothing otherwise.
+void RMCH(Solver& s, int IHTAB, int IFLAG, int JMAX, std::span<std::int32_t> NREC, std::span<float> HTAB);
+
+// The step-range test: ICONV 0 when the step iterates, 1 when it is accepted after its first solution.
+void CKRANGE(Solver& s, int KSTEP, int& ICONV);
+// The convergence test of an iteration; a norm that is not a number stops the run.
+void CONVCK(Solver& s, int NEQ, std::span<const float> DU, std::span<const float> TU, int ITER, int NITER,
+            float TOL, int& ICONV, int ISCHEME);
+
+// A displacement correction or norm that is not finite: the error stop naming the step and the
+// iteration (what names the value).
+[[noreturn]] void not_finite(Solver& s, const std::string& what, int KSTEP, int ITER);
+
+// DU := RLOAD in single precision; TU := TU + DU, except in the first pass when NKOTYP > 0.
+void UPDAT(int NKOTYP, int IFLAG, int NEQ, std::span<float> DU, std::span<float> TU, std::span<const double> RLOAD);
+// Moves every node by its x and y correction.
+void UPCOR(int NUMNP, int NEQ, std::span<float> X, std::span<float> Y, std::span<const float> DU,
+           std::span<const std::int32_t> ID);
+// Rewrites the element records of "T9.TMP" with the current coordinates (through "T15.TMP").
+void UPEGM(Solver& s, std::span<const float> X, std::span<const float> Y, int NUMNP,
+           std::span<const std::int32_t> ITYPE, int NUMEL, int IU9, int IU15);
+
+// The displacements of one print step to "..\DISPLT.DAT" (nothing unless KOUT is 0).
+void DPRINT(Solver& s, int KOUT, std::span<const std::int32_t> ID, std::span<const float> TU, int NEQ, int NUMNP,
+            int KSTEP, int JRENUM, std::span<const std::int32_t> JNT);
+// Reads the next truss record of IU9 and enters the displacements of its embedded ends.
+void TRUSS_DISP(Solver& s, int IU9, int NEQ, std::span<const float> TU);
+// Enters the displacement of an embedded truss end; the first entry of a node stays.
+void ADD_TRUS_DISP(Solver& s, int node, const std::array<float, 2>& displacement);
+
+}  // namespace kolv

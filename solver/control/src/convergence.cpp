@@ -1,0 +1,79 @@
+// The step-range test and the convergence test of the iterations.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "kolv/format.hpp"
+#include "solver/solver.hpp"
+
+namespace kolv {
+
+namespace {
+
+constexpr float zero_norm = 1.0E-20F;
+
+void convergence_trace(Solver& s, const char* format, int ITER, float value) {
+  if (s.debug.DBGCONV != 1) return;
+  const Format f(format);
+  const FormatItem items[] = {ITER, value};
+  s.MSGLIN.set(0, format_records(f, items).front());
+  DEB_GL(s, 1);
+}
+
+}  // namespace
+
+void CKRANGE(Solver& s, int KSTEP, int& ICONV) {
+  const CONTROL& c = s.CONTROL;
+  if (c.IRANGE == 0 || c.NRANGE == 0) {
+    ICONV = 0;
+    return;
+  }
+  ICONV = 1;
+  if (c.IRANGE != 1) return;
+  for (int k = 0; k < c.NRANGE; ++k) {
+    const auto& range = c.RANGES[static_cast<std::size_t>(k)];
+    // The bounds count after truncation towards zero.
+    if (std::trunc(range[0]) <= static_cast<float>(KSTEP) && static_cast<float>(KSTEP) <= std::trunc(range[1])) {
+      ICONV = 0;
+      return;
+    }
+  }
+}
+
+void CONVCK(Solver& s, int NEQ, std::span<const float> DU, std::span<const float> TU, int ITER, int NITER, float TOL,
+            int& ICONV, int ISCHEME) {
+  ICONV = 0;
+  if (NITER <= 1 || (ISCHEME == -1 && ITER <= 2)) return;
+  const auto n = static_cast<std::size_t>(std::max(NEQ, 0));
+  if (TOL > 0.0F) {
+    float a = 0.0F;
+    float b = 0.0F;
+    for (std::size_t i = 0; i < n; ++i) {
+      a = a + DU[i] * DU[i];
+      b = b + TU[i] * TU[i];
+    }
+    a = std::sqrt(a);
+    b = std::sqrt(b);
+    if (!std::isfinite(a) || !std::isfinite(b)) not_finite(s, "THE NORM OF THE DISPLACEMENTS", s.STEPVAR.KSTEP, ITER);
+    if (b <= zero_norm) return;
+    const float r = a / b;
+    convergence_trace(s, "(' ITERATION NO. = ',I5,' RATIO (DU/U) = ',E12.5)", ITER, r);
+    if (TOL >= r) ICONV = 1;
+    return;
+  }
+  float m = -1.0F;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!std::isfinite(DU[i])) not_finite(s, "THE DISPLACEMENT CORRECTION", s.STEPVAR.KSTEP, ITER);
+    m = std::max(m, std::fabs(DU[i]));
+  }
+  convergence_trace(s, "(' ITERATION NO. = ',I5,' MAX UI = ',E12.5)", ITER, m);
+  if (std::fabs(TOL) >= m) ICONV = 1;
+}
+
+void not_finite(Solver& s, const std::string& what, int KSTEP, int ITER) {
+  error_stop(s, {" " + what + " IS NOT FINITE",
+                 " AT LOAD STEP " + std::to_string(KSTEP) + ", ITERATION " + std::to_string(ITER)});
+}
+
+}  // namespace kolv

@@ -1,0 +1,138 @@
+// The element pass: every element to the package of its kind, with its history values and its
+// activity code; the stress output of the previous step; the exchange of the state files.
+
+#include <string>
+#include <utility>
+
+#include "solver/solver.hpp"
+
+namespace kolv {
+
+namespace {
+
+// The texts of the element trace around a package call.
+const char* const before_call[] = {"BF CELPC in ELPAC: ", "BF BELPC in ELPAC: ", "BF TELPC in ELPAC: "};
+const char* const after_call[] = {"AF CELPC in ELPAC: ", "AF BELPC in ELPAC: ", "AF TELPC in ELPAC: "};
+constexpr int trace_text_length = 19;
+
+// A package must leave each of the three element files one record further on, so that the next
+// element finds its records.
+void check_files_in_step(Solver& s, int kind, int element, int IFLAG, int IU9, int IU10, int IU11) {
+  const auto e = static_cast<std::size_t>(element);
+  const bool in_step = s.scratch_unit(IU9).position() == e && s.scratch_unit(IU11).position() == e &&
+                       s.scratch_unit(IU10).position() == (IFLAG == 0 ? 0 : e);
+  if (in_step) return;
+  error_stop(s, {" ELEMENT " + std::to_string(element) + ": THE " + package_name(kind) + " PACKAGE",
+                 " LEFT THE ELEMENT RECORD AND STATE FILES OUT OF STEP"});
+}
+
+}  // namespace
+
+const ElementPackage* ElementPackages::of_kind(int kind) const {
+  const ElementPackage* package = nullptr;
+  switch (kind < 0 ? -kind : kind) {
+    case 1: package = &CELPC; break;
+    case 2: package = &BELPC; break;
+    case 3: package = &TELPC; break;
+    default: return nullptr;
+  }
+  return *package ? package : nullptr;
+}
+
+const char* package_name(int kind) {
+  switch (kind < 0 ? -kind : kind) {
+    case 1: return "CONTINUUM";
+    case 2: return "BEAM";
+    case 3: return "TRUSS";
+    default: return "UNKNOWN";
+  }
+}
+
+void ADFLG(int ISTAGE, int IEL, int KSTEP, std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC,
+           int /*NUMEL*/, int& IACT, int& IREMOV) {
+  IACT = 0;
+  if (ISTAGE == 0) return;
+  const auto e = static_cast<std::size_t>(IEL - 1);
+  const int n = NAC[e];
+  const int d = NDAC[e];
+  const int k = KSTEP;
+  const bool before = n <= k - 1 && k - 1 < d;
+  const bool now = n <= k && k < d;
+  if (before && now) {
+    IACT = 0;
+  } else if (before) {
+    IACT = 1;
+    IREMOV = 1;
+  } else if (now) {
+    IACT = 2;
+  } else {
+    IACT = 3;
+  }
+}
+
+void ELPAC(Solver& s, int NEQ, int MBAND, int NUMEL, int IFLAG, int& IU10, int& IU11, int IU9,
+           std::span<const std::int32_t> ITYPE, std::span<const float> DU, BandSystem& band, int IBMPT,
+           std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC, int& IREMOV,
+           std::span<const float> X, std::span<const float> Y, int NKOARG, std::span<const std::int32_t> NREC,
+           std::span<const std::int32_t> IHIS, std::span<const float> HTAB, int JMAX, int ICONV) {
+  STEPVAR& v = s.STEPVAR;
+  const int ISTAGE = s.CONTROL.ISTAGE;
+  s.scratch_unit(IU10).rewind();
+  s.scratch_unit(IU11).rewind();
+  s.scratch_unit(IU9).rewind();
+
+  ElementCall call{band};
+  call.IFLAG = IFLAG;
+  call.IU9 = IU9;
+  call.IU10 = IU10;
+  call.IU11 = IU11;
+  call.NEQ = NEQ;
+  call.MBAND = MBAND;
+  call.DU = DU;
+  call.NKOARG = NKOARG;
+  call.IBMPT = IBMPT;
+  call.NREC = NREC;
+  call.HTAB = HTAB;
+  call.JMAX = JMAX;
+  call.X = X;
+  call.Y = Y;
+
+  for (int e = 1; e <= NUMEL; ++e) {
+    const int t = ITYPE[static_cast<std::size_t>(e - 1)];
+    call.element = e;
+    call.IACT = 0;
+    if (t > 0) {
+      v.NUMCH = IHIS[static_cast<std::size_t>(e - 1)];
+      MCHX(s, v.NUMCH, JMAX, NREC, HTAB, v.KSTEP, v.HVAL);
+      MCHX(s, v.NUMCH, JMAX, NREC, HTAB, v.KSTEP - 1, v.HVALO);
+      ADFLG(ISTAGE, e, v.KSTEP, NAC, NDAC, NUMEL, call.IACT, IREMOV);
+    }
+    const int kind = t < 0 ? -t : t;
+    const ElementPackage* package = s.packages.of_kind(kind);
+    if (kind < 1 || kind > 3) continue;
+    if (package == nullptr) {
+      error_stop(s, {" THE " + std::string(package_name(kind)) + " ELEMENT PACKAGE IS NOT BUILT YET",
+                     " ELEMENT " + std::to_string(e) + " OF THE MODEL NEEDS IT"});
+    }
+    const auto k = static_cast<std::size_t>(kind - 1);
+    if (s.debug.DBGEL > 0) DEB_EL(s, before_call[k], static_cast<float>(kind), trace_text_length, 0, e);
+    (*package)(s, call);
+    if (s.debug.DBGEL > 0) DEB_EL(s, after_call[k], static_cast<float>(kind), trace_text_length, 0, e);
+    check_files_in_step(s, kind, e, IFLAG, IU9, IU10, IU11);
+  }
+
+  // The first pass of a step gives the states of the step before: its stress output when it is a
+  // print step and an output step.
+  if (IFLAG == 1 && v.ITER <= 1) {
+    const SUBINC& u = s.SUBINC;
+    if (next_print_step(u.IPRT, u.NPRT, s.loop.ISPOS, v.KSTEP - 1) && v.KOUT == 0 && s.packages.SPRINT) {
+      s.packages.SPRINT(s, StressOutputCall{ITYPE, NUMEL, NAC, NDAC, ISTAGE, X, Y});
+    }
+    // The stress histories (NHS > 0) come with the history output; a model that asks for them stops
+    // before its first step until then.
+  }
+
+  if (!(s.CONTROL.ISCHEME == -1 && ICONV == 0 && v.ITER == 2)) std::swap(IU10, IU11);
+}
+
+}  // namespace kolv

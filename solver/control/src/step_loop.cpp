@@ -1,0 +1,273 @@
+// The load-step and iteration loop: the stiffness-formation rule, the iteration schemes, the
+// removal iterations, relaxation, the progress lines, the output at the end of a step and the extra
+// element pass that gives the states of the last step.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "kolv/format.hpp"
+#include "solver/solver.hpp"
+
+namespace kolv {
+
+namespace {
+
+// A trace line in free format through line 0 of the trace buffer.
+void trace(Solver& s, std::initializer_list<FormatItem> items) {
+  if (s.debug.DBGLEV == 0) return;
+  s.MSGLIN.set(0, free_format_record(std::span<const FormatItem>(items.begin(), items.size())));
+  DEB_GL(s, 1);
+}
+
+// A trace line that ends in the elapsed time, brought up to date first.
+void timed_trace(Solver& s, std::string_view label) {
+  ADDTIME(s);
+  trace(s, {label, s.ELTIME});
+}
+
+// The progress line of step KSTEP, reporting the step before it, on the console, in the trace and
+// in "KOLVTIME.DAT".
+void progress_line(Solver& s, int KSTEP, int NSTEP) {
+  const int IRUN = s.SIZES.IRUN;
+  if (!(IRUN == -11 || IRUN >= -10)) return;
+  ADDTIME(s);
+  const float p = static_cast<float>(KSTEP - 1) * 100.0F / static_cast<float>(NSTEP);
+  static const Format line("(1X,' FINISHED ',F7.2,'% AT LOAD STEP',' # ',I5,'  : ELAPSED TIME = ',F8.2,' (MIN)')");
+  const FormatItem items[] = {p, KSTEP - 1, s.ELTIME};
+  const std::string record = format_records(line, items).front();
+  s.console.line(record);
+  s.MSGLIN.set(0, record);
+  DEB_GL(s, 1);
+  s.progress = Progress{p, KSTEP - 1, s.ELTIME};
+  WRITE_LABEL(s, 678, 2);
+}
+
+// The correction of the iteration in RLOAD: relaxed from the second iteration on; it must be finite.
+void relax_and_check(Solver& s, std::span<double> RLOAD, int ITER) {
+  const float RELAX = s.CONTROL.RELAX;
+  if (RELAX != 1.0F && ITER > 1) {
+    for (double& r : RLOAD) r = r * static_cast<double>(RELAX);
+  }
+  if (!std::all_of(RLOAD.begin(), RLOAD.end(), [](double r) { return std::isfinite(r); })) {
+    not_finite(s, "THE DISPLACEMENT CORRECTION", s.STEPVAR.KSTEP, ITER);
+  }
+}
+
+// After the update the correction and the accumulated displacements, now in single precision, must
+// still be finite.
+void check_displacements(Solver& s, std::span<const float> DU, std::span<const float> TU, int ITER) {
+  const auto finite = [](float v) { return std::isfinite(v); };
+  if (!std::all_of(DU.begin(), DU.end(), finite)) {
+    not_finite(s, "THE DISPLACEMENT CORRECTION", s.STEPVAR.KSTEP, ITER);
+  }
+  if (!std::all_of(TU.begin(), TU.end(), finite)) {
+    not_finite(s, "THE ACCUMULATED DISPLACEMENT", s.STEPVAR.KSTEP, ITER);
+  }
+}
+
+// The timing lines of the equation solution, written while the timing trace is on.
+void set_solution_timing(Solver& s) {
+  if (s.debug.DBGTIME != 1) {
+    s.band.timing_trace = nullptr;
+    return;
+  }
+  s.band.timing_trace = [&s](const TimingLine& line) {
+    ADDTIME(s);
+    if (line.with_nsol) {
+      trace(s, {line.text, line.nsol, eltime_text, s.ELTIME});
+    } else {
+      trace(s, {line.text, s.ELTIME});
+    }
+  };
+}
+
+// The displacements of embedded truss ends, collected from the element records in input order.
+void collect_truss_ends(Solver& s, int NEQ, int NUMEL, std::span<const std::int32_t> ITYPE, std::span<const float> TU) {
+  s.STEPVAR.NTDSP = 0;
+  if (s.SIZES.NTRUSS == 0) return;
+  const int IU9 = s.SIZES.IU9;
+  RecordFile& t9 = s.scratch_unit(IU9);
+  t9.rewind();
+  for (int e = 1; e <= NUMEL; ++e) {
+    const int t = ITYPE[static_cast<std::size_t>(e - 1)];
+    const int kind = t < 0 ? -t : t;
+    if (kind == 3) {
+      TRUSS_DISP(s, IU9, NEQ, TU);
+    } else if (kind == 1 || kind == 2) {
+      t9.read({});  // the record is passed over
+    }
+  }
+}
+
+}  // namespace
+
+void stiffness_formation(int KSTEP, int NFORMI, int& KFCOUNT, int& KFORM, int& KKK) {
+  KFCOUNT = KFCOUNT + 1;
+  KFORM = NFORMI - KFCOUNT;
+  if (KFORM == 0) KFCOUNT = 0;
+  if (KSTEP == 1) {
+    KFORM = 0;
+    KKK = 1;
+  } else {
+    KKK = KFORM == 0 ? 1 : 2;
+  }
+}
+
+bool progress_due(int KSTEP, int NSTEP, int NPROGI, int& KPROG) {
+  if (KSTEP == 1) return false;
+  if (KSTEP > NSTEP) return true;
+  KPROG = KPROG + 1;
+  if (NPROGI - KPROG > 0) return false;
+  KPROG = 0;
+  return true;
+}
+
+bool next_print_step(std::span<const int> IPRT, int NPRT, int& pos, int step) {
+  if (pos < 1 || pos > NPRT || static_cast<std::size_t>(pos) > IPRT.size()) return false;
+  if (IPRT[static_cast<std::size_t>(pos - 1)] != step) return false;
+  pos = pos + 1;
+  return true;
+}
+
+void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int NLOAD, int NUMLH, int IHTAB,
+           int JMAX) {
+  CONTROL& C = s.CONTROL;
+  const SUBINC& U = s.SUBINC;
+  STEPVAR& V = s.STEPVAR;
+  SolveState& L = s.loop;
+  BandSystem& band = s.band;
+  const std::span<float> TU = s.TU();
+  const std::span<float> DU = s.DU();
+  const std::span<double> RLOAD(band.RLOAD.data(), static_cast<std::size_t>(std::max(NEQ, 0)));
+  const std::span<const std::int32_t> ID = s.ID();
+  const std::span<const std::int32_t> JNT = s.JNT();
+  const std::span<const std::int32_t> ITYPE = s.ITYPE();
+  const std::span<const std::int32_t> NAC = s.NAC();
+  const std::span<const std::int32_t> NDAC = s.NDAC();
+  const std::span<const std::int32_t> IHIS = s.IHIS();
+  const std::span<std::int32_t> LOADI = s.LOADI();
+  const std::span<std::int32_t> NREC = s.NREC();
+  const std::span<float> X = s.X();
+  const std::span<float> Y = s.Y();
+  const std::span<float> LOADV = s.LOADV();
+  const std::span<float> LDTAB = s.LDTAB();
+  const std::span<float> TIMES = s.TIMES();
+  const std::span<float> HTAB = s.HTAB();
+  set_solution_timing(s);
+
+  std::fill(TU.begin(), TU.end(), 0.0F);
+  std::fill(DU.begin(), DU.end(), 0.0F);
+  band.clear_band();
+  std::fill(RLOAD.begin(), RLOAD.end(), 0.0);
+
+  L = SolveState{};
+  L.NPROGI = static_cast<int>(static_cast<float>(C.NSTEP) / 10.0F) + 1;
+  V.KSTEP = 0;
+  if (C.ISTAGE == 0) C.NREMIT = 1;
+
+  for (;;) {
+    V.KSTEP = V.KSTEP + 1;
+    if (s.debug.DBGLEV == 1 && V.KSTEP > s.debug.DBGSTEP) s.debug.DBGLEV = 0;
+    trace(s, {" ====================== STEP = ", V.KSTEP, " ====================== "});
+    // Temperature loads (ITEMP nonzero) stop the run before its first step until they are built.
+    if (progress_due(V.KSTEP, C.NSTEP, L.NPROGI, L.KPROG)) progress_line(s, V.KSTEP, C.NSTEP);
+    stiffness_formation(V.KSTEP, C.NFORMI, L.KFCOUNT, V.KFORM, V.KKK);
+    L.IREMOV = 0;
+    L.ICONV = 0;
+    V.ITER = 1;
+
+    bool removal_iteration = false;  // the next iteration continues a step that removes elements
+    for (;;) {
+      if (!removal_iteration) {
+        if (V.ITER > C.NITER) break;
+        // Under scheme 0 the later iterations of a step keep the stiffness and factors of the first.
+        if (C.ISCHEME == 0 && V.ITER > 1) {
+          V.KFORM = 1;
+          V.KKK = 2;
+          L.KFCOUNT = 0;
+        }
+      }
+      removal_iteration = false;
+      // With NKOTYP the first two steps run one iteration each, without their step end.
+      if (C.NKOTYP > 0 && V.KSTEP <= 2 && V.ITER == 2) {
+        if (U.NPRT > 0 && L.IPPOS <= U.NPRT && U.IPRT[static_cast<std::size_t>(L.IPPOS - 1)] <= 2) {
+          L.IPPOS = L.IPPOS + 1;
+        }
+        break;
+      }
+      if (V.KKK == 1) band.clear_band();
+
+      trace(s, {" B CALL SLOAD IN SOLVE: NLOAD = ", NLOAD});
+      SLOAD(s, NEQ, L.IFLAG, NLOAD, V.KSTEP, NUMNP, ID, LOADI, LOADV, LDTAB, TIMES, RLOAD, NUMLH, s.SIZES.NUMSP);
+      timed_trace(s, " A CALL SLOAD IN SOLVE: ELTIME = ");
+      RMCH(s, IHTAB, L.IFLAG, JMAX, NREC, HTAB);
+      if (C.ICX > 0) GET_FR_TM(s, V.KSTEP, C.ICX, C.FXT);
+      if (C.ICY > 0) GET_FR_TM(s, V.KSTEP, C.ICY, C.FYT);
+
+      ADDTIME(s);
+      trace(s, {" B CALL ELPAC IN SOLVE: NKOTYP = ", C.NKOTYP, " ELTIME = ", s.ELTIME});
+      L.NKOARG = C.NKOTYP > 0 && V.KSTEP == 2 && V.ITER == 1 ? C.NKOTYP : 0;
+      ELPAC(s, NEQ, MBAND, NUMEL, L.IFLAG, s.SIZES.IU10, s.SIZES.IU11, s.SIZES.IU9, ITYPE, DU, band, s.SIZES.IBMPT, NAC,
+            NDAC, L.IREMOV, X, Y, L.NKOARG, NREC, IHIS, HTAB, JMAX, L.ICONV);
+      timed_trace(s, " A CALL ELPAC IN SOLVE: ELTIME = ");
+      if (V.KSTEP > C.NSTEP) return;
+
+      MATSOL(V.KKK, band);
+      relax_and_check(s, RLOAD, V.ITER);
+      CKRANGE(s, V.KSTEP, L.ICONV);
+      // Scheme -1 applies no correction in the first iteration of a step that iterates.
+      const bool held = L.ICONV == 0 && C.ISCHEME == -1 && V.ITER == 1;
+      if (!held) {
+        UPDAT(C.NKOTYP, L.IFLAG, NEQ, DU, TU, RLOAD);
+        if (L.NKOARG > 0) std::fill(TU.begin(), TU.end(), 0.0F);
+        check_displacements(s, DU, TU, V.ITER);
+      }
+      if (C.NLOPT >= 2 && !(L.IFLAG == 0 && C.NKOTYP > 0) && !held) {
+        UPCOR(NUMNP, NEQ, X, Y, DU, ID);
+        UPEGM(s, X, Y, NUMNP, ITYPE, NUMEL, s.SIZES.IU9, s.SIZES.IU15);
+      }
+
+      bool step_ends = false;
+      if (L.IREMOV == 1 && C.NREMIT > 1) {
+        // A step that removes elements runs exactly NREMIT iterations, without convergence test.
+        if (V.ITER == C.NREMIT) {
+          step_ends = true;
+        } else {
+          V.ITER = V.ITER + 1;
+          L.ICONV = 0;
+          L.IFLAG = 1;
+          removal_iteration = true;
+          continue;
+        }
+      } else {
+        CKRANGE(s, V.KSTEP, L.ICONV);
+        if (L.ICONV != 1) CONVCK(s, NEQ, DU, TU, V.ITER, C.NITER, C.TOL, L.ICONV, C.ISCHEME);
+        step_ends = L.ICONV == 1 || V.ITER == C.NITER;
+      }
+
+      if (step_ends) {
+        L.KOUTN = L.KOUTN + 1;
+        V.KOUT = C.NOUTI - L.KOUTN;
+        // The print-step list moves on at every step end, as the stress output's does after the
+        // first pass of every step: a listed step that is not an output step is passed over.
+        const bool print_step = next_print_step(U.IPRT, U.NPRT, L.IPPOS, V.KSTEP);
+        if (V.KOUT <= 0) {
+          L.KOUTN = 0;
+          collect_truss_ends(s, NEQ, NUMEL, ITYPE, TU);
+          if (print_step) DPRINT(s, V.KOUT, ID, TU, NEQ, NUMNP, V.KSTEP, JRENUM, JNT);
+          // The displacement histories (NHD > 0) come with the history output; a model that asks
+          // for them stops before its first step until then.
+          timed_trace(s, " A CALL DPRINT IN SOLVE: ELTIME = ");
+        }
+      }
+      V.ITER = V.ITER + 1;
+      L.IFLAG = 1;
+      // A step that ended here is over: by convergence, by its iteration limit or after its
+      // removal iterations.
+      if (step_ends) break;
+    }
+  }
+}
+
+}  // namespace kolv

@@ -1,0 +1,460 @@
+// Whole runs of the solver through the load steps, with test packages plugged into the element
+// pass: a chain of linear springs whose displacements are known by hand, and inert elements whose
+// passes are recorded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kolv/format.hpp"
+#include "solver_test_support.hpp"
+#include "test_packages.hpp"
+
+namespace {
+
+using kolv::ElementCall;
+using kolv::Solver;
+using kolv::solver_test::InputDeck;
+using kolv::solver_test::lines_of;
+using kolv::solver_test::spring_chain;
+
+// What a package saw in one pass, for the first element of the model.
+struct Pass {
+  int KSTEP, ITER, KKK, KFORM, IFLAG, IU10, IACT;
+  float DU1;  // the correction of equation 1 handed to the pass
+  bool operator==(const Pass&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Pass& p) {
+  return os << "{step " << p.KSTEP << ", iter " << p.ITER << ", KKK " << p.KKK << ", KFORM " << p.KFORM << ", IFLAG "
+            << p.IFLAG << ", IU10 " << p.IU10 << ", IACT " << p.IACT << ", DU1 " << p.DU1 << "}";
+}
+
+// The block of "..\DISPLT.DAT" for a step: the form feed, the heading and one record per node.
+std::vector<std::string> displacement_block(const std::string& step, const std::vector<std::string>& x_values) {
+  std::vector<std::string> lines = {"\f", "", "  Nodal Displacements", "  at Load Step = " + step, "", "", "", "",
+                                    " Node No         X-displ        Y-displ       Z-rotation ", ""};
+  for (std::size_t n = 0; n < x_values.size(); ++n) {
+    lines.push_back("      " + std::to_string(n + 1) + "   " + x_values[n] + "    0.00000E+00    0.00000E+00");
+  }
+  return lines;
+}
+
+// The displacements of the spring chain at steps 1, 3 and 5: 0.01 k, 0.03 k, 0.07 k.
+std::vector<std::string> chain_displacements() {
+  std::vector<std::string> expected;
+  for (const auto& block :
+       {displacement_block("        1.", {"    0.00000E+00", "    0.10000E-01", "    0.30000E-01", "    0.70000E-01"}),
+        displacement_block("        3.", {"    0.00000E+00", "    0.30000E-01", "    0.90000E-01", "    0.21000E+00"}),
+        displacement_block("        5.", {"    0.00000E+00", "    0.50000E-01", "    0.15000E+00", "    0.35000E+00"})}) {
+    expected.insert(expected.end(), block.begin(), block.end());
+  }
+  return expected;
+}
+
+class SpringRun : public kolv::solver_test::SolverTest {
+ protected:
+  SpringRun() {
+    s.packages = kolv::solver_test::spring_packages();
+    s.packages.SPRINT = [this](Solver& solver, const kolv::StressOutputCall& call) {
+      printed.push_back(solver.STEPVAR.KSTEP - 1);
+      EXPECT_EQ(call.NUMEL, 3);
+    };
+  }
+  int run(const InputDeck& deck) {
+    write_input(deck.text());
+    return kolv::run_solver_program(s, err);
+  }
+  // Records the passes of element 1, handing the call on to the package given.
+  void record_passes(kolv::ElementPackage package) {
+    s.packages.TELPC = [this, package](Solver& solver, const ElementCall& call) {
+      if (call.element == 1) {
+        const kolv::STEPVAR& v = solver.STEPVAR;
+        passes.push_back(Pass{v.KSTEP, v.ITER, v.KKK, v.KFORM, call.IFLAG, call.IU10, call.IACT,
+                              call.DU.empty() ? 0.0F : call.DU[0]});
+      }
+      package(solver, call);
+    };
+  }
+  std::vector<std::string> displacement_file() {
+    return lines_of(kolv::test::TempProject::read(project.project() / "DISPLT.DAT"));
+  }
+  // The steps and iterations of the recorded passes.
+  std::vector<std::pair<int, int>> steps_and_iterations() const {
+    std::vector<std::pair<int, int>> r;
+    for (const Pass& p : passes) r.emplace_back(p.KSTEP, p.ITER);
+    return r;
+  }
+  std::vector<int> printed;
+  std::vector<Pass> passes;
+  std::ostringstream err;
+};
+
+TEST_F(SpringRun, ChainRunsAllItsStepsUnderTheRampedLoadAndPrintsTheListedSteps) {
+  ASSERT_EQ(run(spring_chain()), 0) << err.str() << console_text();
+  EXPECT_EQ(status(), 0);
+  EXPECT_EQ(displacement_file(), chain_displacements());
+  // The stress output of print step n follows the first pass of step n+1.
+  EXPECT_EQ(printed, (std::vector<int>{1, 3, 5}));
+  // P/k by hand at step 5: 50/1000, then 50/500 and 50/250 more.
+  const std::span<const float> TU = s.TU();
+  EXPECT_NEAR(TU[0], 0.05, 1e-7);
+  EXPECT_NEAR(TU[1], 0.15, 1e-7);
+  EXPECT_NEAR(TU[2], 0.35, 1e-7);
+  // Each step takes two iterations: the second finds the equilibrium of the first.
+  // The last progress line reports step 5 at the extra pass; "KOLVTIME.DAT" holds it.
+  const float minutes = s.progress.ELTDONE;
+  EXPECT_EQ(lines_of(console_text()).back(),
+            "  FINISHED  100.00% AT LOAD STEP #     5  : ELAPSED TIME = " + kolv::edit_fixed(minutes, 8, 2) + " (MIN)");
+  EXPECT_EQ(kolv::test::TempProject::read(project.config() / "KOLVTIME.DAT"),
+            "      100.0" + std::string(10, ' ') + "     5" + std::string(10, ' ') + kolv::edit_fixed(minutes, 10, 2) +
+                "\n");
+}
+
+// The same model gives the same file wherever the band lives: in memory, or in the fixed-capacity
+// build on "STIFF.TMP" when its capacity is too small for the band (3 x 2 words beside RLOAD).
+class BandPlacements : public SpringRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BandPlacements, GiveTheSameDisplacementFile) {
+  const bool on_disk = GetParam();
+  if (on_disk) s.capacity.MAXD = 9;
+  ASSERT_EQ(run(spring_chain()), 0) << err.str() << console_text();
+  EXPECT_EQ(displacement_file(), chain_displacements());
+  const bool disk_used = kolv::fixed_capacity_build && on_disk;
+  EXPECT_EQ(std::filesystem::exists(project.work() / "STIFF.TMP"), disk_used);
+  EXPECT_EQ(console_text().find(" OUT-OF-CORE SOLUTION : USE RAM-DISK \n") != std::string::npos, disk_used);
+  EXPECT_EQ(lines_of(kolv::test::TempProject::read(project.config() / "TITLE.DAT"))[2],
+            disk_used ? " 1201" : " 1001");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BandPlacements, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "BandOnDiskWhereItDoesNotFit" : "BandInMemory");
+                         });
+
+// Scheme 0 keeps the stiffness of the first iteration for the later ones and restarts the count of
+// the formation interval; scheme -1 forms in every iteration of a forming step and keeps the state
+// files of the first iteration for the third.
+struct SchemeCase {
+  const char* name;
+  int ISCHEME;
+  int NFORMI;
+  std::vector<Pass> expected;  // steps 1 and 2 of three iterations each, then the extra pass
+};
+
+void PrintTo(const SchemeCase& c, std::ostream* os) { *os << c.name; }
+
+class Schemes : public SpringRun, public ::testing::WithParamInterface<SchemeCase> {};
+
+TEST_P(Schemes, FormTheStiffnessAndExchangeTheStatesByTheirRules) {
+  const SchemeCase& c = GetParam();
+  record_passes(kolv::solver_test::inert_truss_package);
+  InputDeck deck = spring_chain();
+  deck.read3 = kolv::solver_test::control_read3(2, 1, c.NFORMI);
+  deck.read4 = kolv::solver_test::control_read4(1, 0, 1, 0, 0, 3, c.ISCHEME, 1.0E-3F);
+  deck.read12 = "      0      0      0      1      0";
+  deck.lists.clear();
+  ASSERT_EQ(run(deck), 0) << err.str() << console_text();
+  EXPECT_EQ(passes, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Schemes,
+    ::testing::Values(
+        // Every step forms in its first iteration and reuses the factors in the others.
+        SchemeCase{"SchemeZeroEveryStepForms", 0, 1,
+                   {{1, 1, 1, 0, 0, 10, 0, 0}, {1, 2, 2, 1, 1, 11, 0, 0}, {1, 3, 2, 1, 1, 10, 0, 0},
+                    {2, 1, 1, 0, 1, 11, 0, 0}, {2, 2, 2, 1, 1, 10, 0, 0}, {2, 3, 2, 1, 1, 11, 0, 0},
+                    {3, 1, 1, 0, 1, 10, 0, 0}}},
+        // With interval 3 the restarted count never reaches 3 again: only step 1 forms.
+        SchemeCase{"SchemeZeroIntervalThreeRestartsItsCount", 0, 3,
+                   {{1, 1, 1, 0, 0, 10, 0, 0}, {1, 2, 2, 1, 1, 11, 0, 0}, {1, 3, 2, 1, 1, 10, 0, 0},
+                    {2, 1, 2, 2, 1, 11, 0, 0}, {2, 2, 2, 1, 1, 10, 0, 0}, {2, 3, 2, 1, 1, 11, 0, 0},
+                    {3, 1, 2, 2, 1, 10, 0, 0}}},
+        // Every iteration forms; after iteration 2 the states are not exchanged, so iteration 3
+        // reads again from the file that iteration 2 read.
+        SchemeCase{"SchemeMinusOneFormsInEveryIteration", -1, 1,
+                   {{1, 1, 1, 0, 0, 10, 0, 0}, {1, 2, 1, 0, 1, 11, 0, 0}, {1, 3, 1, 0, 1, 11, 0, 0},
+                    {2, 1, 1, 0, 1, 10, 0, 0}, {2, 2, 1, 0, 1, 11, 0, 0}, {2, 3, 1, 0, 1, 11, 0, 0},
+                    {3, 1, 1, 0, 1, 10, 0, 0}}}),
+    [](const ::testing::TestParamInfo<SchemeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SpringRun, FormationIntervalThreeFormsInSteps1369) {
+  record_passes(kolv::solver_test::inert_truss_package);
+  InputDeck deck = spring_chain();
+  deck.read3 = kolv::solver_test::control_read3(10, 1, 3);
+  deck.read4 = kolv::solver_test::control_read4(1, 0, 1, 0, 0, 1, 0, 1.0E-3F);
+  deck.read12 = "      0      0      0      1      0";
+  deck.lists.clear();
+  deck.rest[deck.rest.size() - 2] = "  0.000000000E+00  1.100000000E+01";
+  deck.rest[deck.rest.size() - 1] = "  0.000000000E+00  1.100000000E+01";
+  ASSERT_EQ(run(deck), 0) << err.str() << console_text();
+  std::vector<int> forming;
+  for (const Pass& p : passes) {
+    if (p.KKK == 1) forming.push_back(p.KSTEP);
+  }
+  EXPECT_EQ(forming, (std::vector<int>{1, 3, 6, 9}));
+}
+
+TEST_F(SpringRun, RelaxationScalesTheCorrectionsFromTheSecondIterationOn) {
+  // Springs whose assembled tangent is twice their stiffness, under a constant load of 60: through
+  // the first spring (stiffness 1000) the first correction is 60/2000 = 0.03, the second
+  // 0.5 x (60 - 1000 x 0.03)/2000 = 0.0075.
+  record_passes(kolv::solver_test::spring_with_tangent(2.0));
+  InputDeck deck = spring_chain();
+  deck.read3 = kolv::solver_test::control_read3(1, 1, 1);
+  deck.read4 = kolv::solver_test::control_read4(1, 0, 1, 0, 0, 3, 0, 1.0E-3F);
+  deck.read5 = kolv::solver_test::control_read5(0, 0, 0, 1, 0.5F);
+  deck.read12 = "      0      0      0      1      0";
+  deck.lists.clear();
+  deck.rest.back() = "  6.000000000E+00  6.000000000E+00";  // a constant load of 10 x 6
+  ASSERT_EQ(run(deck), 0) << err.str() << console_text();
+  ASSERT_GE(passes.size(), 3U);
+  EXPECT_FLOAT_EQ(passes[1].DU1, 60.0F / 2000.0F);
+  EXPECT_FLOAT_EQ(passes[2].DU1, 0.5F * (60.0F - 1000.0F * 0.03F) / 2000.0F);
+}
+
+TEST_F(SpringRun, RemovalStepRunsExactlyItsRemovalIterations) {
+  record_passes(kolv::solver_test::inert_truss_package);
+  for (const auto& [NREMIT, NITER] : {std::pair{4, 2}, std::pair{2, 5}}) {
+    SCOPED_TRACE("NREMIT " + std::to_string(NREMIT) + ", NITER " + std::to_string(NITER));
+    passes.clear();
+    InputDeck deck = spring_chain();
+    deck.read3 = kolv::solver_test::control_read3(3, 1, 1);
+    deck.read4 = kolv::solver_test::control_read4(1, 1, NREMIT, 0, 0, NITER, 0, 1.0E-3F);
+    deck.read12 = "      0      0      0      1      0";
+    deck.lists.clear();
+    // Element 1 is removed at step 2.
+    kolv::solver_test::add_activity_rows(deck, {"    1     0     2     0"});
+    Solver solver(console);
+    solver.packages = s.packages;
+    write_input(deck.text());
+    ASSERT_EQ(kolv::run_solver_program(solver, err), 0) << err.str() << console_text();
+    std::vector<std::pair<int, int>> expected;
+    for (int i = 1; i <= NITER; ++i) expected.emplace_back(1, i);
+    for (int i = 1; i <= NREMIT; ++i) expected.emplace_back(2, i);
+    for (int i = 1; i <= NITER; ++i) expected.emplace_back(3, i);
+    expected.emplace_back(4, 1);
+    EXPECT_EQ(steps_and_iterations(), expected);
+    // Removed at step 2, inactive afterwards.
+    EXPECT_EQ(passes[static_cast<std::size_t>(NITER)].IACT, 1);
+    EXPECT_EQ(passes.back().IACT, 3);
+  }
+}
+
+TEST_F(SpringRun, WithoutActivityRowsTheRemovalIterationCountIsOne) {
+  InputDeck deck = spring_chain();
+  deck.read4 = kolv::solver_test::control_read4(1, 0, 5, 0, 0, 5, 0, 1.0E-3F);
+  ASSERT_EQ(run(deck), 0) << err.str();
+  EXPECT_EQ(s.CONTROL.NREMIT, 1);
+  EXPECT_EQ(displacement_file(), chain_displacements());
+}
+
+TEST_F(SpringRun, FirstTwoStepsRunOneIterationEachAndCountNotInTheDisplacements) {
+  record_passes(kolv::solver_test::spring_package);
+  InputDeck deck = spring_chain();
+  deck.read3 = kolv::solver_test::control_read3(3, 1, 1);
+  deck.read4 = kolv::solver_test::control_read4(1, 0, 1, 1, 0, 10, 0, 1.0E-3F);
+  deck.read12 = "      0      0      0      1      3";
+  deck.lists = {"      1      2      3"};
+  ASSERT_EQ(run(deck), 0) << err.str() << console_text();
+  EXPECT_EQ(steps_and_iterations(), (std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 1}, {3, 2}, {4, 1}}));
+  // Steps 1 and 2 are passed over in the print list; step 3 shows only its own increment.
+  EXPECT_EQ(displacement_file(),
+            displacement_block("        3.",
+                               {"    0.00000E+00", "    0.10000E-01", "    0.30000E-01", "    0.70000E-01"}));
+  EXPECT_EQ(printed, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(SpringRun, ListedStepThatIsNotAnOutputStepIsPassedOverByBothOutputs) {
+  InputDeck deck = spring_chain();
+  deck.read3 = kolv::solver_test::control_read3(6, 3, 1);
+  deck.lists = {"      3      4      6"};
+  deck.rest[deck.rest.size() - 2] = "  0.000000000E+00  7.000000000E+00";
+  deck.rest[deck.rest.size() - 1] = "  0.000000000E+00  7.000000000E+00";
+  ASSERT_EQ(run(deck), 0) << err.str() << console_text();
+  std::vector<std::string> expected =
+      displacement_block("        3.", {"    0.00000E+00", "    0.30000E-01", "    0.90000E-01", "    0.21000E+00"});
+  const auto six =
+      displacement_block("        6.", {"    0.00000E+00", "    0.60000E-01", "    0.18000E+00", "    0.42000E+00"});
+  expected.insert(expected.end(), six.begin(), six.end());
+  EXPECT_EQ(displacement_file(), expected);
+  EXPECT_EQ(printed, (std::vector<int>{3, 6}));
+}
+
+TEST_F(SpringRun, OutputIntervalZeroWritesNothing) {
+  InputDeck deck = spring_chain();
+  deck.read3 = kolv::solver_test::control_read3(5, 0, 1);
+  ASSERT_EQ(run(deck), 0) << err.str();
+  EXPECT_TRUE(displacement_file().empty());
+  EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(SpringRun, GeometricAnalysisMovesTheNodesByTheCorrections) {
+  InputDeck deck = spring_chain();
+  deck.read4 = kolv::solver_test::control_read4(2, 0, 1, 0, 0, 5, 0, 1.0E-3F);
+  ASSERT_EQ(run(deck), 0) << err.str();
+  EXPECT_EQ(displacement_file(), chain_displacements());
+  const std::span<const float> X = s.X();
+  const std::span<const float> TU = s.TU();
+  EXPECT_EQ(X[0], 0.0F);
+  for (std::size_t n = 1; n < 4; ++n) EXPECT_NEAR(X[n], static_cast<float>(n) + TU[n - 1], 1e-6) << "node " << n + 1;
+  for (const float y : s.Y()) EXPECT_EQ(y, 0.0F);
+}
+
+struct ProgressCase {
+  int IRUN;
+  bool lines;
+};
+
+class ProgressLines : public SpringRun, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ProgressLines, AppearOnlyForRunCodesAboveMinusElevenOrMinusEleven) {
+  InputDeck deck = spring_chain();
+  deck.run_code = " " + std::to_string(GetParam().IRUN);
+  ASSERT_EQ(run(deck), 0) << err.str();
+  // Five steps give the interval 1: every step from 2 on reports the step before, then the extra
+  // pass step 5.
+  const std::vector<std::string> console = lines_of(console_text());
+  std::vector<std::string> progress;
+  for (const std::string& line : console) {
+    if (line.rfind("  FINISHED ", 0) == 0) progress.push_back(line.substr(0, 40));
+  }
+  const std::vector<std::string> expected = {
+      "  FINISHED   20.00% AT LOAD STEP #     1", "  FINISHED   40.00% AT LOAD STEP #     2",
+      "  FINISHED   60.00% AT LOAD STEP #     3", "  FINISHED   80.00% AT LOAD STEP #     4",
+      "  FINISHED  100.00% AT LOAD STEP #     5"};
+  EXPECT_EQ(progress, GetParam().lines ? expected : std::vector<std::string>{});
+  EXPECT_EQ(std::filesystem::exists(project.config() / "KOLVTIME.DAT"), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressLines,
+                         ::testing::Values(ProgressCase{-12, false}, ProgressCase{-11, true}, ProgressCase{-10, true},
+                                           ProgressCase{0, true}));
+
+TEST_F(SpringRun, StepLimitOfTheTraceLowersLevelOneAfterItsStep) {
+  write_config("DEBUG\\Kolv_Q7.dat", " 1 2 0 0 0\n");
+  ASSERT_EQ(run(spring_chain()), 0) << err.str();
+  EXPECT_EQ(s.debug.DBGLEV, 0);
+  const std::string console = console_text();
+  EXPECT_NE(console.find(" ====================== STEP =  2 "), std::string::npos);
+  EXPECT_EQ(console.find(" ====================== STEP =  3 "), std::string::npos);
+}
+
+// Runs that must stop: the message file holds the reason, the status is 1.
+struct StoppedRun {
+  const char* name;
+  void (*prepare)(Solver& s, InputDeck& deck);
+  std::vector<std::string> message;
+};
+
+void PrintTo(const StoppedRun& c, std::ostream* os) { *os << c.name; }
+
+class StoppedRuns : public SpringRun, public ::testing::WithParamInterface<StoppedRun> {};
+
+TEST_P(StoppedRuns, EndWithTheirMessageAndStatusOne) {
+  InputDeck deck = spring_chain();
+  GetParam().prepare(s, deck);
+  EXPECT_EQ(run(deck), 1);
+  EXPECT_EQ(err.str(), "STOP 1\n");
+  EXPECT_EQ(status(), 1);
+  std::vector<std::string> expected = {" " + std::to_string(GetParam().message.size())};
+  for (std::string line : GetParam().message) expected.push_back(line.append(60 - line.size(), ' '));
+  EXPECT_EQ(lines_of(message_file()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoppedRuns,
+    ::testing::Values(
+        StoppedRun{"TrussPackageNotBuilt", [](Solver& s, InputDeck&) { s.packages = {}; },
+                   {" THE TRUSS ELEMENT PACKAGE IS NOT BUILT YET", " ELEMENT 1 OF THE MODEL NEEDS IT"}},
+        StoppedRun{"StressOutputNotBuilt", [](Solver& s, InputDeck&) { s.packages.SPRINT = nullptr; },
+                   {" THE STRESS OUTPUT IS NOT BUILT YET", " THE MODEL HAS PRINT STEPS"}},
+        StoppedRun{"HistoryOutputNotBuilt",
+                   [](Solver&, InputDeck& d) {
+                     d.read12 = "      0      0      1      1      3";
+                     d.lists.insert(d.lists.begin(), "      4");
+                   },
+                   {" THE HISTORY OUTPUT IS NOT BUILT YET", " THE MODEL HAS HISTORY ELEMENTS OR HISTORY NODES"}},
+        StoppedRun{"TemperatureLoadsNotBuilt",
+                   [](Solver&, InputDeck& d) { d.read5 = kolv::solver_test::control_read5(0, 1, 0, 1, 1.0F); },
+                   {" TEMPERATURE LOADS ARE NOT BUILT YET", " THE MODEL ASKS FOR THEM (ITEMP = 1)"}},
+        // A force that is not a number in step 2 reaches the correction of its first iteration.
+        StoppedRun{"CorrectionNotFinite",
+                   [](Solver& s, InputDeck&) {
+                     s.packages.TELPC = [](Solver& solver, const ElementCall& call) {
+                       kolv::solver_test::spring_package(solver, call);
+                       if (solver.STEPVAR.KSTEP == 2 && call.element == 3) {
+                         const std::array<double, 1> F{std::numeric_limits<double>::quiet_NaN()};
+                         const std::array<int, 1> LM{3};
+                         kolv::ASMBL(call.band, {}, F, LM, 3, 1, 1);
+                       }
+                     };
+                   },
+                   {" THE DISPLACEMENT CORRECTION IS NOT FINITE", " AT LOAD STEP 2, ITERATION 1"}},
+        // A correction beyond single precision overflows the accumulated displacements.
+        StoppedRun{"DisplacementBeyondSinglePrecision",
+                   [](Solver& s, InputDeck&) {
+                     s.packages.TELPC = [](Solver& solver, const ElementCall& call) {
+                       kolv::solver_test::spring_package(solver, call);
+                       if (solver.STEPVAR.KSTEP == 3 && call.element == 1) {
+                         const std::array<double, 1> F{1.0E300};
+                         const std::array<int, 1> LM{1};
+                         kolv::ASMBL(call.band, {}, F, LM, 3, 1, 1);
+                       }
+                     };
+                   },
+                   {" THE DISPLACEMENT CORRECTION IS NOT FINITE", " AT LOAD STEP 3, ITERATION 1"}},
+        StoppedRun{"ElementOutsideTheBand",
+                   [](Solver& s, InputDeck&) {
+                     s.packages.TELPC = [](Solver& solver, const ElementCall& call) {
+                       kolv::solver_test::spring_package(solver, call);
+                       const std::array<double, 4> S{1.0, 0.0, 0.0, 1.0};
+                       const std::array<int, 2> LM{1, 3};
+                       kolv::ASMBL(call.band, S, {}, LM, 2, 2, 2);
+                     };
+                   },
+                   {" ERROR IN THE BAND MATRIX", " ASMBL: element equations outside the band matrix (NEQ = 3,",
+                    " MBAND = 2): LM = 1 3"}},
+        StoppedRun{"PackageThatWritesNoState",
+                   [](Solver& s, InputDeck&) {
+                     s.packages.TELPC = [](Solver& solver, const ElementCall& call) {
+                       kolv::TrussRecord r;
+                       kolv::read_element_record(solver.scratch_unit(call.IU9), r);
+                     };
+                   },
+                   {" ELEMENT 1: THE TRUSS PACKAGE", " LEFT THE ELEMENT RECORD AND STATE FILES OUT OF STEP"}}),
+    [](const ::testing::TestParamInfo<StoppedRun>& info) { return std::string(info.param.name); });
+
+TEST_F(SpringRun, HistoryValuesOfEachStepReachThePackage) {
+  // History 1: (0, 1, 2) and (10, 2, 0); element 1 follows it from its activity row.
+  std::vector<std::array<float, 4>> seen;
+  s.packages.TELPC = [&seen](Solver& solver, const ElementCall& call) {
+    const kolv::STEPVAR& v = solver.STEPVAR;
+    if (call.element == 1 && v.ITER == 1) seen.push_back({v.HVAL[0], v.HVAL[1], v.HVALO[0], v.HVALO[1]});
+    kolv::solver_test::spring_package(solver, call);
+  };
+  InputDeck deck = spring_chain();
+  deck.read4 = kolv::solver_test::control_read4(1, 1, 1, 0, 1, 5, 0, 1.0E-3F);
+  deck.read5 = kolv::solver_test::control_read5(0, 0, 1, 2, 1.0F);
+  kolv::solver_test::add_activity_rows(deck, {"    1     0 32000     1"});
+  for (const char* record : {" 1", " 2", "  0.0  1.0  2.0", " 10.0  2.0  0.0"}) deck.rest.emplace_back(record);
+  ASSERT_EQ(run(deck), 0) << err.str() << console_text();
+  ASSERT_EQ(seen.size(), 6U);
+  // Value 1 rises by 0.1 a step from 1.0, value 2 falls by 0.2 from 2.0; the previous step's
+  // values go beside them.
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    const float step = static_cast<float>(k + 1);
+    EXPECT_FLOAT_EQ(seen[k][0], 1.0F + 0.1F * step) << "step " << step;
+    EXPECT_FLOAT_EQ(seen[k][1], 2.0F - 0.2F * step) << "step " << step;
+    EXPECT_FLOAT_EQ(seen[k][2], 1.0F + 0.1F * (step - 1.0F)) << "step " << step;
+    EXPECT_NEAR(seen[k][3], 2.0F - 0.2F * (step - 1.0F), 1e-6) << "step " << step;
+  }
+}
+
+}  // namespace
