@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "kolv/console.hpp"
+#include "solver/beam_package.hpp"
 #include "solver/solver.hpp"
 
 int main() {
@@ -9,6 +10,7 @@ int main() {
   // The element packages and the stress output register here as they are built (continuum and joint
   // elements: CELPC, beams: BELPC, trusses: TELPC, stress output: SPRINT); a model with an element
   // whose package is missing stops before its first load step with a message naming it.
-  const kolv::ElementPackages packages;
+  kolv::ElementPackages packages;
+  packages.BELPC = kolv::beam_element_package();
   return kolv::solver_main(console, std::cerr, packages);
 }

@@ -66,10 +66,10 @@ void keep_spring(BeamKernelContext& c, Matrix9& K, Vec9& F) {
 }
 
 void look_up_history(BeamKernelContext& c, int n) {
-  BeamStep& step = c.step;
+  STEPVAR& step = c.step;
   step.NUMCH = n;
-  c.history(n, step.KSTEP, step.HVAL);
-  c.history(n, step.KSTEP - 1, step.HVALO);
+  MCHX(c.s, n, c.JMAX, c.NREC, c.HTAB, step.KSTEP, step.HVAL);
+  MCHX(c.s, n, c.JMAX, c.NREC, c.HTAB, step.KSTEP - 1, step.HVALO);
 }
 
 }  // namespace kolv::beam_steps

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -175,11 +176,20 @@ int EXTRC(BSTATE& state, Vec9& U, int NDOF, int IDC, int ITYPB) {
   return 0;
 }
 
-void BELPC(Solver& s, BeamPackage& package, BeamStep& step, int IFLAG, int IU9, int IU10, int IU11,
-           std::span<const float> DU, BandSystem& band, int IBMPT, int IACT) {
-  RecordFile& records = s.scratch_unit(IU9);
-  RecordFile& old_states = s.scratch_unit(IU10);
-  RecordFile& new_states = s.scratch_unit(IU11);
+ElementPackage beam_element_package() {
+  auto package = std::make_shared<BeamPackage>();
+  return [package](Solver& s, const ElementCall& call) { BELPC(s, *package, call); };
+}
+
+void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
+  const int IFLAG = call.IFLAG;
+  const int IBMPT = call.IBMPT;
+  const int IACT = call.IACT;
+  const std::span<const float> DU = call.DU;
+  STEPVAR& step = s.STEPVAR;
+  RecordFile& records = s.scratch_unit(call.IU9);
+  RecordFile& old_states = s.scratch_unit(call.IU10);
+  RecordFile& new_states = s.scratch_unit(call.IU11);
   BeamRecord& r = s.ELREC.beam;
   BSTATE& st = package.state;
   if (!read_element_record(records, r)) throw std::runtime_error("BELPC: \"T9.TMP\" ends before the beam's record");
@@ -242,7 +252,7 @@ void BELPC(Solver& s, BeamPackage& package, BeamStep& step, int IFLAG, int IU9, 
     }
 
     // Temperature loads on beams join here; a model that asks for them stops at its input.
-    BeamKernelContext context{s, r, st, step, package.work, package.history, BeamTemperature{}};
+    BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, BeamTemperature{}};
     select_beam_kernel(s)(context, U, F, K, IBMPT, IDC);
 
     // End forces into the first and last section rows, in element axes.
@@ -286,7 +296,7 @@ void BELPC(Solver& s, BeamPackage& package, BeamStep& step, int IFLAG, int IU9, 
   }
   if (!all_finite(F, K, mode == 1)) not_finite_stop(s, r.NEL);
   const std::span<const int> LM(r.LM.data(), r.LM.size());
-  ASMBL(band, K.v, F, LM, mode, 6, 9);
+  ASMBL(call.band, K.v, F, LM, mode, 6, 9);
   write_beam_state(new_states, st);
 }
 

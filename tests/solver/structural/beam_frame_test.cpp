@@ -1,8 +1,10 @@
-// Beams through the beam package, against closed forms: cantilevers in the three kernels and two
-// directions, the nine-freedom beam with shear, a simply supported beam under its self-weight, end
-// releases, springs and links, a plastic section, removal, dummy beams, and the error stops.
+// Beams through the beam package on a small frame driven by the test's own passes and solutions:
+// removal with its decaying forces, dummy beams, each beam's self-weight factors, the error stops,
+// what is not built yet, results at the element middle, reinforcing bars and material histories.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -16,23 +18,11 @@ using kolv::BeamRecord;
 using kolv::beam_test::BeamFrame;
 using kolv::beam_test::FrameNode;
 
-// Section 0.3 by 0.4 of four layers, E 3e7, nu 0.25: A = 0.12, I = 0.0016.
-constexpr double E = 3.0e7;
-constexpr double nu = 0.25;
-constexpr double A = 0.3 * 0.4;
-constexpr double I = 0.3 * 0.4 * 0.4 * 0.4 / 12.0;
-constexpr double G = E / (2.0 * (1.0 + nu));
-
-// The kernel of a test: KBEAM and the shear factor (closed form at or below 0).
-struct Form {
-  const char* name;
-  int KBEAM;
-  float SHRK;
-};
-
-constexpr Form closed_form{"ClosedForm", 2, 0.0F};
-constexpr Form integrated{"Integrated", 2, 0.8333333F};
-constexpr Form layered{"Layered", 0, 0.8333333F};
+using kolv::beam_test::closed_form;
+using kolv::beam_test::Form;
+using kolv::beam_test::integrated;
+using kolv::beam_test::layered;
+using namespace kolv::beam_test::section;
 
 class Frame : public kolv::beam_test::BeamKernelTest {
  protected:
@@ -40,262 +30,14 @@ class Frame : public kolv::beam_test::BeamKernelTest {
     s.MATTAB.BMAT[1] = kolv::beam_test::elastic_material(static_cast<float>(E), static_cast<float>(nu));
     s.CONTROL.NREMIT = 1;
   }
-  BeamRecord beam(int nel, int i, int j, const Form& form, int ngpb = 2) {
-    BeamRecord r;
-    r.NEL = nel;
-    r.NODEI = i;
-    r.NODEJ = j;
-    r.NGPB = ngpb;
-    kolv::beam_test::rectangular_section(r, 0.3F, 0.4F, 4);
-    r.SHRK = form.SHRK;
-    r.BPROP = {0, 0, 0, static_cast<float>(A), static_cast<float>(I), static_cast<float>(E), static_cast<float>(nu)};
-    return r;
+  static BeamRecord beam(int nel, int i, int j, const Form& form, int ngpb = 2) {
+    return kolv::beam_test::test_beam(nel, i, j, form, ngpb);
   }
   void use(const Form& form) { s.CONTROL.KBEAM = form.KBEAM; }
   BeamFrame frame{s};
 };
 
-// Nodes along a straight line from the origin at an angle, n elements of length h.
-void line(BeamFrame& f, int n, double h, double angle) {
-  for (int k = 0; k <= n; ++k) {
-    f.nodes.push_back({k * h * std::cos(angle), k * h * std::sin(angle), {0, 0, 0}});
-  }
-  f.nodes.front().fixed = {1, 1, 1};
-}
-
-class Cantilever : public Frame, public ::testing::WithParamInterface<std::tuple<Form, double>> {};
-
-TEST_P(Cantilever, TipLoadsInClosedForm) {
-  // Two elements of 2 along an axis at the given angle; tip loads P across and N along the axis:
-  // v = P L^3/(3 E I), theta = P L^2/(2 E I), u = N L/(E A), turned with the axis.
-  const auto [form, angle] = GetParam();
-  use(form);
-  line(frame, 2, 2.0, angle);
-  frame.beams = {beam(1, 1, 2, form), beam(2, 2, 3, form)};
-  const double P = 1000.0;
-  const double N = 5000.0;
-  const double c = std::cos(angle);
-  const double sn = std::sin(angle);
-  frame.loads = {{3, 1, N * c - P * sn}, {3, 2, N * sn + P * c}};
-  frame.run({1.0});
-  const double L = 4.0;
-  const double v = P * L * L * L / (3 * E * I);
-  const double u = N * L / (E * A);
-  const double theta = P * L * L / (2 * E * I);
-  EXPECT_NEAR(frame.displacement(3, 1), u * c - v * sn, 1e-5 * v);
-  EXPECT_NEAR(frame.displacement(3, 2), u * sn + v * c, 1e-5 * v);
-  EXPECT_NEAR(frame.displacement(3, 3), theta, 1e-5 * theta);
-  EXPECT_NEAR(frame.displacement(2, 3), P * (L * 2.0 - 2.0 * 2.0 / 2.0) / (E * I), 1e-5 * theta);
-  // Section forces of the root element at its ends (the moment is the integral of the stress times
-  // y, so bottom fibres in tension make it negative): moment -P L, thrust N, shear P; and -P L/2 at
-  // its end J.
-  const kolv::BSTATE st = frame.state(1);
-  EXPECT_NEAR(st.sfor(1, 1), -P * L, 1e-5 * P * L);
-  EXPECT_NEAR(st.sfor(2, 1), N, 1e-5 * N);
-  EXPECT_NEAR(st.sfor(3, 1), P, 1e-5 * P);
-  EXPECT_NEAR(st.sfor(1, 2), -P * L / 2, 1e-5 * P * L);
-  EXPECT_NEAR(st.sfor(2, 2), N, 1e-5 * N);
-  EXPECT_NEAR(st.sfor(3, 2), P, 1e-5 * P);
-}
-
-INSTANTIATE_TEST_SUITE_P(Forms, Cantilever,
-                         ::testing::Combine(::testing::Values(closed_form, integrated, layered),
-                                            ::testing::Values(0.0, std::numbers::pi / 6)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == 0.0 ? "AlongX" : "At30Degrees");
-                         });
-
-class NineFreedoms : public Frame, public ::testing::WithParamInterface<Form> {};
-
-TEST_P(NineFreedoms, ShearDeflectionAndStaticEndForces) {
-  // With shear: v = P L^3/(3 E I) + P L/(|s| G A); the end thrusts are the axial tip load.
-  const Form form = GetParam();
-  use(form);
-  line(frame, 2, 2.0, 0.0);
-  BeamRecord b1 = beam(1, 1, 2, form);
-  BeamRecord b2 = beam(2, 2, 3, form);
-  const float s_value = form.SHRK > 0.0F ? form.SHRK : -0.8333333F;
-  b1.SHRK = b2.SHRK = s_value;
-  b1.NDOF9 = b2.NDOF9 = 1;
-  frame.beams = {b1, b2};
-  const double P = 1000.0;
-  const double N = 1000.0;
-  frame.loads = {{3, 1, N}, {3, 2, P}};
-  frame.run({1.0});
-  const double L = 4.0;
-  const double k = std::fabs(static_cast<double>(s_value));
-  EXPECT_NEAR(frame.displacement(3, 2), P * L * L * L / (3 * E * I) + P * L / (k * G * A), 1e-5 * P * L * L * L / (3 * E * I));
-  EXPECT_NEAR(frame.displacement(3, 1), N * L / (E * A), 1e-5 * N * L / (E * A));
-  for (int e = 1; e <= 2; ++e) {
-    const kolv::BSTATE st = frame.state(e);
-    const double x = 2.0 * (e - 1);
-    EXPECT_NEAR(st.sfor(2, 1), N, 1e-5 * P * L) << e;
-    EXPECT_NEAR(st.sfor(2, 2), N, 1e-5 * P * L) << e;
-    EXPECT_NEAR(st.sfor(1, 1), -P * (L - x), 1e-5 * P * L) << e;
-    EXPECT_NEAR(st.sfor(1, 2), -P * (L - x - 2.0), 1e-5 * P * L) << e;
-    EXPECT_NEAR(st.sfor(3, 1), P, 1e-5 * P) << e;
-  }
-  // The first solution is the answer: the second iteration corrects nothing.
-  ASSERT_GE(frame.corrections.size(), 2U);
-  EXPECT_LT(frame.corrections[1], 1e-6 * frame.corrections[0]);
-}
-
-INSTANTIATE_TEST_SUITE_P(Forms, NineFreedoms, ::testing::Values(closed_form, integrated),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Frame, SimplySupportedBeamUnderItsSelfWeight) {
-  // Four elements over a span of 8, the weight w per length lumped half to each end of an element:
-  // midspan w L^4 (5 - 4/n^2)/(384 E I), end rotation w L^3 (1 - 1/n^2)/(24 E I); the moment at the
-  // middle point of element 2 is the mean of those at L/4 and L/2.
-  use(closed_form);
-  s.CONTROL.GY0 = -1.0F;
-  const double w = 2400.0;
-  line(frame, 4, 2.0, 0.0);
-  frame.nodes.front().fixed = {1, 1, 0};
-  frame.nodes.back().fixed = {0, 1, 0};
-  for (int e = 1; e <= 4; ++e) {
-    BeamRecord r = beam(e, e, e + 1, closed_form, 3);
-    r.SWT = static_cast<float>(w);
-    frame.beams.push_back(r);
-  }
-  frame.run({1.0});
-  const double L = 8.0;
-  const double n2 = 16.0;
-  EXPECT_NEAR(frame.displacement(3, 2), -w * std::pow(L, 4) * (5.0 - 4.0 / n2) / (384 * E * I), 1e-5 * w * std::pow(L, 4) / (80 * E * I));
-  EXPECT_NEAR(frame.displacement(1, 3), -w * L * L * L * (1.0 - 1.0 / n2) / (24 * E * I), 1e-5 * w * L * L * L / (24 * E * I));
-  // The half-element loads at the supports go straight into them, so the beam carries
-  // R = w L/2 - w L/8 to each support; M(x) = R x - (w L/4)(x - L/4) beyond the first interior node,
-  // with the bottom fibres in tension: a negative section moment.
-  const double R = w * L / 2 - w * L / 8;
-  const double M_quarter = R * (L / 4);
-  const double M_half = R * (L / 2) - w * L / 4 * (L / 4);
-  EXPECT_NEAR(frame.state(2).sfor(1, 2), -(M_quarter + M_half) / 2, 1e-5 * M_half);
-}
-
-class Released : public Frame, public ::testing::WithParamInterface<Form> {};
-
-TEST_P(Released, HingedEndsBetweenFixedSupportsActSimplySupported) {
-  // Both supports fully fixed; the first element releases its end I, the second its end J: a central
-  // load P deflects the midspan by P L^3/(48 E I), and the end moments are zero.
-  const Form form = GetParam();
-  use(form);
-  line(frame, 2, 2.0, 0.0);
-  frame.nodes.back().fixed = {1, 1, 1};
-  BeamRecord b1 = beam(1, 1, 2, form);
-  BeamRecord b2 = beam(2, 2, 3, form);
-  b1.ITYPB = 1;
-  b2.ITYPB = -1;
-  frame.beams = {b1, b2};
-  const double P = -1000.0;
-  frame.loads = {{2, 2, P}};
-  frame.run({1.0});
-  const double L = 4.0;
-  EXPECT_NEAR(frame.displacement(2, 2), P * L * L * L / (48 * E * I), 1e-5 * std::fabs(P) * L * L * L / (48 * E * I));
-  EXPECT_NEAR(frame.state(1).sfor(1, 1), 0.0, 1e-5 * std::fabs(P) * L);
-  EXPECT_NEAR(frame.state(2).sfor(1, 2), 0.0, 1e-5 * std::fabs(P) * L);
-  EXPECT_NEAR(frame.state(1).sfor(1, 2), P * L / 4, 1e-5 * std::fabs(P) * L);
-}
-
-INSTANTIATE_TEST_SUITE_P(Forms, Released, ::testing::Values(closed_form, integrated, layered),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Frame, ReleasedEndsWithTheStiffnessOfTheFirstIteration) {
-  // Only the first iteration forms a stiffness: the later ones restore the released rotation from
-  // the stored rows and condense the forces alone, and reach the same answer.
-  use(layered);
-  line(frame, 2, 2.0, 0.0);
-  frame.nodes.back().fixed = {1, 1, 1};
-  BeamRecord b1 = beam(1, 1, 2, layered);
-  BeamRecord b2 = beam(2, 2, 3, layered);
-  b1.ITYPB = 1;
-  b2.ITYPB = -1;
-  frame.beams = {b1, b2};
-  frame.modified_newton = true;
-  frame.loads = {{2, 2, -1000.0}, {2, 1, 300.0}};
-  frame.run({0.5, 1.0});
-  const double L = 4.0;
-  EXPECT_NEAR(frame.displacement(2, 2), -1000.0 * L * L * L / (48 * E * I), 1e-5 * 1000.0 * L * L * L / (48 * E * I));
-  // Half the axial load goes to each side: u = (300/2) (L/2)/(E A).
-  EXPECT_NEAR(frame.displacement(2, 1), 150.0 * 2.0 / (E * A), 1e-5 * 150.0 * 2.0 / (E * A));
-}
-
-struct SpringCase {
-  const char* name;
-  int ITYPB;
-  int node;  // the loaded node: I (1) or J (2)
-  int dof;
-  double stiffness;
-};
-
-class Spring : public Frame, public ::testing::WithParamInterface<SpringCase> {};
-
-TEST_P(Spring, OneComponentTakesTheLoad) {
-  // A spring of length 2 between two nodes; all freedoms but the spring's are fixed.
-  const SpringCase& c = GetParam();
-  use(closed_form);
-  frame.nodes = {{0.0, 0.0, {1, 1, 1}}, {2.0, 0.0, {1, 1, 1}}};
-  frame.nodes[static_cast<std::size_t>(c.node - 1)].fixed[static_cast<std::size_t>(c.dof - 1)] = 0;
-  BeamRecord r = beam(1, 1, 2, closed_form);
-  r.ITYPB = c.ITYPB;
-  frame.beams = {r};
-  const double P = 250.0;
-  frame.loads = {{c.node, c.dof, P}};
-  frame.run({1.0});
-  EXPECT_NEAR(frame.displacement(c.node, c.dof), P / c.stiffness, 1e-6 * P / c.stiffness);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Types, Spring,
-    ::testing::Values(SpringCase{"Axial", 11, 1, 1, E * A / 2.0}, SpringCase{"Transverse", 12, 1, 2, 12 * E * I / 8.0},
-                      SpringCase{"Rotation", 13, 1, 3, 4 * E * I / 2.0}, SpringCase{"AxialAtJ", -11, 2, 1, E * A / 2.0},
-                      SpringCase{"RotationAtJ", -13, 2, 3, 4 * E * I / 2.0}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Frame, LinkCouplesTheEndsFreedomByFreedom) {
-  use(closed_form);
-  frame.nodes = {{0.0, 0.0, {1, 1, 1}}, {1.0, 0.0, {0, 0, 0}}};
-  BeamRecord r = beam(1, 1, 2, closed_form);
-  r.ITYPB = 3;
-  r.MATZ = {2, 0, 0};
-  s.MATTAB.BMAT[2] = {static_cast<float>(E), 0.25F, -1.0F, 0, 1.0e5F, 2.0e5F, 4.0e5F, 0, 0, 0, 0};
-  frame.beams = {r};
-  frame.loads = {{2, 1, 100.0}, {2, 2, -300.0}, {2, 3, 50.0}};
-  frame.run({1.0});
-  EXPECT_NEAR(frame.displacement(2, 1), 100.0 / 1.0e5, 1e-9);
-  EXPECT_NEAR(frame.displacement(2, 2), -300.0 / 2.0e5, 1e-9);
-  EXPECT_NEAR(frame.displacement(2, 3), 50.0 / 4.0e5, 1e-10);
-  const kolv::BSTATE st = frame.state(1);
-  EXPECT_NEAR(st.EFOR[0], -100.0, 1e-4);
-  EXPECT_NEAR(st.EFOR[4], -300.0, 1e-4);
-}
-
-TEST_F(Frame, PlasticSectionUnderATipMoment) {
-  // Twenty equal layers, elastic-perfectly plastic (yield stress 300 in uniaxial stress), a tip moment
-  // of 1.2 M_y with M_y = sy b h^2/6: the curvature is kappa_y/sqrt(3 - 2 m) with kappa_y =
-  // 2 sy/(E h), the tip rotation L kappa.
-  use(layered);
-  s.CONTROL.NLOPT = 1;
-  const double sy = 300.0;
-  s.MATTAB.BMAT[1] = {static_cast<float>(E), 0.25F, 0.0F, 0.0F, 0.0F, static_cast<float>(sy - 1.0), 1.0F, 0, 0, 0, 0};
-  line(frame, 2, 2.0, 0.0);
-  BeamRecord b1 = beam(1, 1, 2, layered);
-  BeamRecord b2 = beam(2, 2, 3, layered);
-  kolv::beam_test::rectangular_section(b1, 0.3F, 0.4F, 20);
-  kolv::beam_test::rectangular_section(b2, 0.3F, 0.4F, 20);
-  frame.beams = {b1, b2};
-  const double My = sy * 0.3 * 0.4 * 0.4 / 6.0;
-  frame.loads = {{3, 3, 1.2 * My}};
-  frame.run({0.5, 0.8, 1.0});
-  const double kappa_y = 2.0 * sy / (E * 0.4);
-  const double expected = 4.0 * kappa_y / std::sqrt(3.0 - 2.0 * 1.2);
-  EXPECT_NEAR(frame.displacement(3, 3), expected, 0.01 * expected);
-  // The outer fibres yield, the inner ones stay elastic.
-  const kolv::BSTATE st = frame.state(1);
-  EXPECT_EQ(st.sptm(1, 40, 1), 1.0F);
-  EXPECT_NEAR(std::fabs(st.sptm(2, 40, 1)), sy, 1e-3 * sy);
-  EXPECT_EQ(st.sptm(1, 20, 1), 0.0F);
-}
+void line(BeamFrame& f, int n, double h, double angle) { kolv::beam_test::add_line(f.nodes, n, h, angle); }
 
 TEST_F(Frame, RemovedBeamLetsItsForcesFallToZero) {
   // A cantilever under a tip load P is removed at step 2 with four removal iterations: the saved end
@@ -470,17 +212,18 @@ TEST_P(History, MaterialHistoryScalesTheModulus) {
   use(form);
   if (form.KBEAM == 0) s.CONTROL.KBEAM = 1;  // the layered kernel takes the history of the material
   s.MATTAB.BMAT[1][10] = 5.0F;
-  int asked = 0;
-  frame.package.history = [&asked](int n, int, std::array<float, 2>& v) {
-    asked = n;
-    v = {2.0F, 1.0F};
-  };
+  // History 5 of two records (step 0: 2, 1), (step 10: 2, 1); the other four slots are empty.
+  frame.JMAX = 2;
+  frame.NREC = {0, 0, 0, 0, 2};
+  frame.HTAB.assign(3 * 2 * 5, 0.0F);
+  const std::array<float, 6> records = {0.0F, 2.0F, 1.0F, 10.0F, 2.0F, 1.0F};
+  std::copy(records.begin(), records.end(), frame.HTAB.begin() + 3 * 2 * 4);
   line(frame, 2, 2.0, 0.0);
   frame.beams = {beam(1, 1, 2, form), beam(2, 2, 3, form)};
   const double P = 1000.0;
   frame.loads = {{3, 2, P}};
   frame.run({1.0});
-  EXPECT_EQ(asked, 5);
+  EXPECT_EQ(s.STEPVAR.NUMCH, 5);
   const double v = P * 64.0 / (3 * 2.0 * E * I);
   EXPECT_NEAR(frame.displacement(3, 2), v, 1e-5 * v);
 }

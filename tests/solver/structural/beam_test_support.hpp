@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -22,19 +23,46 @@ void rectangular_section(BeamRecord& r, float b, float h, int layers, int materi
 // Material row values 1 to 11 of an elastic main-body material (YTYPE -1).
 MaterialRow elastic_material(float E, float nu);
 
+// The section of the closed-form tests: 0.3 by 0.4 in four layers, E 3e7, nu 0.25, so A = 0.12,
+// I = 0.0016 and G = E/2.5.
+namespace section {
+inline constexpr double E = 3.0e7;
+inline constexpr double nu = 0.25;
+inline constexpr double A = 0.3 * 0.4;
+inline constexpr double I = 0.3 * 0.4 * 0.4 * 0.4 / 12.0;
+inline constexpr double G = E / (2.0 * (1.0 + nu));
+}  // namespace section
+
+// The kernel a test runs: KBEAM and the shear factor (the closed form at or below 0).
+struct Form {
+  const char* name;
+  int KBEAM;
+  float SHRK;
+};
+inline constexpr Form closed_form{"ClosedForm", 2, 0.0F};
+inline constexpr Form integrated{"Integrated", 2, 0.8333333F};
+inline constexpr Form layered{"Layered", 0, 0.8333333F};
+
+// A beam of the test section from node i to node j with ngpb stations, the shear factor of the form,
+// plot points not given.
+BeamRecord test_beam(int nel, int i, int j, const Form& form, int ngpb = 2);
+
+struct FrameNode;
+// Nodes along a line from the origin at an angle, n elements of length h; the first node fixed.
+void add_line(std::vector<FrameNode>& nodes, int n, double h, double angle);
+
 // A solver context in a temporary project with the beam rules of family IRULEB (Gauss-Legendre),
 // one beam record, its state, the step values and the kernels' work arrays.
 class BeamKernelTest : public solver_test::SolverTest {
  protected:
   BeamKernelTest();
-  BeamKernelContext context() { return BeamKernelContext{s, record, state, step, work, history, {}}; }
+  BeamKernelContext context() { return BeamKernelContext{s, record, state, step, work, {}, {}, 0, {}}; }
 
   BeamRecord record;
   BSTATE state;
-  BeamStep step;
+  // The step variables, at step 1 with the history values (1, 1) of an element without a history.
+  STEPVAR& step = s.STEPVAR;
   BeamWork work;
-  // Every history gives (1, 1) unless a test sets its own.
-  HistoryLookup history = [](int, int, std::array<float, 2>& v) { v = {1.0F, 1.0F}; };
 };
 
 struct FrameNode {
@@ -63,10 +91,12 @@ class BeamFrame {
   std::vector<FrameLoad> loads;
   int IBMPT = 0;
   int max_iterations = 40;
-  // Form the stiffness in the first iteration of a step only; later iterations reuse its factors.
-  bool modified_newton = false;
   // The activity code of element e (from 1) at a step; 0 by default.
   std::function<int(int e, int step)> activity = [](int, int) { return 0; };
+  // The history tables of the kernels' own lookups: NREC per history, HTAB(3, JMAX, NHTAB).
+  std::vector<std::int32_t> NREC;
+  std::vector<float> HTAB;
+  int JMAX = 0;
   BeamPackage package;
 
   void run(const std::vector<double>& factors);
@@ -94,6 +124,37 @@ class BeamFrame {
   std::vector<double> TU_;
   int IU10_ = 10;
   int IU11_ = 11;
+};
+
+// A model of beams as a solver input file "KVQ7DT.DAT" (plane strain, one load-time curve rising from
+// 0 at time 0 to 1): nodes with their fixed freedoms, beam records, activity rows,
+// main-body and bar materials, point curves and nodal loads.
+struct BeamDeck {
+  int KTYPEB = 3;
+  int KBEAM = 2;
+  int NSTEP = 1;
+  // The step at which the load-time curve reaches 1 (0: the last step); it stays 1 after it.
+  int full_load_step = 0;
+  int NLOPT = 0;
+  int NREMIT = 1;
+  int NITER = 10;
+  int ISCHEME = 0;
+  float TOL = 1.0E-6F;
+  int IBMPT = 0;
+  float GX0 = 0.0F;
+  float GY0 = 0.0F;
+  std::vector<FrameNode> nodes;
+  // Element numbers, nodes, section and type; negative NEL for a dummy beam.
+  std::vector<BeamRecord> beams;
+  // Activity rows: element, activation step, removal step, history.
+  std::vector<std::array<int, 4>> activity;
+  std::vector<MaterialRow> BMAT;  // rows 1, 2, ...
+  std::vector<MaterialRow> RMAT;
+  std::vector<std::vector<std::array<float, 2>>> curves;  // point curves 1, 2, ...
+  std::vector<FrameLoad> loads;
+  std::vector<int> print_steps;
+
+  solver_test::InputDeck deck() const;
 };
 
 }  // namespace kolv::beam_test

@@ -12,7 +12,7 @@
 // strains, section forces and condensation rows.
 
 #include <array>
-#include <functional>
+#include <cstdint>
 #include <span>
 
 #include "solver/beam_state.hpp"
@@ -30,22 +30,6 @@ using StrainRows = ColumnMatrix<2, 9>;
 // The tangent of a section point: (axial, shear) stress increments per (axial, shear) strain
 // increments, D(1,1) = D11, D(2,1) = D21, D(1,2) = D12, D(2,2) = D22.
 using Tangent2 = ColumnMatrix<2, 2>;
-
-// The step values of the element pass that the beam code reads. The kernels' own history lookups
-// replace NUMCH, HVAL and HVALO; the package takes the second value of HVAL in place when the
-// kernel has returned for the self-weight.
-struct BeamStep {
-  int KSTEP = 1;
-  int KFORM = 0;  // 0: a new stiffness is formed in this pass
-  int KKK = 1;    // 2: the band's stored factors are reused, forces only
-  int ITER = 1;
-  int NUMCH = 0;
-  std::array<float, 2> HVAL{1.0F, 1.0F};   // history values at KSTEP
-  std::array<float, 2> HVALO{1.0F, 1.0F};  // history values at KSTEP - 1
-};
-
-// The history lookup of the element pass: VAL := the two values of history NUMCH at a step.
-using HistoryLookup = std::function<void(int NUMCH, int step, std::array<float, 2>& VAL)>;
 
 // Temperature strains of a heated beam: mean strain and curvature of the current and of the
 // previous temperature change. A beam without temperature loading has them all 0.
@@ -68,14 +52,19 @@ struct BeamWork {
   double y = 0.0;
 };
 
-// What a kernel works on besides its arguments.
+// What a kernel works on besides its arguments: the solver's shared blocks, the current beam record
+// and state, the step variables (KSTEP, KFORM, ITER; the kernel's own history lookups replace NUMCH,
+// HVAL and HVALO, and the package takes the second value of HVAL left there for the self-weight),
+// the history tables for those lookups, the work arrays and the temperature strains.
 struct BeamKernelContext {
   Solver& s;  // control words, rule tables, material tables, current material constants
   BeamRecord& record;
   BSTATE& state;
-  BeamStep& step;
+  STEPVAR& step;
   BeamWork& work;
-  const HistoryLookup& history;
+  std::span<const std::int32_t> NREC;
+  std::span<const float> HTAB;
+  int JMAX = 0;
   BeamTemperature temperature;
 };
 

@@ -14,25 +14,22 @@
 
 namespace kolv {
 
-// The beam package's buffers: the state of the current beam, the kernels' work arrays and the
-// history lookup of the element pass.
+// The beam package's buffers: the state of the current beam and the kernels' work arrays.
 struct BeamPackage {
   BSTATE state;
   BeamWork work;
-  HistoryLookup history;
 };
 
-// One beam of the element pass.
-//   IFLAG      0 in the very first element pass of the run (states are created), else 1
-//   IU9        channel of "T9.TMP"; IU10, IU11 the old-state and the new-state file
-//   DU         displacement increments of the last solution by equation
-//   band       band matrix and load vector, through ASMBL
-//   IBMPT      1: the section state is kept at the element middle only
-//   IACT       activity code: 0 active, 1 removed at this step, 2 added at this step, 3 inactive
-// The step values give KSTEP, KFORM, KKK and ITER, and the history values the element pass found;
-// the kernel's own history lookups may replace NUMCH, HVAL and HVALO.
-void BELPC(Solver& s, BeamPackage& package, BeamStep& step, int IFLAG, int IU9, int IU10, int IU11,
-           std::span<const float> DU, BandSystem& band, int IBMPT, int IACT);
+// One beam of the element pass, with the package's buffers. From the call: IFLAG (0 in the first
+// pass of the run, when the states are created), the channels IU9, IU10 and IU11, the displacement
+// increments DU of the last solution, the band system, IBMPT (1: the section state is kept at the
+// element middle only), the activity code IACT (0 active, 1 removed at this step, 2 added at this
+// step, 3 inactive) and the history tables. The step variables give KSTEP, KFORM, KKK, ITER and the
+// element's history values.
+void BELPC(Solver& s, BeamPackage& package, const ElementCall& call);
+
+// The beam package for the table of element packages: BELPC with buffers of its own.
+ElementPackage beam_element_package();
 
 // The kernel that KBEAM selects: 2 the linear-elastic beam, 3 the axisymmetric shell strips (not
 // built: they stop the run), any other value the layered beam.
