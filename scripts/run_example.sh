@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the programs and runs the bundled example model through the analysis chain, in a copy of
-# the example under examples/run/ with its own installation root. Each program runs only when the
-# one before it ended with status 0, as the front end does.
+# Builds the three programs (not the tests) and runs the bundled example model through the analysis
+# chain, in a copy of the example under examples/run/ with its own installation root. Each program
+# runs only when the one before it ended with status 0, as the front end does.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
+echo "== Building DkolvQ7, MervaQ7 and KolvQ7 (release)"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target DkolvQ7 MervaQ7 KolvQ7
 
 run="$top/examples/run"
 rm -rf "$run"
@@ -36,5 +37,5 @@ step solver/control/KolvQ7 KOLVMS.DAT "KolvQ7 (solver)"
 
 echo
 echo "The run's files are in $work:"
-echo "  MESSAGE.TMP (the checked deck), KVQ7DT.DAT (the solver input), ERROR.TMP (the solver's log)"
-echo "and the result files in $run/block."
+echo "  MESSAGE.TMP (the checked deck), KVQ7DT.DAT (the solver input), ERROR.TMP (the solver's log);"
+echo "the displacements of the print steps are in $run/block/DISPLT.DAT."

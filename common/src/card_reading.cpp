@@ -67,37 +67,25 @@ std::size_t last_nonblank_column(std::string_view line) {
   }
   if (frame.program == DeckProgram::preprocessor) {
     for (const std::string& r : records) frame.console.line(r);
+    for (const std::string& r : records) frame.console.error_line(r);
     stop(stop_value_count);
   }
   // The listing stays in the file being written; the dialog shows all records but the header. When
   // that file is not open or fails, the dialog still gets the message.
   const auto shown = std::span<const std::string>(records).subspan(1);
-  bool dialog_done = false;
   if (frame.message_unit != nullptr && frame.message_unit->is_open()) {
     try {
       for (const std::string& r : records) frame.message_unit->record(r);
-      DODIALOG2(frame, *frame.message_unit, static_cast<int>(shown.size()));
-      dialog_done = true;
     } catch (const FileError&) {
-      // Told through the dialog below.
-    }
-  }
-  // The stop keeps its own code even when the message or status file cannot be written.
-  const auto told_on_console = [&frame](const FileError& e) {
-    frame.console.line(std::string(" ") + e.what());
-  };
-  if (!dialog_done) {
-    try {
-      show_message(frame, shown);
-    } catch (const FileError& e) {
-      told_on_console(e);
+      // Shown below all the same.
     }
   }
   try {
-    END_PROG(frame, 1);
-  } catch (const FileError& e) {
-    told_on_console(e);
+    show_message(frame, shown);
+  } catch (const FileError&) {
+    // The lines are on standard error already.
   }
+  end_prog_quietly(frame, 1);
   stop(stop_value_count);
 }
 

@@ -20,6 +20,10 @@ void Console::line(std::string_view text) {
   *out_ << text << '\n' << std::flush;
 }
 
+void Console::error_line(std::string_view text) {
+  if (err_ != nullptr) *err_ << text << '\n' << std::flush;
+}
+
 void Console::prompt(std::string_view text) { *out_ << text << std::flush; }
 
 std::optional<std::string> Console::read_line(std::size_t max_columns) {

@@ -13,7 +13,7 @@ namespace kolv {
 namespace {
 
 void start_trace(DeckFrame& frame, const char* trace_name) {
-  frame.debug.trace.open(map_file_name(trace_name));
+  frame.debug.trace.open(frame.files, map_file_name(trace_name));
   frame.debug.trace.write_free({"Start Debugging ... "});
 }
 
@@ -45,8 +45,8 @@ void OPEN_DEBUG_FILE(DeckFrame& frame) {
   const bool reader = frame.program == DeckProgram::reader;
   const auto path = config_file(reader ? "DEBUG\\Dkolv_Q7.dat" : "DEBUG\\Merva_Q7.dat");
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
-  TextReader in(path);
+  if (frame.files != nullptr ? !frame.files->exists(path) : !std::filesystem::exists(path, ec)) return;
+  TextReader in(frame.files, path);
   if (reader) {
     read_reader_switches(frame, in);
   } else {

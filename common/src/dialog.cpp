@@ -1,7 +1,9 @@
 #include "kolv/dialog.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "kolv/errors.hpp"
@@ -13,23 +15,54 @@ namespace kolv {
 namespace {
 constexpr std::size_t dialog_lines = 8;
 
-// Writes a status code; a status file that cannot be written is told on the console, since the
-// stop that follows must still end the run with its own code.
-void end_prog_quietly(DeckFrame& frame, int code) {
-  try {
-    END_PROG(frame, code);
-  } catch (const FileError& e) {
-    frame.console.line(std::string(" ") + e.what());
-  }
+std::string_view without_trailing_blanks(std::string_view text) {
+  const auto last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 }  // namespace
 
-int interactive_switch() { return read_single_integer(config_file("MANUAL.DAT")).value_or(0); }
+void end_prog_quietly(DeckFrame& frame, int code) {
+  // The stop that follows must still end the run with its own code.
+  try {
+    END_PROG(frame, code);
+  } catch (const FileError& e) {
+    frame.console.error_line(" The status could not be recorded: " + e.path().string());
+  }
+}
+
+void remove_stale_outputs(FileStore* store, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const std::filesystem::path path = map_file_name(name);
+    if (store != nullptr) {
+      store->remove(path);
+    } else {
+      // A file that cannot be removed cannot be written either: the run stops when it tries.
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  }
+}
+
+int interactive_switch(const FileStore* store) {
+  return read_single_integer(config_file("MANUAL.DAT"), store).value_or(0);
+}
 
 void show_message(DeckFrame& frame, std::span<const std::string> lines) {
   if (lines.size() > dialog_lines) lines = lines.last(dialog_lines);
-  if (interactive_switch() == 0) {
-    write_message_file(lines, dialog_lines);
+  Console& console = frame.console;
+  for (const std::string& line : lines) console.error_line(without_trailing_blanks(line));
+  if (interactive_switch(frame.files) == 0) {
+    try {
+      write_message_file(lines, dialog_lines, frame.files);
+    } catch (const FileError&) {
+      console.error_line(std::string(" cannot write the file: ") + message_file_name);
+      throw;
+    }
+    std::error_code ignored;
+    const std::filesystem::path shown =
+        frame.files != nullptr ? std::filesystem::path(message_file_name)
+                               : std::filesystem::absolute(message_file_name, ignored);
+    console.error_line(" The message is in " + shown.string());
     return;
   }
   for (std::size_t i = 0; i < dialog_lines; ++i) {
@@ -49,12 +82,12 @@ void DODIALOG2(DeckFrame& frame, const TextWriter& unit, int n) {
 void END_PROG(DeckFrame& frame, int code) {
   if (frame.program == DeckProgram::preprocessor) {
     if (code == 1) {
-      write_single_integer(config_file("MERVA_L1.DAT"), 1);
-      write_single_integer(config_file("MERVA_L2.DAT"), 1);
+      write_single_integer(config_file("MERVA_L1.DAT"), 1, frame.files);
+      write_single_integer(config_file("MERVA_L2.DAT"), 1, frame.files);
     }
-    write_single_integer(config_file("MERVA.DAT"), code);
+    write_single_integer(config_file("MERVA.DAT"), code, frame.files);
   } else {
-    write_single_integer(config_file("DKOLV.DAT"), code);
+    write_single_integer(config_file("DKOLV.DAT"), code, frame.files);
   }
 }
 
@@ -62,24 +95,25 @@ void input_error_lines(DeckFrame& frame, std::span<const std::string> lines, std
                        int stop_code) {
   n_shown = std::min({n_shown, lines.size(), dialog_lines});
   TextWriter* unit = frame.message_unit;
-  bool shown = false;
+  bool written = false;
   if (unit != nullptr && unit->is_open()) {
     try {
       for (const std::string& line : lines) unit->write_free({line});
-      DODIALOG2(frame, *unit, static_cast<int>(n_shown));
-      shown = true;
+      written = true;
     } catch (const FileError&) {
       // The file being written failed: the message still reaches the front end below.
     }
   }
-  if (!shown) {
-    std::vector<std::string> shown_lines;
-    for (const std::string& line : lines.last(n_shown)) shown_lines.push_back(" " + line);
-    try {
+  try {
+    if (written) {
+      DODIALOG2(frame, *unit, static_cast<int>(n_shown));
+    } else {
+      std::vector<std::string> shown_lines;
+      for (const std::string& line : lines.last(n_shown)) shown_lines.push_back(" " + line);
       show_message(frame, shown_lines);
-    } catch (const FileError& e) {
-      frame.console.line(std::string(" ") + e.what());
     }
+  } catch (const FileError&) {
+    // The lines are on standard error already.
   }
   end_prog_quietly(frame, 1);
   stop(stop_code);
@@ -90,8 +124,8 @@ void end_input_error(DeckFrame& frame, int n_lines, int stop_code) {
     if (frame.message_unit != nullptr && frame.message_unit->is_open()) {
       DODIALOG2(frame, *frame.message_unit, n_lines);
     }
-  } catch (const FileError& e) {
-    frame.console.line(std::string(" ") + e.what());
+  } catch (const FileError&) {
+    // The lines are on standard error already.
   }
   end_prog_quietly(frame, 1);
   stop(stop_code);

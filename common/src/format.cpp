@@ -384,7 +384,7 @@ void append_short_real(std::string& out, double value) {
 using ItemValue = std::variant<std::int64_t, double, std::string_view>;
 
 [[noreturn]] void wrong_item(const Format& format, const char* what) {
-  throw std::logic_error("format " + format.spec() + ": " + what);
+  throw std::logic_error("format " + format.descriptors() + ": " + what);
 }
 
 class RecordBuilder {
@@ -491,7 +491,7 @@ class RecordBuilder {
 
 }  // namespace
 
-Format::Format(std::string_view text) : spec_(text), nodes_(FormatParser(text).parse()) {}
+Format::Format(std::string_view text) : descriptors_(text), nodes_(FormatParser(text).parse()) {}
 
 std::vector<std::string> format_records(const Format& format, std::span<const FormatItem> items,
                                         WriteMode mode) {

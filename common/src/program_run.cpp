@@ -35,13 +35,13 @@ int run_deck_program(DeckFrame& frame, int file_error_code, const std::function<
     err << s.what() << '\n';
     return exit_status_of(s.code());
   } catch (const FileError& e) {
-    // The path goes on lines of its own, so that the 60-column message lines keep it whole.
+    // The path goes on lines of its own, broken between folder names, so that the 60-column
+    // message lines keep each name whole (behind the record's leading blank).
     std::vector<std::string> lines = {std::string(header_52), " ERROR IN FILE ACCESS",
                                       " " + e.action() + ":"};
-    const std::string path = e.path().string();
-    constexpr std::size_t chunk = message_columns - 3;  // behind the record's leading blank and two more
-    for (std::size_t at = 0; at < path.size() && lines.size() < 8; at += chunk) {
-      lines.push_back("  " + path.substr(at, chunk));
+    for (std::string& line : path_lines(e.path().string(), "  ", message_columns - 1)) {
+      if (lines.size() == 8) break;
+      lines.push_back(std::move(line));
     }
     return report(frame, lines, file_error_code, err);
   } catch (const std::bad_alloc&) {

@@ -116,6 +116,8 @@ RecordFile::~RecordFile() {
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
+      store_(std::exchange(other.store_, nullptr)),
+      memory_(std::move(other.memory_)),
       buffer_(std::move(other.buffer_)),
       last_(std::exchange(other.last_, Access::none)),
       path_(std::move(other.path_)),
@@ -126,6 +128,8 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
   if (this != &other) {
     if (file_ != nullptr) std::fclose(file_);
     file_ = std::exchange(other.file_, nullptr);
+    store_ = std::exchange(other.store_, nullptr);
+    memory_ = std::move(other.memory_);
     buffer_ = std::move(other.buffer_);
     last_ = std::exchange(other.last_, Access::none);
     path_ = std::move(other.path_);
@@ -136,11 +140,21 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 }
 
 void RecordFile::open(const std::filesystem::path& path, std::size_t record_length, bool replace) {
+  open(nullptr, path, record_length, replace);
+}
+
+void RecordFile::open(FileStore* store, const std::filesystem::path& path, std::size_t record_length,
+                      bool replace) {
   if (record_length == 0) throw std::invalid_argument("record length of 0 bytes");
   close();
   path_ = path;
   record_length_ = record_length;
   position_ = 0;
+  if (store != nullptr) {
+    store_ = store;
+    memory_ = replace ? store->create(path) : store->open_or_create(path);
+    return;
+  }
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), replace ? "w+b" : "r+b");
   if (file == nullptr && !replace && errno == ENOENT) file = std::fopen(path.c_str(), "w+b");
@@ -151,7 +165,31 @@ void RecordFile::open(const std::filesystem::path& path, std::size_t record_leng
   last_ = Access::none;
 }
 
+bool RecordFile::read_memory(std::size_t record, std::span<std::byte> data) {
+  const std::string& bytes = *memory_;
+  const auto offset = static_cast<std::size_t>(byte_offset(path_, record, record_length_));
+  if (offset > bytes.size() || bytes.size() - offset < record_length_) return false;
+  std::memcpy(data.data(), bytes.data() + offset, data.size());
+  return true;
+}
+
+void RecordFile::write_memory(std::size_t record, std::span<const std::byte> data) {
+  std::string& bytes = *memory_;
+  const auto offset = static_cast<std::size_t>(byte_offset(path_, record, record_length_));
+  // Writing past the end is allowed: the gap reads as zero bytes.
+  if (bytes.size() < offset + record_length_) bytes.resize(offset + record_length_, '\0');
+  std::memcpy(bytes.data() + offset, data.data(), data.size());
+  std::memset(bytes.data() + offset + data.size(), 0, record_length_ - data.size());
+}
+
 void RecordFile::close(bool remove) {
+  if (memory_ != nullptr) {
+    memory_.reset();
+    if (remove) store_->remove(path_);
+    store_ = nullptr;
+    position_ = 0;
+    return;
+  }
   if (file_ == nullptr) return;
   errno = 0;
   const int status = std::fclose(std::exchange(file_, nullptr));
@@ -167,16 +205,25 @@ void RecordFile::close(bool remove) {
 }
 
 void RecordFile::write(std::span<const std::byte> data) {
-  require_open(file_);
   check_length(path_, data.size(), record_length_);
+  if (memory_ != nullptr) {
+    write_memory(position_++, data);
+    return;
+  }
+  require_open(file_);
   prepare(Access::writing);
   put_record(file_, path_, data, record_length_);
   ++position_;
 }
 
 bool RecordFile::read(std::span<std::byte> data) {
-  require_open(file_);
   check_length(path_, data.size(), record_length_);
+  if (memory_ != nullptr) {
+    if (!read_memory(position_, data)) return false;
+    ++position_;
+    return true;
+  }
+  require_open(file_);
   prepare(Access::reading);
   if (!get_record(file_, path_, data, record_length_)) {
     seek_to(file_, path_, position_, record_length_);
@@ -196,9 +243,14 @@ void RecordFile::leave_stream() {
 }
 
 void RecordFile::write_record(std::size_t number, std::span<const std::byte> data) {
-  require_open(file_);
   check_number(path_, number);
   check_length(path_, data.size(), record_length_);
+  if (memory_ != nullptr) {
+    write_memory(number - 1, data);
+    position_ = number;
+    return;
+  }
+  require_open(file_);
   leave_stream();
   const long offset = byte_offset(path_, number - 1, record_length_);
   std::vector<std::byte> padded;
@@ -220,9 +272,14 @@ void RecordFile::write_record(std::size_t number, std::span<const std::byte> dat
 }
 
 bool RecordFile::read_record(std::size_t number, std::span<std::byte> data) {
-  require_open(file_);
   check_number(path_, number);
   check_length(path_, data.size(), record_length_);
+  if (memory_ != nullptr) {
+    if (!read_memory(number - 1, data)) return false;
+    position_ = number;
+    return true;
+  }
+  require_open(file_);
   leave_stream();
   const long offset = byte_offset(path_, number - 1, record_length_);
   // The whole record must be there, also when the caller takes only its head.
@@ -248,6 +305,10 @@ bool RecordFile::read_record(std::size_t number, std::span<std::byte> data) {
 }
 
 void RecordFile::rewind() {
+  if (memory_ != nullptr) {
+    position_ = 0;
+    return;
+  }
   require_open(file_);
   seek_to(file_, path_, 0, record_length_);
   std::clearerr(file_);
@@ -256,6 +317,10 @@ void RecordFile::rewind() {
 }
 
 void RecordFile::backspace() {
+  if (memory_ != nullptr) {
+    if (position_ > 0) --position_;
+    return;
+  }
   require_open(file_);
   if (position_ == 0) return;
   seek_to(file_, path_, position_ - 1, record_length_);
@@ -264,8 +329,12 @@ void RecordFile::backspace() {
 }
 
 void RecordFile::truncate() {
-  require_open(file_);
   const long offset = byte_offset(path_, position_, record_length_);
+  if (memory_ != nullptr) {
+    if (memory_->size() > static_cast<std::size_t>(offset)) memory_->resize(static_cast<std::size_t>(offset));
+    return;
+  }
+  require_open(file_);
   // The flush writes pending output (or gives back unread input) so that the descriptor's
   // offset and the file's content match the stream before the cut.
   errno = 0;
@@ -276,6 +345,7 @@ void RecordFile::truncate() {
 }
 
 std::size_t RecordFile::record_count() const {
+  if (memory_ != nullptr) return memory_->size() / record_length_;
   require_open(file_);
   errno = 0;
   if (last_ == Access::writing && std::fflush(file_) != 0) fail(path_, "cannot write the file");

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "kolv/errors.hpp"
+#include "kolv/file_store.hpp"
 
 namespace kolv {
 
@@ -37,8 +38,19 @@ std::string load_file(const std::filesystem::path& path) {
 
 TextReader::TextReader(const std::filesystem::path& path) { open(path); }
 
-void TextReader::open(const std::filesystem::path& path) {
-  std::string content = load_file(path);
+TextReader::TextReader(const FileStore* store, const std::filesystem::path& path) { open(store, path); }
+
+void TextReader::open(const std::filesystem::path& path) { open(nullptr, path); }
+
+void TextReader::open(const FileStore* store, const std::filesystem::path& path) {
+  std::string content;
+  if (store == nullptr) {
+    content = load_file(path);
+  } else if (const FileStore::Content stored = store->find(path)) {
+    content = *stored;
+  } else {
+    throw FileError(path, "cannot open file");
+  }
   close();
   path_ = path;
   content_ = std::move(content);

@@ -8,8 +8,16 @@
 
 namespace kolv {
 
+namespace {
+constexpr const char* write_failure = "cannot write the file";
+}
+
 TextWriter::TextWriter(const std::filesystem::path& path, WriteMode mode, bool append) {
   open(path, mode, append);
+}
+
+TextWriter::TextWriter(FileStore* store, const std::filesystem::path& path, WriteMode mode, bool append) {
+  open(store, path, mode, append);
 }
 
 TextWriter::~TextWriter() {
@@ -19,6 +27,7 @@ TextWriter::~TextWriter() {
 
 TextWriter::TextWriter(TextWriter&& other) noexcept
     : out_(std::move(other.out_)),
+      memory_(std::move(other.memory_)),
       path_(std::move(other.path_)),
       mode_(other.mode_),
       last_(std::move(other.last_)),
@@ -28,6 +37,7 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
     if (out_.is_open()) out_.close();
     out_ = std::move(other.out_);
+    memory_ = std::move(other.memory_);
     path_ = std::move(other.path_);
     mode_ = other.mode_;
     last_ = std::move(other.last_);
@@ -37,11 +47,19 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
 }
 
 void TextWriter::open(const std::filesystem::path& path, WriteMode mode, bool append) {
+  open(nullptr, path, mode, append);
+}
+
+void TextWriter::open(FileStore* store, const std::filesystem::path& path, WriteMode mode, bool append) {
   close();
   path_ = path;
   mode_ = mode;
   last_.clear();
   count_ = 0;
+  if (store != nullptr) {
+    memory_ = append ? store->open_or_create(path) : store->create(path);
+    return;
+  }
   // Binary mode: records end in a bare LF whatever the platform.
   out_.clear();
   out_.open(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
@@ -49,17 +67,30 @@ void TextWriter::open(const std::filesystem::path& path, WriteMode mode, bool ap
 }
 
 void TextWriter::close() {
+  memory_.reset();
   if (!out_.is_open()) return;
   out_.flush();
   const bool written = !out_.fail();
   out_.close();
-  if (!written || out_.fail()) throw FileError(path_, "cannot write the file");
+  if (!written || out_.fail()) throw FileError(path_, write_failure);
+}
+
+void TextWriter::flush() {
+  if (!out_.is_open()) return;
+  if (!out_.flush()) throw FileError(path_, write_failure);
 }
 
 void TextWriter::record(std::string_view text) {
-  if (!out_.is_open()) throw FileError(path_, "the file is not open for writing");
-  out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out_.put('\n');
+  if (memory_ != nullptr) {
+    memory_->append(text);
+    memory_->push_back('\n');
+  } else {
+    if (!out_.is_open()) throw FileError(path_, "the file is not open for writing");
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out_.put('\n');
+    // A stream that failed once stays failed: the file has lost data.
+    if (out_.fail()) throw FileError(path_, write_failure);
+  }
   ++count_;
   // Keep the last records, reusing the oldest one's storage once the window is full.
   if (last_.size() < kept_records) {

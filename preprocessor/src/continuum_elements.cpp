@@ -29,8 +29,8 @@ void element_card(Preprocessor& p, int i) {
   const long long nodes = p.main.NUMNP;
   for (int k = 1; k <= 8; ++k) {
     if (p.q == 1 && k >= 5) continue;
-    deck::require_in_range(p, "5.4", k <= 4 ? "Corner node" : "Mid-side node", values[static_cast<std::size_t>(k - 1)],
-                           k <= 3 ? 1 : 0, nodes);
+    const std::string name = "Element " + std::to_string(NEL) + (k <= 4 ? ": corner node" : ": mid-side node");
+    deck::require_in_range(p, "5.4", name, values[static_cast<std::size_t>(k - 1)], k <= 3 ? 1 : 0, nodes);
   }
   deck::require_in_range(p, "5.4", "MATC", values[8], 1, material_rows);
 

@@ -165,7 +165,7 @@ void write_edge_traction_listing(Preprocessor& p, int count) {
   static const Format heading(
       "('   Element Surface Traction   ',/,'   NEL KP KH KD     a0           a1           a2          ')");
   static const Format row("(I6,3(1X,I2),1X,3(1X,E12.5))");
-  TextWriter out(map_file_name("ELSUR.DAT"));
+  TextWriter out(p.frame.files, map_file_name("ELSUR.DAT"));
   out.write(heading, {});
   for (int r = 1; r <= count; ++r) {
     const auto value = [&p, r](int k) { return sorted_edge_traction(p, r, k); };

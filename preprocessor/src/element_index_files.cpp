@@ -77,9 +77,9 @@ void WRINDX(Preprocessor& p) {
   const bool quadratic = p.q == 1;
   // Unit 9 starts again from its first record; its integers are read back whatever their width.
   TextWriter& index = p.files.index;
-  index.open(map_file_name("INDEX.DAT"), WriteMode::read_back);
+  index.open(p.frame.files, map_file_name("INDEX.DAT"), WriteMode::read_back);
   TextWriter midside;
-  if (quadratic) midside.open(map_file_name("TAPE91.TMP"), WriteMode::read_back);
+  if (quadratic) midside.open(p.frame.files, map_file_name("TAPE91.TMP"), WriteMode::read_back);
 
   const std::int64_t NEL = p.ranges.total();
   for (std::int64_t e = 1; e <= NEL; ++e) {
@@ -110,9 +110,9 @@ ElementNodes RDINDX(Preprocessor& p, std::int64_t NTOT) {
   const bool embedded = p.embedded_truss_flag != 0;
   ElementNodes elements(embedded ? embedded_truss_slots : element_slots, NEL);
 
-  TextReader index(map_file_name("INDEX.DAT"));
+  TextReader index(p.frame.files, map_file_name("INDEX.DAT"));
   TextReader midside;
-  if (quadratic) midside.open(map_file_name("TAPE91.TMP"));
+  if (quadratic) midside.open(p.frame.files, map_file_name("TAPE91.TMP"));
   std::array<int, 1 + element_slots> values{};
   std::array<int, 5> midside_values{};
   for (std::int64_t i = 1; i <= NEL; ++i) {

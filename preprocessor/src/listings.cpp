@@ -33,7 +33,7 @@ void write_counted_list(TextWriter& out, std::span<const std::int32_t> list) {
 
 void write_activity_listing(Preprocessor& p) {
   static const Format entry("(3(3X,I6))");
-  TextWriter out(map_file_name("ACDAC.DAT"));
+  TextWriter out(p.frame.files, map_file_name("ACDAC.DAT"));
   out.write_free({"     Element Activity Data "});
   out.write_free({"     NEL      NAC     NDAC "});
   for (int i = 1; i <= p.stages_and_loads.ISTAGE; ++i) {
@@ -46,7 +46,7 @@ void write_activity_listing(Preprocessor& p) {
 void write_time_list(Preprocessor& p) {
   static const Format count("(I5)");
   static const Format step("(1X,ES12.5)");
-  TextWriter out(map_file_name("TimeList.Dat"));
+  TextWriter out(p.frame.files, map_file_name("TimeList.Dat"));
   const std::span<const std::int32_t> steps = print_step_list(p);
   out.write(count, {static_cast<int>(steps.size())});
   for (const std::int32_t s : steps) out.write(step, {static_cast<float>(s)});
@@ -79,7 +79,7 @@ void LOAD_CNF(Preprocessor& p) {
     loads_of.at(static_cast<std::size_t>(curve)).push_back(i);
   }
 
-  TextWriter out(map_file_name("LCNF.dat"));
+  TextWriter out(p.frame.files, map_file_name("LCNF.dat"));
   out.write(heading, {MAXC});
   for (int j = 1; NLOAD != 0 && j <= MAXC; ++j) {
     const std::vector<int>& loads = loads_of[static_cast<std::size_t>(j)];
@@ -98,7 +98,7 @@ void LOAD_CNF(Preprocessor& p) {
 void write_xy_plot_input(Preprocessor& p, int beam_point_count) {
   deck::checkpoint(p, 25.0F);
   const int order = continuum_rule_order(p);
-  TextWriter out(map_file_name("PLTXYI.DAT"));
+  TextWriter out(p.frame.files, map_file_name("PLTXYI.DAT"));
   out.write(integers, {2, 1, order * order});
   out.write(integers, {p.main.NCONT, p.main.NUMNP, p.NBEAM, p.NTRUSS, 0, beam_point_count});
   out.write(integers, {p.controls.NSTEP, p.controls.output_interval});

@@ -17,12 +17,12 @@ constexpr std::uint8_t flag_unused = 255;
 
 void open_pass_files(Preprocessor& p) {
   PreprocessorFiles& f = p.files;
-  f.element_types.open(map_file_name("ELTYPE.DAT"));
-  f.deck.open(map_file_name("MESSAGE.TMP"));
-  f.solver_input.open(map_file_name("KVQ7DT.DAT"), WriteMode::read_back);
+  f.element_types.open(p.frame.files, map_file_name("ELTYPE.DAT"));
+  f.deck.open(p.frame.files, map_file_name("MESSAGE.TMP"));
+  f.solver_input.open(p.frame.files, map_file_name("KVQ7DT.DAT"), WriteMode::read_back);
   p.frame.message_unit = &f.solver_input;
-  f.index.open(map_file_name("INDEX.DAT"));
-  f.neighbours.open(map_file_name("BW.TMP"), neighbour_record_bytes, true);
+  f.index.open(p.frame.files, map_file_name("INDEX.DAT"));
+  f.neighbours.open(p.frame.files, map_file_name("BW.TMP"), neighbour_record_bytes, true);
 }
 
 // Nodes the node tables are cleared for: (2q+1) x NUMNP, as far as the tables reach.
@@ -41,7 +41,7 @@ void start_first_pass(Preprocessor& p) {
   p.NUMEST = 0;
 
   // No mid-side nodes until the first pass has made them.
-  TextWriter midside(map_file_name("MidNode.dat"), WriteMode::read_back);
+  TextWriter midside(p.frame.files, map_file_name("MidNode.dat"), WriteMode::read_back);
   midside.write(Format("(20(I5,1X))"), {0});
   midside.close();
 

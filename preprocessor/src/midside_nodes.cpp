@@ -165,7 +165,7 @@ void write_midside_nodes(Preprocessor& p) {
   hold_node_coordinates(p, NUMNP + NMID);
 
   deck::checkpoint(p, 8.01F);
-  TextWriter out(map_file_name("MidNode.dat"), WriteMode::read_back);
+  TextWriter out(p.frame.files, map_file_name("MidNode.dat"), WriteMode::read_back);
   out.write(count_record, {NMID});
   for (std::int32_t k = 1; k <= NMID; ++k) {
     const auto [a, b] = p.midside.corners(k);

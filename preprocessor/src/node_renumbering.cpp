@@ -81,8 +81,8 @@ void write_neighbour_file(Preprocessor& p, const NeighbourLists& lists) {
 
 }  // namespace
 
-void WRITE_LABEL(int which, int value) {
-  write_single_integer(config_file(which == 1 ? "MERVA_L1.DAT" : "MERVA_L2.DAT"), value);
+void WRITE_LABEL(Preprocessor& p, int which, int value) {
+  write_single_integer(config_file(which == 1 ? "MERVA_L1.DAT" : "MERVA_L2.DAT"), value, p.frame.files);
 }
 
 NeighbourSetup SETUP(Preprocessor& p, const ElementNodes& elements, std::int64_t NTOT) {
@@ -122,7 +122,7 @@ void OPTNUM(Preprocessor& p, const NeighbourSetup& s) {
   p.renumbering_flag = 0;
   p.frame.console.line(std::string(39, ' '));
   tell_free(p, {"MAX. NODE NUMBER DIFFERENCE (BEFORE) = ", MAXDIFF + 1});
-  WRITE_LABEL(1, MAXDIFF + 1);
+  WRITE_LABEL(p, 1, MAXDIFF + 1);
   deck::checkpoint(p, 9.62F);
 
   const auto nodes = static_cast<std::size_t>(s.lists.NTOT) + 1;
@@ -138,7 +138,7 @@ void OPTNUM(Preprocessor& p, const NeighbourSetup& s) {
 
   tell_free(p, {"MAX. NODE NUMBER DIFFERENCE  (AFTER) = ", numbering.best + 1});
   p.frame.console.line(free_format_record(std::initializer_list<FormatItem>{" "}));
-  WRITE_LABEL(2, numbering.best + 1);
+  WRITE_LABEL(p, 2, numbering.best + 1);
   deck::checkpoint(p, 9.64F);
 }
 

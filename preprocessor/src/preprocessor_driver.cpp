@@ -9,6 +9,7 @@
 #include "kolv/format.hpp"
 #include "kolv/fp_mode.hpp"
 #include "kolv/program_run.hpp"
+#include "kolv/status_files.hpp"
 #include "preprocessor/preprocessor.hpp"
 
 namespace kolv {
@@ -51,6 +52,9 @@ void take_model_dimensions(Preprocessor& p) {
 }  // namespace
 
 void start_preprocessor(Preprocessor& p) {
+  // The solver input of an earlier run, and its message, must not be taken for this run's when it
+  // stops early.
+  remove_stale_outputs(p.frame.files, {"KVQ7DT.DAT", message_file_name});
   // Status 1 until a successful end overwrites it, so that no way of ending leaves a stale success.
   END_PROG(p.frame, 1);
   set_flush_to_zero();
@@ -86,9 +90,14 @@ void run_preprocessor(Preprocessor& p) {
   second_pass(p);
 }
 
-int preprocessor_main(Console& console, std::ostream& err) {
-  Preprocessor p(console);
+int run_preprocessor_program(Preprocessor& p, std::ostream& err) {
   return run_deck_program(p.frame, file_error_code, [&p] { run_preprocessor(p); }, err);
+}
+
+int preprocessor_main(Console& console, std::ostream& err) {
+  console.set_error_stream(err);
+  Preprocessor p(console);
+  return run_preprocessor_program(p, err);
 }
 
 }  // namespace kolv

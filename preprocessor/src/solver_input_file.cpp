@@ -73,7 +73,7 @@ std::vector<FormatItem> real_items(std::span<const float> values) { return {valu
 // "MidNode.dat", written by the first pass: the mid-side nodes, then their numbers by element.
 class MidsideNodes {
  public:
-  explicit MidsideNodes(Preprocessor& p) : p_(p), file_(map_file_name("MidNode.dat")) {}
+  explicit MidsideNodes(Preprocessor& p) : p_(p), file_(p.frame.files, map_file_name("MidNode.dat")) {}
 
   // The codes and coordinates of the mid-side nodes replace those held in memory.
   void read_nodes() {

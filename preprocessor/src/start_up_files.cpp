@@ -2,6 +2,7 @@
 // dimensions that the reader left.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kolv/dialog.hpp"
@@ -15,6 +16,7 @@ namespace kolv {
 namespace {
 
 constexpr int setting_error_code = 1;
+constexpr int dimension_error_code = 100;
 
 // One free-format read of a start-up file; a record that does not hold the integers asked for ends
 // the run with a message naming the file.
@@ -32,7 +34,7 @@ void read_integers(Preprocessor& p, TextReader& in, std::string_view what, std::
 }  // namespace
 
 int read_setup_file(Preprocessor& p) {
-  TextReader in(config_file("Merva\\Merva_Q7.dat"));
+  TextReader in(p.frame.files, config_file("Merva\\Merva_Q7.dat"));
   int first = 0;
   int second = 0;
   int IDMAL = 0;
@@ -41,7 +43,7 @@ int read_setup_file(Preprocessor& p) {
 }
 
 int read_edition_code(Preprocessor& p) {
-  TextReader in(config_file("PROGRAM.DAT"));
+  TextReader in(p.frame.files, config_file("PROGRAM.DAT"));
   int edition = 0;
   read_integers(p, in, "SETTING FILE PROGRAM.DAT", {&edition});
   if (edition != 1 && edition != 7 && edition != 8) {
@@ -53,7 +55,7 @@ int read_edition_code(Preprocessor& p) {
 }
 
 ModelDimensions read_model_dimensions(Preprocessor& p) {
-  TextReader in(map_file_name("KEYDIM.TMP"));
+  TextReader in(p.frame.files, map_file_name("KEYDIM.TMP"));
   ModelDimensions d;
   constexpr std::string_view what = "MODEL DIMENSIONS";
   read_integers(p, in, what, {&d.quadratic});
@@ -61,6 +63,27 @@ ModelDimensions read_model_dimensions(Preprocessor& p) {
   read_integers(p, in, what, {&d.NUMEST, &d.activity_rows, &d.largest_history, &d.largest_NSTMCH});
   read_integers(p, in, what, {&d.NLOAD, &d.NUMLH, &d.NUMSP});
   read_integers(p, in, what, {&d.history_elements, &d.history_nodes, &d.print_steps});
+
+  // The tables are sized by these counts: each is checked before anything is allocated.
+  const std::pair<const char*, int> counts[] = {
+      {"NUMNP", d.NUMNP},           {"NCONT", d.NCONT},
+      {"NBEAM", d.NBEAM},           {"NTRUSS", d.NTRUSS},
+      {"NUMEST", d.NUMEST},         {"Activity rows", d.activity_rows},
+      {"Largest history", d.largest_history}, {"Largest NSTMCH", d.largest_NSTMCH},
+      {"NLOAD", d.NLOAD},           {"NUMLH", d.NUMLH},
+      {"NUMSP", d.NUMSP},           {"History elements", d.history_elements},
+      {"History nodes", d.history_nodes}, {"Print steps", d.print_steps}};
+  const auto dimension_error = [&p, &in](const std::string& detail) {
+    const std::vector<std::string> lines = {std::string(header_52), " ERROR IN THE MODEL DIMENSIONS", detail,
+                                            " File: " + in.path().string()};
+    input_error_lines(p.frame, lines, lines.size(), dimension_error_code);
+  };
+  if (d.quadratic != 0 && d.quadratic != 1) {
+    dimension_error(" Quadratic-element flag " + std::to_string(d.quadratic) + " is not 0 or 1");
+  }
+  for (const auto& [name, value] : counts) {
+    if (value < 0) dimension_error(" " + std::string(name) + " = " + std::to_string(value) + " is less than 0");
+  }
   return d;
 }
 

@@ -59,12 +59,14 @@ inline void skip_mesh_heading(Reader& r, std::string_view block) {
   input_error(r.frame, header, group, {detail}, stop_code);
 }
 
-// A count the user gives that must not be negative where the preprocessor reads it with another
-// sign test than the reader ("at least 1" against "not 0"): a negative one would set the two
-// programs apart.
-inline void require_not_negative(Reader& r, int count, std::string_view group, const char* name,
-                                 int stop_code) {
-  if (count < 0) card_error(r, group, std::string(" ") + name + " is less than 0 ", stop_code);
+// The count of a count card (value `v` as read): the number of cards, rows or list entries that
+// follow, or a size of the model. A negative count, or one beyond the range of an integer, is an
+// input error of the card group: the preprocessor sizes its tables with these counts.
+inline void require_count(Reader& r, float v, std::string_view group, const char* name, int stop_code) {
+  if (v < 0.0F) card_error(r, group, std::string(" ") + name + " is less than 0 ", stop_code);
+  if (!(v < 2147483648.0F)) {
+    card_error(r, group, std::string(" ") + name + " is greater than 2147483647 ", stop_code);
+  }
 }
 
 // A card whose values are all echoed as reals; the echo holds `echoed` values (the card's own count

@@ -43,10 +43,23 @@ constexpr float no_limit = 1.0E30F;
   end_input_error(r.frame, 3, stop_code);
 }
 
-int count_card(Reader& r, const char* label) {
+// A card of one integer, echoed.
+int integer_card(Reader& r, const char* label) {
   cards::read(r, label, 1, 1);
   const int count = ivalue(r, 1);
   echo(r, integers, {count});
+  return count;
+}
+
+// A count card: its count, echoed, then checked (below 0 or beyond an integer is an input error of
+// the card group, whose digits are the stop code).
+int count_card(Reader& r, const char* label, const char* name) {
+  const int count = integer_card(r, label);
+  std::string digits;
+  for (const char* c = label; *c != '\0'; ++c) {
+    if (*c != '.') digits += *c;
+  }
+  cards::require_count(r, value(r, 1), label, name, std::stoi(digits));
   return count;
 }
 
@@ -83,7 +96,7 @@ void layered_sections(Reader& r) {
     echo(r, reals, std::vector<FormatItem>(list.begin(), list.end()));
   }
 
-  const int sections = count_card(r, "6.3.2.1");
+  const int sections = count_card(r, "6.3.2.1", "The number of sections");
   WDEBUG(r.frame, 12.02F, 2);
   for (int s = 0; s < sections; ++s) {
     preset(r, 9, no_limit);
@@ -113,7 +126,7 @@ void layered_sections(Reader& r) {
 // Beam type 1: beam materials by model, then sections of three zones with a point curve.
 void zone_sections(Reader& r) {
   WDEBUG(r.frame, 12.04F, 2);
-  const int materials = count_card(r, "6.4.1.1");
+  const int materials = count_card(r, "6.4.1.1", "The number of materials");
   WDEBUG(r.frame, 12.05F, 2);
   for (int m = 0; m < materials; ++m) {
     preset(r, 3, 0.0F);
@@ -138,7 +151,7 @@ void zone_sections(Reader& r) {
   }
   WDEBUG(r.frame, 12.06F, 2);
 
-  const int sections = count_card(r, "6.4.2.1");
+  const int sections = count_card(r, "6.4.2.1", "The number of sections");
   for (int s = 0; s < sections; ++s) {
     preset(r, 7, no_limit);
     preset(r, 8, no_limit);
@@ -155,9 +168,9 @@ void zone_sections(Reader& r) {
     if (layers > layer_limit) {
       input_error(r.frame, header_48, "6.4.2.2.2 ", {" TOTAL NUMBER OF LAYERS EXCEEDS 20 "}, 64222);
     }
-    const int points = count_card(r, "6.4.2.2.3");
+    const int points = count_card(r, "6.4.2.2.3", "The number of points");
     if (points > 0) {
-      count_card(r, "6.4.2.2.4-1");  // the curve's material row, not a count
+      integer_card(r, "6.4.2.2.4-1");  // the curve's material row, not a count
       for (int k = 0; k < points; ++k) real_card(r, "6.4.2.2.4-2", 2, 2);
     }
   }
@@ -167,7 +180,7 @@ void zone_sections(Reader& r) {
 // Beam type 2: equivalent sections, each with its own elastic material.
 void equivalent_sections(Reader& r) {
   WDEBUG(r.frame, 12.08F, 2);
-  const int sections = count_card(r, "6.5.1.1");
+  const int sections = count_card(r, "6.5.1.1", "The number of sections");
   for (int s = 0; s < sections; ++s) {
     cards::read(r, "6.5.1.2", 6, 6);
     if (value(r, 6) == 0.0F) preset(r, 6, 1.0F);
@@ -185,7 +198,7 @@ void equivalent_sections(Reader& r) {
 // in two directions.
 void shell_sections(Reader& r) {
   WDEBUG(r.frame, 12.08F, 2);
-  const int sections = count_card(r, "6.6.1.1");
+  const int sections = count_card(r, "6.6.1.1", "The number of sections");
   WDEBUG(r.frame, 12.09F, 2);
   preset(r, 3, 0.0F);
   preset(r, 4, 0.0F);
@@ -225,10 +238,9 @@ void beam_elements(Reader& r) {
 }  // namespace
 
 void read_chapter_6(Reader& r) {
-  r.NBEAM = count_card(r, "6.1");
   // The preprocessor and the solver test the count for "not 0": a negative one would run the
   // element ranges backwards.
-  cards::require_not_negative(r, r.NBEAM, "6.1", "The number of beam elements", 61);
+  r.NBEAM = count_card(r, "6.1", "The number of beam elements");
   if (r.NBEAM == 0) return;
   WDEBUG(r.frame, 11.0F, 1);
   if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM > element_limit) {

@@ -1,6 +1,7 @@
 // Chapters 1 to 5: run kind, title, analysis controls, nodes, continuum elements with their
 // materials and edge loads.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ void chapters_1_to_3(Reader& r) {
     cards::read(r, "3.2.1", 1, 1);
     const int ranges = ivalue(r, 1);
     echo(r, integers, {ranges});
+    cards::require_count(r, value(r, 1), "3.2.1", "The number of step ranges", 321);
     for (int i = 0; i < ranges; ++i) {
       cards::read(r, "3.2.2.1", 2, 2);
       echo(r, reals, {value(r, 1), value(r, 2)});
@@ -81,6 +83,7 @@ void chapter_4(Reader& r) {
   cards::read(r, "4.1", 1, 1);
   r.NUMNP = ivalue(r, 1);
   echo(r, integers, {r.NUMNP});
+  cards::require_count(r, value(r, 1), "4.1", "NUMNP", 41);
   r.card41_line = static_cast<int>(r.cards.record_number());
   WDEBUG(r.frame, 5.0F, 1);
   if (r.edition == 1 && r.NUMNP > node_limit) {
@@ -93,12 +96,14 @@ void chapter_4(Reader& r) {
   cards::skip_mesh_heading(r, "4.2");
   cards::skip_mesh_heading(r, "4.2");
   r.frame.node_mode = true;
+  r.highest_node = 0;
   for (int i = 0; i < r.NUMNP; ++i) {
     preset(r, 5, 1.0F);
     preset(r, 6, 1.0F);
     cards::read(r, r.mesh, "4.2", 6, 8);
     echo(r, node_card, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), ivalue(r, 5), ivalue(r, 6),
                         r.frame.XC, r.frame.YC});
+    r.highest_node = std::max(r.highest_node, ivalue(r, 1));
   }
   r.frame.node_mode = false;
 }
@@ -149,12 +154,28 @@ void material(Reader& r) {
   }
 }
 
+// The nodes of a continuum element card must be nodes of the mesh: corner nodes I1 to I3 from 1 to
+// the highest node number, I4 and the mid-side nodes (not made by the preprocessor) 0 for none.
+// The message names the element and the mesh file, where the user mends it.
+void check_element_nodes(Reader& r, int NEL) {
+  for (int k = 1; k <= 8; ++k) {
+    if (r.quadratic == 1 && k >= 5) continue;
+    const int node = ivalue(r, k + 1);
+    const int first = k <= 3 ? 1 : 0;
+    if (node >= first && node <= r.highest_node) continue;
+    const std::string detail = " Element " + std::to_string(NEL) + ": " + (k <= 4 ? "corner" : "mid-side") +
+                               " node " + std::to_string(node) + " is not a node of the mesh ";
+    input_error(r.frame, header_52, "5.4", {detail, " Mesh file: " + r.mesh_name}, 100);
+  }
+}
+
 void element_cards(Reader& r) {
   for (int i = 0; i < r.NCONT; ++i) {
     cards::read(r, r.mesh, "5.4", 12, 12);
     const int NEL = ivalue(r, 1);
     echo(r, element_card, {NEL, ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), ivalue(r, 5), ivalue(r, 6),
                            ivalue(r, 7), ivalue(r, 8), ivalue(r, 9), ivalue(r, 10), value(r, 11), value(r, 12)});
+    check_element_nodes(r, NEL);
     cards::element_kind_entry(r, "5.4", NEL) = value(r, 12) < 0.0F ? kind_continuum_negative_twelfth : kind_continuum;
   }
 }
@@ -163,6 +184,7 @@ void chapter_5(Reader& r) {
   cards::read(r, "5.1", 1, 1);
   r.NCONT = ivalue(r, 1);
   echo(r, integers, {r.NCONT});
+  cards::require_count(r, value(r, 1), "5.1", "NCONT", 51);
   if (r.NCONT == 0) return;
   WDEBUG(r.frame, 7.0F, 1);
   if (r.edition == 1 && r.NCONT > element_limit) {
@@ -180,6 +202,7 @@ void chapter_5(Reader& r) {
   cards::read(r, "5.3.1", 1, 1);
   const int materials = ivalue(r, 1);
   echo(r, integers, {materials});
+  cards::require_count(r, value(r, 1), "5.3.1", "The number of materials", 531);
   WDEBUG(r.frame, 8.0F, 1);
   for (int m = 0; m < materials; ++m) material(r);
 
@@ -193,6 +216,7 @@ void chapter_5(Reader& r) {
   cards::read(r, "5.5.1", 1, 2);
   r.NUMEST = ivalue(r, 1);
   echo(r, integers, {r.NUMEST, ivalue(r, 2)});
+  cards::require_count(r, value(r, 1), "5.5.1", "NUMEST", 551);
   for (int i = 0; i < r.NUMEST; ++i) real_card(r, "5.5.2.1", 7, 7);
 }
 

@@ -13,6 +13,7 @@ namespace {
 using cards::echo;
 using cards::ivalue;
 using cards::preset;
+using cards::value;
 
 const Format integers("(10(I5,1X))");
 const Format activity_row("(4(I6,1X))");
@@ -29,6 +30,7 @@ void read_count_cards_6_to_8(Reader& r) {
   cards::read(r, "7.1", 1, 1);
   r.NTRUSS = ivalue(r, 1);
   echo(r, integers, {r.NTRUSS});
+  cards::require_count(r, value(r, 1), "7.1", "NTRUSS", 71);
   if (r.NTRUSS != 0) not_read_yet(r, "7.1", "Truss elements (chapter 7)", 71);
 
   // Chapter 8. Without trusses nothing is generated, so the rows go straight to the checked deck.
@@ -39,14 +41,22 @@ void read_count_cards_6_to_8(Reader& r) {
   cards::read(r, "8.1", 1, 4);
   r.activity_rows = ivalue(r, 1);
   const int counts[4] = {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4)};
+  const float given[4] = {value(r, 1), value(r, 2), value(r, 3), value(r, 4)};
+  // The row counts are checked after their echo (behind card 8.2 when the rows follow).
+  const auto check_counts = [&r, &given] {
+    static constexpr const char* names[4] = {"The number of activity rows", "The number of continuum group rows",
+                                             "The number of beam group rows", "The number of truss group rows"};
+    for (int i = 0; i < 4; ++i) cards::require_count(r, given[i], "8.1", names[i], 81);
+  };
   if (r.activity_rows == 0) {
     echo(r, integers, {counts[0], counts[1], counts[2], counts[3]});
+    check_counts();
     return;
   }
   cards::read(r, "8.2", 1, 1);
   echo(r, integers, {counts[0], counts[1], counts[2], counts[3]});
   echo(r, integers, {ivalue(r, 1)});
-  cards::require_not_negative(r, r.activity_rows, "8.1", "The number of activity rows", 81);
+  check_counts();
   WDEBUG(r.frame, 15.01F, 2);
   for (int i = 0; i < r.activity_rows; ++i) {
     cards::read(r, "8.3", 4, 4);

@@ -36,6 +36,7 @@ void histories(Reader& r) {
   cards::read(r, "9.2", 1, 1);
   const int h = ivalue(r, 1);
   echo(r, integers, {h});
+  cards::require_count(r, value(r, 1), "9.2", "The number of histories", 92);
   if (h == 0) return;
   WDEBUG(r.frame, 18.0F, 1);
   for (int i = 0; i < h; ++i) {
@@ -92,11 +93,12 @@ void load_time_table(Reader& r) {
   }
 }
 
-void output_list(Reader& r, int which, const char* label) {
+void output_list(Reader& r, int which, const char* label, int stop_code) {
   cards::read(r, label, 1, 1);
   const int n = ivalue(r, 1);
   r.list_counts[static_cast<std::size_t>(which)] = n;
   echo(r, integers, {n});
+  cards::require_count(r, value(r, 1), label, "The number of list entries", stop_code);
   std::vector<int>& list = r.lists[static_cast<std::size_t>(which)];
   list.clear();
   if (n <= 0) return;
@@ -121,7 +123,7 @@ void chapter_10(Reader& r) {
   r.NUMSP = 0;
   echo(r, integers, {r.NLOAD});
   if (r.NLOAD != 0) {
-    cards::require_not_negative(r, r.NLOAD, "10.1", "NLOAD", 101);
+    cards::require_count(r, value(r, 1), "10.1", "NLOAD", 101);
     for (int i = 0; i < r.NLOAD; ++i) {
       cards::read(r, "10.2", 4, 4);
       echo(r, nodal_load, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), value(r, 4)});
@@ -130,10 +132,10 @@ void chapter_10(Reader& r) {
   }
 
   WDEBUG(r.frame, 20.0F, 1);
-  output_list(r, 0, "10.5.1");
+  output_list(r, 0, "10.5.1", 1051);
   WDEBUG(r.frame, 21.0F, 1);
-  output_list(r, 1, "10.6.1");
-  output_list(r, 2, "10.7.1");
+  output_list(r, 1, "10.6.1", 1061);
+  output_list(r, 2, "10.7.1", 1071);
   WDEBUG(r.frame, 22.0F, 1);
 }
 

@@ -39,9 +39,9 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(first, last - first + 1));
 }
 
-void copy_without_comments(const std::string& name, const char* copy) {
-  TextReader in(map_file_name(name));
-  CKCOMT(in, map_file_name(copy));
+void copy_without_comments(Reader& r, const std::string& name, const char* copy) {
+  TextReader in(r.frame.files, map_file_name(name));
+  CKCOMT(in, map_file_name(copy), r.frame.files);
 }
 
 }  // namespace
@@ -57,8 +57,8 @@ std::string FILEPATH(std::string_view name) {
   return "..\\" + trimmed(line.substr(first, first < last_column ? last_column - first : 0));
 }
 
-void CKCOMT(TextReader& in, const std::filesystem::path& out) {
-  TextWriter copy(out);
+void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store) {
+  TextWriter copy(store, out);
   std::string line;
   while (in.read_line(line)) {
     if (is_comment(line)) continue;
@@ -80,11 +80,11 @@ void FILETYPE(Reader& r, TextReader& project) {
   }
   project.close();
 
-  copy_without_comments(r.mesh_name, "TEMPMESH.TMP");
-  copy_without_comments(r.post_name, "TEMPPOST.TMP");
+  copy_without_comments(r, r.mesh_name, "TEMPMESH.TMP");
+  copy_without_comments(r, r.post_name, "TEMPPOST.TMP");
 
   // The mesh copy: two lines, then the header record of four integers (read and not used).
-  r.mesh.open(map_file_name("TEMPMESH.TMP"));
+  r.mesh.open(r.frame.files, map_file_name("TEMPMESH.TMP"));
   r.mesh.set_source_name(r.mesh_name);
   std::string line;
   for (int i = 0; i < 2; ++i) {

@@ -6,7 +6,7 @@
 namespace kolv {
 
 void write_model_dimensions(const Reader& r) {
-  TextWriter keydim(map_file_name("KEYDIM.TMP"), WriteMode::read_back);
+  TextWriter keydim(r.frame.files, map_file_name("KEYDIM.TMP"), WriteMode::read_back);
   keydim.write_free({r.quadratic});
   keydim.write_free({r.NUMNP, r.NCONT, r.NBEAM, r.NTRUSS});
   keydim.write_free({r.NCONT == 0 ? 0 : r.NUMEST, r.activity_rows, r.largest_history, r.largest_NSTMCH});

@@ -21,7 +21,7 @@ constexpr int file_error_code = 1111;
 
 // One integer of a configuration file ("PROGRAM.DAT", "MANUAL.DAT"), which must exist.
 int read_setting(Reader& r, const char* name) {
-  TextReader in(config_file(name));
+  TextReader in(r.frame.files, config_file(name));
   int value = 0;
   const ReadResult result = read_free(in, {&value});
   if (!result) {
@@ -67,7 +67,7 @@ void start_up(Reader& r) {
       }
       r.project_name = FILEPATH(*answer);
     } else {
-      TextReader names(map_file_name("TFNAME.TMP"));
+      TextReader names(r.frame.files, map_file_name("TFNAME.TMP"));
       std::string line;
       if (!names.read_line(line)) {
         input_error_lines(r.frame,
@@ -89,18 +89,18 @@ bool reading_pass(Reader& r) {
   const std::string project = r.edition == 7   ? "..\\VESK.INP"
                               : r.edition == 8 ? "..\\VESKPLUS.INP"
                                                : r.project_name;
-  TextReader project_file(map_file_name(project));
-  r.message.open(map_file_name("MESSAGE.TMP"), WriteMode::read_back);
+  TextReader project_file(r.frame.files, map_file_name(project));
+  r.message.open(r.frame.files, map_file_name("MESSAGE.TMP"), WriteMode::read_back);
   r.frame.message_unit = &r.message;
 
   FILETYPE(r, project_file);
 
-  TextReader data(map_file_name(r.data_name));
+  TextReader data(r.frame.files, map_file_name(r.data_name));
   WDEBUG(r.frame, 2.0F, 1);
   r.frame.node_mode = false;
   std::fill(r.element_kind.begin(), r.element_kind.end(), kind_continuum);
-  CKCOMT(data, map_file_name("TT55.TMP"));
-  r.cards.open(map_file_name("TT55.TMP"));
+  CKCOMT(data, map_file_name("TT55.TMP"), r.frame.files);
+  r.cards.open(r.frame.files, map_file_name("TT55.TMP"));
   r.cards.set_source_name(r.data_name);
 
   WDEBUG(r.frame, 3.0F, 1);
@@ -111,7 +111,7 @@ bool reading_pass(Reader& r) {
   read_chapters_9_and_10(r);
 
   r.cards.close();  // "TT55.TMP" is kept
-  r.cards.open(map_file_name("TEMPPOST.TMP"));
+  r.cards.open(r.frame.files, map_file_name("TEMPPOST.TMP"));
   r.cards.set_source_name(r.post_name);
   write_model_dimensions(r);
   read_closing_cards_11_and_12(r);
@@ -125,7 +125,7 @@ void end_of_run(Reader& r) {
   WDEBUG(r.frame, 28.0F, 1);
 
   static const Format plot_flags("(10(I5,1X))");
-  TextWriter ploti(map_file_name("PLOTI.DAT"));
+  TextWriter ploti(r.frame.files, map_file_name("PLOTI.DAT"));
   ploti.write(plot_flags, {r.plot_requests ? 1 : -1, r.plot_requests ? 1 : 0, r.xy_plots ? 1 : -1,
                            r.xy_plots ? 1 : 0, -1, 0, 1, 1});
   ploti.close();
@@ -153,13 +153,21 @@ void run_reader(Reader& r) {
   end_of_run(r);
 }
 
-int reader_main(Console& console, std::ostream& err) {
-  Reader r(console);
+int run_reader_program(Reader& r, std::ostream& err) {
   return run_deck_program(r.frame, file_error_code, [&] {
+    // What this run writes for the next program, and an earlier run's message, must not be taken
+    // for this run's when it stops early.
+    remove_stale_outputs(r.frame.files, {"MESSAGE.TMP", "KEYDIM.TMP", message_file_name});
     // Status 1 until the run ends well: no way of ending leaves a stale success.
-    write_single_integer(config_file("DKOLV.DAT"), 1);
+    write_single_integer(config_file("DKOLV.DAT"), 1, r.frame.files);
     run_reader(r);
   }, err);
+}
+
+int reader_main(Console& console, std::ostream& err) {
+  console.set_error_stream(err);
+  Reader r(console);
+  return run_reader_program(r, err);
 }
 
 }  // namespace kolv

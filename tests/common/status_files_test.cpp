@@ -40,6 +40,50 @@ TEST_F(StatusFileTest, WriteIntoAMissingFolderThrows) {
   EXPECT_THROW(write_single_integer(path, 1), FileError);
 }
 
+TEST_F(StatusFileTest, StatusThatCannotBeReplacedIsWrittenInPlaceOrRemoved) {
+  const auto path = project_.config() / "KOLVMS.DAT";
+  test::TempProject::write(path, " 0\n");
+  // A folder where the new copy would go: the rename cannot happen, the file is rewritten in place.
+  std::filesystem::create_directories(project_.config() / "KOLVMS.DAT.new");
+  write_single_integer(path, 1);
+  EXPECT_EQ(read_single_integer(path), 1);
+
+  // In place fails too (the file is the full device): it is removed, so no earlier 0 stays.
+  const std::filesystem::path full("/dev/full");
+  if (!std::filesystem::exists(full)) GTEST_SKIP() << "no /dev/full";
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(full, path);
+  EXPECT_THROW(write_single_integer(path, 0), FileError);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+}
+
+TEST_F(StatusFileTest, LongPathsBreakBetweenFolderNames) {
+  struct Case {
+    const char* path;
+    std::size_t width;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"/tmp/a/MESSAGE.INP", 20, {"  /tmp/a/MESSAGE.INP"}},
+      {"/home/user/projects/tunnel/work/KVQ7DT.DAT", 20,
+       {"  /home/user/", "  projects/tunnel/", "  work/KVQ7DT.DAT"}},
+      // A single name longer than a line is cut.
+      {"/a/averyveryverylongname/b", 12, {"  /a/", "  averyveryv", "  erylongnam", "  e/b"}},
+      {"", 20, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const auto lines = path_lines(c.path, "  ", c.width);
+    EXPECT_EQ(lines, c.lines);
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), c.width);
+      joined += line.substr(2);
+    }
+    EXPECT_EQ(joined, c.path);
+  }
+}
+
 TEST_F(StatusFileTest, ReadTakesTheFirstValueOrNothing) {
   struct Case {
     const char* text;

@@ -99,12 +99,17 @@ TEST_F(TextWriterTest, UnopenableFileIsAFileErrorNamingThePath) {
   EXPECT_THROW(closed.record("x"), FileError);
 }
 
-TEST_F(TextWriterTest, FailedWriteIsReportedAtClose) {
+TEST_F(TextWriterTest, FailedWriteIsReportedWhereItHappens) {
   const std::filesystem::path full("/dev/full");
   if (!std::filesystem::exists(full)) GTEST_SKIP() << "no /dev/full";
+  // A short record waits in the buffer: its loss shows when the file is closed.
   TextWriter out(full);
-  out.record(std::string(100000, 'x'));
+  out.record("x");
   EXPECT_THROW(out.close(), FileError);
+  // A record larger than the buffer goes out at once and fails there.
+  TextWriter big(full);
+  EXPECT_THROW(big.record(std::string(100000, 'x')), FileError);
+  EXPECT_THROW(big.flush(), FileError);
 }
 
 }  // namespace

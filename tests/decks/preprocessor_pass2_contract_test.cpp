@@ -180,7 +180,7 @@ TEST_F(PreprocessorToSolver, BundledExampleEndsWithItsSolverInputFile) {
   }
 }
 
-TEST_F(PreprocessorToSolver, MeshPlotOnlyRunIsASuccessWithStatusTwo) {
+TEST_F(PreprocessorToSolver, MeshPlotOnlyRunStopsAsNotMadeYet) {
   use_example();
   std::string data = TempProject::read(project.project() / "model.dat");
   data.replace(data.find("\n1\n"), 3, "\n2\n");  // the run kind of card 1.1
@@ -188,10 +188,13 @@ TEST_F(PreprocessorToSolver, MeshPlotOnlyRunIsASuccessWithStatusTwo) {
   const auto reader = kolv::test::run_program(KOLV_READER_EXE, project.work(), project.kolv_root());
   ASSERT_EQ(reader.exit_status, 0);
   const auto preprocessor = kolv::test::run_program(KOLV_PREPROCESSOR_EXE, project.work(), project.kolv_root());
-  EXPECT_EQ(preprocessor.exit_status, 0) << preprocessor.err;
-  EXPECT_EQ(preprocessor.err, "");
-  EXPECT_EQ(kolv::read_single_integer(project.config() / "MERVA.DAT"), 2);
-  EXPECT_EQ(TempProject::read(project.work() / "KVQ7DT.DAT"), "");
+  EXPECT_EQ(preprocessor.exit_status, 11);
+  EXPECT_EQ(kolv::read_single_integer(project.config() / "MERVA.DAT"), 1);
+  const std::string message = TempProject::read(project.work() / "MESSAGE.INP");
+  EXPECT_NE(message.find("ERROR IN CARD GROUP 1.1"), std::string::npos);
+  EXPECT_NE(message.find("mesh plot of run kind 2 is not made by this version"), std::string::npos);
+  // The user at a terminal sees it too.
+  EXPECT_NE(preprocessor.err.find("mesh plot of run kind 2 is not made by this version"), std::string::npos);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 
 #include "kolv/status_files.hpp"
 #include "run_program.hpp"
+#include "solver_inputs.hpp"
 #include "temp_folder.hpp"
 
 #ifdef KOLV_SOLVER_EXE
 
 namespace {
 
+using kolv::test::loads_only_input;
 using kolv::test::TempProject;
 
 // A plane-strain block of two four-node elements on six nodes, renumbered, as the preprocessor
@@ -90,27 +92,6 @@ TEST_F(SolverProgram, PreparedModelIsReadAndStopsUntilTheContinuumPackageIsBuilt
 
 // Nodal loads on three nodes without elements: every free degree of freedom lacks stiffness, so its
 // equation is solved as 0. The run goes through all its load steps and writes its files.
-const char* const loads_only_input =
-    "   -3\n"
-    "Nodal loads without elements\n"
-    "    1     0     3     3     1     1     0     0\n"
-    "    1     0     1     0     0     5     0  1.000000047E-03\n"
-    "    0     0     0     0     1  1.000000000E+00\n"
-    "  0.000000000E+00     3\n"
-    "    3     0     0     0     0     0\n"
-    "    0     0     1     0     0\n"
-    "  1.000000047E-03    10     0\n"
-    "    1     2\n"
-    "    0  0.000000000E+00  0.000000000E+00     0     0\n"
-    "      0      0      0      1      2\n"
-    "      1      3\n"
-    "     1  1  1  1  1  1  0.000000000E+00  0.000000000E+00\n"
-    "     2  0  1  1  1  1  1.000000000E+00  0.000000000E+00\n"
-    "     3  0  0  1  1  1  2.000000000E+00  0.000000000E+00\n"
-    "     3     2     1 -1.000000000E+01\n"
-    "  0.000000000E+00  4.000000000E+00\n"
-    "  0.000000000E+00  4.000000000E+00\n";
-
 TEST_F(SolverProgram, ModelWithNodalLoadsAloneRunsAllItsSteps) {
   TempProject::write(project.work() / "KVQ7DT.DAT", loads_only_input);
   const auto r = run();

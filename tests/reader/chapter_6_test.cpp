@@ -87,6 +87,22 @@ TEST_F(ReaderDeck, StopCodesOfChapterSix) {
        100,
        {"  ERROR IN CARD GROUP 6.5", "  Element number 0 is outside 1 to 100000 "}},
       {"beam block missing", type_2_chapter, {}, 300, {"  ERROR IN CARD GROUP 6.5"}},
+      // The count cards inside the chapter: a negative count is an input error of its group.
+      {"negative material count of beam type 1",
+       "1\n1 0 1\n-1",
+       {},
+       6411,
+       {"   -1 ", header_52, "  ERROR IN CARD GROUP 6.4.1.1", "  The number of materials is less than 0 "}},
+      {"negative point count of a zone section",
+       type_1_start + "1 1 0.1 1.0\n1 1 0.1 1.0\n1 1 0.1 1.0\n-3",
+       {},
+       64223,
+       {"   -3 ", header_52, "  ERROR IN CARD GROUP 6.4.2.2.3", "  The number of points is less than 0 "}},
+      {"section count of beam type 2 beyond an integer",
+       "1\n1 0 2\n3.0E9",
+       {},
+       6511,
+       {header_52, "  ERROR IN CARD GROUP 6.5.1.1", "  The number of sections is greater than 2147483647 "}},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -189,17 +189,100 @@ TEST_F(ReaderDeck, ListsAndChapterNineWithoutActivityRows) {
   auto data = base_data();
   data[16] = "0 0.0 0.0 2 0\n1 2 3 4 5 6";  // 9.1 with a = 2: card 9.1.1 only
   data[21] = "23\n1 2 3 4 5 6 7 8 9 10 11 12\n13 14 15 16 17 18 19 20 21 22 23";
-  data[22] = "-3";
+  data[22] = "0";
   ASSERT_EQ(run(data), 0);
   const auto deck = checked();
   const auto count = std::find(deck.begin(), deck.end(), "   23 ");
   ASSERT_NE(count, deck.end());
   EXPECT_EQ(numbers_of(*(count + 1)).size(), 10U);
   EXPECT_EQ(numbers_of(*(count + 3)), (std::vector<float>{21, 22, 23}));
-  EXPECT_EQ(numbers_of(*(count + 4)), (std::vector<float>{-3}));
-  EXPECT_EQ(keydim()[4], " 23 -3 0");
+  EXPECT_EQ(numbers_of(*(count + 4)), (std::vector<float>{0}));
+  EXPECT_EQ(keydim()[4], " 23 0 0");
   EXPECT_EQ(keydim()[2], " 0 0 0 1");
   EXPECT_EQ(reader->lists[0].size(), 23U);
+}
+
+}  // namespace
+
+namespace {
+
+// A bad value on a count card: negative, beyond the range of an integer, or not a number.
+struct BadCount {
+  const char* group;
+  std::vector<Change> changes;  // the card (and what must come before it)
+  const char* name;             // as the message names the count
+  int code;                     // stop code of the card group
+};
+
+TEST_F(ReaderDeck, BadCountCardsAreInputErrorsOfTheirCardGroup) {
+  // Each count card, with {} standing for the bad value.
+  const std::vector<BadCount> counts = {
+      {"3.2.1", {{4, "1 0\n{}"}}, "The number of step ranges", 321},
+      {"4.1", {{5, "{}"}}, "NUMNP", 41},
+      {"5.1", {{6, "{}"}}, "NCONT", 51},
+      {"5.3.1", {{9, "{}"}}, "The number of materials", 531},
+      {"5.5.1", {{12, "{} 0"}}, "NUMEST", 551},
+      {"6.1", {{13, "{}"}}, "The number of beam elements", 61},
+      {"7.1", {{14, "{}"}}, "NTRUSS", 71},
+      {"8.1", {{15, "{}\n0"}}, "The number of activity rows", 81},
+      {"8.1", {{15, "1 {}\n0\n1 1 0 0"}}, "The number of continuum group rows", 81},
+      {"8.1", {{15, "1 0 0 {}\n0\n1 1 0 0"}}, "The number of truss group rows", 81},
+      {"9.2", {{15, "1\n0\n1 1 0 0"}, {16, "0 0.0 0.0\n{}"}}, "The number of histories", 92},
+      {"10.1", {{17, "{}"}}, "NLOAD", 101},
+      {"10.5.1", {{21, "{}"}}, "The number of list entries", 1051},
+      {"10.6.1", {{22, "{}"}}, "The number of list entries", 1061},
+      {"10.7.1", {{23, "{}"}}, "The number of list entries", 1071},
+  };
+  struct Bad {
+    const char* value;
+    const char* detail;  // behind the count's name; empty: the reading error
+  };
+  const std::vector<Bad> bad_values = {
+      {"-1", " is less than 0"}, {"3.0E9", " is greater than 2147483647"}, {"x", ""}};
+  for (const BadCount& c : counts) {
+    for (const Bad& bad : bad_values) {
+      SCOPED_TRACE(std::string(c.group) + " " + c.name + " = " + bad.value);
+      auto data = base_data();
+      for (const Change& change : c.changes) {
+        std::string text = change.text;
+        if (const auto at = text.find("{}"); at != std::string::npos) text.replace(at, 2, bad.value);
+        data[static_cast<std::size_t>(change.line)] = text;
+      }
+      const int code = run(data);
+      EXPECT_EQ(kolv::read_single_integer(project.config() / "DKOLV.DAT"), 1);
+      const auto message = lines_of(TempProject::read(project.work() / "MESSAGE.INP"));
+      ASSERT_EQ(message.size(), 9U);
+      const std::string group_line = "  ERROR IN CARD GROUP " + std::string(c.group);
+      EXPECT_EQ(message[2].substr(0, group_line.size()), group_line);
+      if (std::string(bad.detail).empty()) {
+        EXPECT_EQ(code, 300);
+        EXPECT_EQ(message[3].substr(0, 27), "  Value is not a number: x ");
+        continue;
+      }
+      EXPECT_EQ(code, c.code);
+      // The whole line stays in the checked deck, behind the echo of the card.
+      const std::string detail = "  " + std::string(c.name) + bad.detail + " ";
+      EXPECT_EQ(checked().back(), detail);
+    }
+  }
+}
+
+TEST_F(ReaderDeck, ElementNamingAMissingNodeNamesTheElementAndTheMeshFile) {
+  auto mesh = base_mesh();
+  mesh[11] = "1 1 2 3 9 0 0 0 0 1 1.0 0.0";
+  EXPECT_EQ(run(base_data(), mesh), 100);
+  const auto message = lines_of(TempProject::read(project.work() / "MESSAGE.INP"));
+  ASSERT_EQ(message.size(), 9U);
+  EXPECT_EQ(message[0], " 4");
+  EXPECT_EQ(message[2].substr(0, 25), "  ERROR IN CARD GROUP 5.4");
+  const std::string detail = "  Element 1: corner node 9 is not a node of the mesh ";
+  EXPECT_EQ(message[3].substr(0, detail.size()), detail);
+  EXPECT_EQ(message[4].substr(0, 22), "  Mesh file: ..\\t.msh ");
+  // Node 0 is no node; a missing fourth corner (a triangle) is.
+  mesh[11] = "1 0 2 3 0 0 0 0 0 1 1.0 0.0";
+  EXPECT_EQ(run(base_data(), mesh), 100);
+  mesh[11] = "1 1 2 3 0 0 0 0 0 1 1.0 0.0";
+  EXPECT_EQ(run(base_data(), mesh), 0);
 }
 
 }  // namespace

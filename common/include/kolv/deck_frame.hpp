@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kolv/console.hpp"
+#include "kolv/file_store.hpp"
 #include "kolv/text_writer.hpp"
 
 namespace kolv {
@@ -37,6 +38,8 @@ struct DeckFrame {
 
   DeckProgram program;
   Console& console;
+  // The files of an in-process run (the fuzz targets); null for the file system.
+  FileStore* files = nullptr;
   // Unit 6: the file being written ("MESSAGE.TMP" in the reader, "KVQ7DT.DAT" in the preprocessor);
   // input errors append their message lines to it. Null before it is open.
   TextWriter* message_unit = nullptr;

@@ -61,12 +61,13 @@ struct FormatNode {
 // part of the program, not of its input.
 class Format {
  public:
-  explicit Format(std::string_view spec);
+  explicit Format(std::string_view descriptors);
   const std::vector<FormatNode>& nodes() const { return nodes_; }
-  const std::string& spec() const { return spec_; }
+  // The descriptor list as written.
+  const std::string& descriptors() const { return descriptors_; }
 
  private:
-  std::string spec_;
+  std::string descriptors_;
   std::vector<FormatNode> nodes_;
 };
 

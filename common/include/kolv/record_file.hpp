@@ -9,6 +9,8 @@
 #include <span>
 #include <type_traits>
 
+#include "kolv/file_store.hpp"
+
 namespace kolv {
 
 class RecordFile {
@@ -23,7 +25,9 @@ class RecordFile {
   // Opens the file with the given record length in bytes: replace starts it empty, otherwise an
   // existing file is opened (and created when missing). Throws FileError when it cannot.
   void open(const std::filesystem::path& path, std::size_t record_length, bool replace);
-  bool is_open() const { return file_ != nullptr; }
+  // The same over the files of a store; a null store is the file system.
+  void open(FileStore* store, const std::filesystem::path& path, std::size_t record_length, bool replace);
+  bool is_open() const { return file_ != nullptr || memory_ != nullptr; }
   // Closes the file; with remove, deletes it too.
   void close(bool remove = false);
   const std::filesystem::path& path() const { return path_; }
@@ -59,7 +63,13 @@ class RecordFile {
   void prepare(Access next);
   void leave_stream();
 
+  // The records of a file that lives in a store.
+  bool read_memory(std::size_t record, std::span<std::byte> data);
+  void write_memory(std::size_t record, std::span<const std::byte> data);
+
   std::FILE* file_ = nullptr;
+  FileStore* store_ = nullptr;
+  FileStore::Content memory_;
   std::unique_ptr<char[]> buffer_;  // the stream's buffer, large for long runs of records
   Access last_ = Access::none;
   std::filesystem::path path_;

@@ -11,6 +11,8 @@
 
 namespace kolv {
 
+class FileStore;
+
 inline constexpr std::size_t card_columns = 132;
 
 class TextReader {
@@ -18,8 +20,11 @@ class TextReader {
   TextReader() = default;
   // Opens an existing file; throws FileError when it is missing or unreadable.
   explicit TextReader(const std::filesystem::path& path);
+  // The same over the files of a store; a null store is the file system.
+  TextReader(const FileStore* store, const std::filesystem::path& path);
 
   void open(const std::filesystem::path& path);
+  void open(const FileStore* store, const std::filesystem::path& path);
   bool is_open() const { return open_; }
   void close();
   const std::filesystem::path& path() const { return path_; }

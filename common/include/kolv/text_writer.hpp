@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kolv/file_store.hpp"
 #include "kolv/format.hpp"
 
 namespace kolv {
@@ -22,18 +23,26 @@ class TextWriter {
   // Opens the file, replacing an earlier one (or appending). Throws FileError when it cannot.
   explicit TextWriter(const std::filesystem::path& path, WriteMode mode = WriteMode::layout,
                       bool append = false);
+  // The same over the files of a store; a null store is the file system.
+  TextWriter(FileStore* store, const std::filesystem::path& path, WriteMode mode = WriteMode::layout,
+             bool append = false);
+  // Closes quietly: a run that ends well has closed its files with close() and its checks.
   ~TextWriter();
   TextWriter(TextWriter&&) noexcept;
   TextWriter& operator=(TextWriter&&) noexcept;
 
   void open(const std::filesystem::path& path, WriteMode mode = WriteMode::layout, bool append = false);
-  bool is_open() const { return out_.is_open(); }
+  void open(FileStore* store, const std::filesystem::path& path, WriteMode mode = WriteMode::layout,
+            bool append = false);
+  bool is_open() const { return out_.is_open() || memory_ != nullptr; }
   // Flushes and closes; throws FileError when the data could not be written.
   void close();
+  // Hands the records written so far to the file; throws FileError when they could not be written.
+  void flush();
   const std::filesystem::path& path() const { return path_; }
   WriteMode mode() const { return mode_; }
 
-  // One record, as it is (a line end is added).
+  // One record, as it is (a line end is added). Throws FileError when the file refuses it.
   void record(std::string_view text);
   // The records of a format (in the writer's mode).
   void write(const Format& format, std::initializer_list<FormatItem> items);
@@ -49,6 +58,7 @@ class TextWriter {
 
  private:
   std::ofstream out_;
+  FileStore::Content memory_;  // the file's content when it lives in a store
   std::filesystem::path path_;
   WriteMode mode_ = WriteMode::layout;
   std::deque<std::string> last_;

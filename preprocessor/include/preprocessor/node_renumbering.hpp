@@ -91,6 +91,6 @@ void OPTNUM(Preprocessor& p, const NeighbourSetup& setup);
 // to the new numbering.
 void COMPBW(Preprocessor& p);
 // WRITE_LABEL: "MERVA_L1.DAT" (which = 1) or "MERVA_L2.DAT" (any other value) with the value.
-void WRITE_LABEL(int which, int value);
+void WRITE_LABEL(Preprocessor& p, int which, int value);
 
 }  // namespace kolv

@@ -169,6 +169,8 @@ void second_pass(Preprocessor& p);
 
 // The program: runs the preprocessor and returns the process exit status.
 int preprocessor_main(Console& console, std::ostream& err);
+// The same for a context built by the caller (with its own file store, for instance).
+int run_preprocessor_program(Preprocessor& p, std::ostream& err);
 
 // Start-up files.
 int read_setup_file(Preprocessor& p);     // "Merva\Merva_Q7.dat": IDMAL

@@ -49,6 +49,7 @@ struct Reader {
   int NLOPT = 0;          // card 3.1.1
   int quadratic = 0;      // card 3.1.1: 1 when the elements have mid-side nodes
   int NUMNP = 0;          // card 4.1
+  int highest_node = 0;   // the highest node number of the node cards 4.2
   int NCONT = 0;          // card 5.1
   int NUMEST = 0;         // card 5.5.1
   int NBEAM = 0;          // card 6.1
@@ -78,12 +79,14 @@ void run_reader(Reader& r);
 
 // The program: runs the reader and returns the process exit status.
 int reader_main(Console& console, std::ostream& err);
+// The same for a context built by the caller (with its own file store, for instance).
+int run_reader_program(Reader& r, std::ostream& err);
 
 // Deck files.
 // A bare file name (no folder separator within its first 30 columns) is taken from the parent folder.
 std::string FILEPATH(std::string_view name);
 // Copies every line of the input that has no '*' in column 1 to a new file, as 132-column records.
-void CKCOMT(TextReader& in, const std::filesystem::path& out);
+void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store = nullptr);
 // Reads the three file names of the project file and prepares the mesh and post copies.
 void FILETYPE(Reader& r, TextReader& project);
 

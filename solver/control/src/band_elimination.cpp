@@ -289,8 +289,13 @@ template <int H, int W>
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx512f,prefer-vector-width=512")]] void factorise_avx512(double* band, int neq,
-                                                                         int mband, int* lastnz) {
+// The wide vectors are asked for in each compiler's own words.
+#if defined(__clang__)
+[[gnu::target("avx512f"), clang::min_vector_width(512)]]
+#else
+[[gnu::target("avx512f,prefer-vector-width=512")]]
+#endif
+void factorise_avx512(double* band, int neq, int mband, int* lastnz) {
   factorise_blocked<8, 16>(band, neq, mband, lastnz);
 }
 

@@ -188,11 +188,11 @@ void DREAD(Solver& s, int& JRENUM, int& IHTAB, int& NHTAB, int& JMAX) {
   check_capacity(s, "NHD", U.NHD, history_list_capacity);
   check_capacity(s, "NPRT", U.NPRT, print_step_capacity);
   if (U.NHS > 0) {
-    s.THSTR.open(map_file_name("..\\THSTR.DAT"));
+    s.THSTR.open(s.files, map_file_name("..\\THSTR.DAT"));
     read_list(s, "CONTROL DATA, STRESS-HISTORY ELEMENTS", U.IHS, U.NHS);
   }
   if (U.NHD > 0) {
-    s.THDIS.open(map_file_name("..\\THDIS.DAT"));
+    s.THDIS.open(s.files, map_file_name("..\\THDIS.DAT"));
     read_list(s, "CONTROL DATA, HISTORY NODES", U.IHD, U.NHD);
   }
   if (U.NPRT > 0) read_list(s, "CONTROL DATA, PRINT STEPS", U.IPRT, U.NPRT);

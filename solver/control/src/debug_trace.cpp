@@ -61,16 +61,21 @@ void DBG_STATUS(Solver& s) {
   }
   const std::filesystem::path path = map_file_name(numbered_trace_name(d.IDBGF));
   std::error_code ignored;
-  std::filesystem::create_directories(path.parent_path(), ignored);
-  TextWriter file(path);
+  if (s.files == nullptr) std::filesystem::create_directories(path.parent_path(), ignored);
+  TextWriter file(s.files, path);
   file.record(a126(s.MSGLIN[0]));
   file.close();
 }
 
 void DBG_DELETE(Solver& s) {
   for (int k = s.debug.IDBGLO; k <= s.debug.IDBGHI; ++k) {
+    const std::filesystem::path path = map_file_name(numbered_trace_name(k));
     std::error_code ignored;
-    std::filesystem::remove(map_file_name(numbered_trace_name(k)), ignored);
+    if (s.files != nullptr) {
+      s.files->remove(path);
+    } else {
+      std::filesystem::remove(path, ignored);
+    }
   }
 }
 

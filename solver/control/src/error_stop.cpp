@@ -33,10 +33,14 @@ void close_keeping_failure(File& file, std::exception_ptr& failure) {
 void error_record(Solver& s, std::string_view record) {
   s.console.line(record);
   if (s.ERROR_TMP.is_open()) {
-    s.ERROR_TMP.record(record);
-  } else {
-    s.unlogged_messages.emplace_back(record);
+    try {
+      s.ERROR_TMP.record(record);
+      return;
+    } catch (const FileError&) {
+      // A log that cannot be written keeps the line among the unlogged ones.
+    }
   }
+  s.unlogged_messages.emplace_back(record);
 }
 
 void ERRORLIST(Solver& s, int /*iuerr*/) {
@@ -50,7 +54,7 @@ void ERRORLIST(Solver& s, int /*iuerr*/) {
       // What reached the file is still read below.
     }
     try {
-      TextReader log(map_file_name("ERROR.TMP"));
+      TextReader log(s.files, map_file_name("ERROR.TMP"));
       std::string line;
       while (lines.size() < message_lines && log.read_line(line)) lines.push_back(line);
     } catch (const FileError&) {
@@ -61,7 +65,14 @@ void ERRORLIST(Solver& s, int /*iuerr*/) {
     if (lines.size() == message_lines) break;
     lines.push_back(line);
   }
-  write_message_file(lines, 0);
+  try {
+    write_message_file(lines, 0, s.files);
+  } catch (const FileError&) {
+    // The front end cannot show the message: the user still sees it on standard error.
+    for (const std::string& line : lines) s.console.error_line(line);
+    s.console.error_line(std::string(" cannot write the file: ") + message_file_name);
+    throw;
+  }
 }
 
 void CLOSE_FILES(Solver& s) {
@@ -85,9 +96,11 @@ void error_end(Solver& s, int /*iums*/, int iuerr, int IERR) {
     // The run is ending with an error already.
   }
   try {
-    write_single_integer(config_file("KOLVMS.DAT"), IERR);
+    write_single_integer(config_file("KOLVMS.DAT"), IERR, s.files);
+  } catch (const FileError& e) {
+    s.console.error_line(" The status could not be recorded: " + e.path().string());
   } catch (const std::exception& e) {
-    s.console.line(std::string(" KOLVMS.DAT NOT WRITTEN: ") + e.what());
+    s.console.error_line(std::string(" The status could not be recorded: ") + e.what());
   }
   s.console.line(" PROGRAM IS TERMINATED DUE TO ERROR ");
   throw StopError(1);
@@ -96,7 +109,7 @@ void error_end(Solver& s, int /*iums*/, int iuerr, int IERR) {
 void PROGRAMEND(Solver& s, int iums, int iuerr, int IERR) {
   if (IERR != 0) error_end(s, iums, iuerr, IERR);
   CLOSE_FILES(s);
-  write_single_integer(config_file("KOLVMS.DAT"), IERR);
+  write_single_integer(config_file("KOLVMS.DAT"), IERR, s.files);
 }
 
 void error_stop(Solver& s, std::span<const std::string> records) {

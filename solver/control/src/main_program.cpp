@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "kolv/beep.hpp"
@@ -21,7 +23,7 @@
 namespace kolv {
 
 void read_setting(Solver& s, std::string_view name, std::initializer_list<ValueTarget> targets) {
-  TextReader in(config_file(name));
+  TextReader in(s.files, config_file(name));
   const ReadResult result = read_free(in, targets);
   if (!result) {
     error_stop(s, {" ERROR IN THE SETTING FILE " + std::string(name),
@@ -44,7 +46,7 @@ void read_debug_switches(Solver& s) {
   if (d.DBGLEV == 0) d.DBGFILE = 0;
   // Any nonzero file switch asks for the trace file.
   if (d.DBGFILE != 0) d.DBGFILE = 1;
-  if (d.DBGLEV == 1 && d.DBGFILE == 1) s.trace.open(map_file_name("Kolv_Q7.deb"));
+  if (d.DBGLEV == 1 && d.DBGFILE == 1) s.trace.open(s.files, map_file_name("Kolv_Q7.deb"));
 }
 
 // min(-IRUN, 100) beeps at the end of a run with a negative run code.
@@ -60,6 +62,16 @@ void close_run_files(Solver& s) {
   if (s.debug.DBGFILE == 1) s.trace.close();
 }
 
+// Every file the run wrote, closed with its checks before the status can say 0: a file that could
+// not be written whole is an error stop naming it.
+void close_written_files(Solver& s) {
+  close_run_files(s);
+  s.trace.close();
+  s.THSTR.close();
+  s.THDIS.close();
+  s.ERROR_TMP.close();
+}
+
 // The end of a normal run: the total-time line, the beeps, the files closed, the success line
 // in the log and status 0.
 void end_of_run(Solver& s) {
@@ -72,6 +84,7 @@ void end_of_run(Solver& s) {
   sound_beeps(s);
   close_run_files(s);
   s.ERROR_TMP.write_free({"Program is finished successfully"});
+  close_written_files(s);
   PROGRAMEND(s, IUMS, IUERR, 0);
 }
 
@@ -101,6 +114,7 @@ ModelCounts model_counts(const Solver& s, int JRENUM, int IHTAB, int NHTAB, int 
 
 template <class T>
 void allocate(Solver& s, std::vector<T>& array, std::int64_t words, std::string_view name) {
+  if (words > s.memory_limit_bytes / static_cast<std::int64_t>(sizeof(T))) not_enough_memory(s, name, words);
   try {
     array.assign(static_cast<std::size_t>(words), T{});
   } catch (const std::bad_alloc&) {
@@ -154,10 +168,10 @@ std::vector<std::string> describe_failure(std::exception_ptr failure) {
     std::rethrow_exception(failure);
   } catch (const FileError& e) {
     std::vector<std::string> lines = {" ERROR IN FILE ACCESS", " " + e.action() + ":"};
-    const std::string path = e.path().string();
-    constexpr std::size_t chunk = message_columns - 2;
-    for (std::size_t at = 0; at < path.size() && lines.size() < 8; at += chunk) {
-      lines.push_back("  " + path.substr(at, chunk));
+    // The path broken between folder names, so that each 60-column message line keeps them whole.
+    for (std::string& line : path_lines(e.path().string(), "  ", message_columns)) {
+      if (lines.size() == 10) break;
+      lines.push_back(std::move(line));
     }
     return lines;
   } catch (const BandError& e) {
@@ -181,9 +195,16 @@ std::vector<std::string> describe_failure(std::exception_ptr failure) {
 
 void start_up(Solver& s) {
   set_flush_to_zero();
+  // A message file of an earlier run is not this run's.
+  if (s.files != nullptr) {
+    s.files->remove(message_file_name);
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove(message_file_name, ignored);
+  }
   // The status says 1 until a successful end writes 0, so that no way of ending leaves a stale 0.
-  write_single_integer(config_file("KOLVMS.DAT"), 1);
-  s.ERROR_TMP.open(map_file_name("ERROR.TMP"));
+  write_single_integer(config_file("KOLVMS.DAT"), 1, s.files);
+  s.ERROR_TMP.open(s.files, map_file_name("ERROR.TMP"));
   read_debug_switches(s);
   read_setting(s, "PROGRAM.DAT", {&s.edition});
 
@@ -191,12 +212,12 @@ void start_up(Solver& s) {
   const TimeOfDay now = s.clock();
   s.stamp = ClockStamp{now.hour, now.minute, now.second};
 
-  s.T9.open(map_file_name("T9.TMP"), element_record_bytes, true);
-  s.T10.open(map_file_name("T10.TMP"), state_record_bytes, true);
-  s.T11.open(map_file_name("T11.TMP"), state_record_bytes, true);
-  s.T15.open(map_file_name("T15.TMP"), element_record_bytes, true);
-  s.KVQ7DT.open(map_file_name("KVQ7DT.DAT"));
-  for (Solver::ResultFile& r : s.results) r.file.open(map_file_name(r.name));
+  s.T9.open(s.files, map_file_name("T9.TMP"), element_record_bytes, true);
+  s.T10.open(s.files, map_file_name("T10.TMP"), state_record_bytes, true);
+  s.T11.open(s.files, map_file_name("T11.TMP"), state_record_bytes, true);
+  s.T15.open(s.files, map_file_name("T15.TMP"), element_record_bytes, true);
+  s.KVQ7DT.open(s.files, map_file_name("KVQ7DT.DAT"));
+  for (Solver::ResultFile& r : s.results) r.file.open(s.files, map_file_name(r.name));
 }
 
 void allocate_model_arrays(Solver& s, const ModelCounts& counts) {
@@ -262,6 +283,9 @@ void size_vector_and_band_arrays(Solver& s, const ModelCounts& counts) {
 
 void allocate_vector_and_band_arrays(Solver& s) {
   allocate(s, s.RB, s.layout.N_RB4, "RB");
+  if (s.layout.N_RC8 > s.memory_limit_bytes / static_cast<std::int64_t>(sizeof(double))) {
+    not_enough_memory(s, "RC", s.layout.N_RC8);
+  }
   try {
     if (s.layout.placement == BandPlacement::on_disk) {
       s.band.allocate_out_of_core(s.SIZES.NEQ, s.SIZES.MBAND);
@@ -383,6 +407,7 @@ int run_solver_program(Solver& s, std::ostream& err) {
 }
 
 int solver_main(Console& console, std::ostream& err, const ElementPackages& packages) {
+  console.set_error_stream(err);
   Solver s(console);
   s.packages = packages;
   return run_solver_program(s, err);

@@ -36,7 +36,13 @@ const char* const memory_labels[7] = {
 
 // Writes the records to a new file beside the target and renames it over the target, so that the
 // front end, which reads these files while the solver runs, never meets a half-written one.
-void replace_text_file(const std::filesystem::path& path, const std::vector<std::string>& records) {
+void replace_text_file(Solver& s, const std::filesystem::path& path, const std::vector<std::string>& records) {
+  if (s.files != nullptr) {
+    TextWriter out(s.files, path);
+    for (const std::string& r : records) out.record(r);
+    out.close();
+    return;
+  }
   std::filesystem::path fresh = path;
   fresh += ".new";
   {
@@ -71,7 +77,10 @@ std::int64_t as_int64(std::uint64_t bytes) {
 // "MemoryCheck.inp": the probe switch, 0 when the file is missing.
 int probe_switch(Solver& s) {
   int MCHECK = 0;
-  if (std::filesystem::exists(config_file("MemoryCheck.inp"))) read_setting(s, "MemoryCheck.inp", {&MCHECK});
+  const std::filesystem::path path = config_file("MemoryCheck.inp");
+  if (s.files != nullptr ? s.files->exists(path) : std::filesystem::exists(path)) {
+    read_setting(s, "MemoryCheck.inp", {&MCHECK});
+  }
   return MCHECK;
 }
 
@@ -93,7 +102,7 @@ std::vector<std::string> memory_file_lines(const MemoryStatus& m) {
 // value that is not a number (a figure below one megabyte, written in kilobytes or bytes) counts
 // as 0.
 void read_back_figures(Solver& s, const std::filesystem::path& path) {
-  TextReader in(path);
+  TextReader in(s.files, path);
   std::string label;
   for (float& figure : s.MEMSTAT.figures) {
     figure = 0.0F;
@@ -194,7 +203,7 @@ void WRITE_LABEL(Solver& s, int /*channel*/, int mode) {
       records.push_back(free_record({s.MEMSTAT.required}));
       for (const float figure : s.MEMSTAT.figures) records.push_back(free_record({figure}));
     }
-    replace_text_file(config_file("TITLE.DAT"), records);
+    replace_text_file(s, config_file("TITLE.DAT"), records);
     static const Format console_label("(A70,/,A70,/,'  Masp = ',I4,/)");
     const std::string title70 = title.substr(0, 70);
     const std::string label70 = label.substr(0, 70);
@@ -208,7 +217,7 @@ void WRITE_LABEL(Solver& s, int /*channel*/, int mode) {
     static const Format whole("(1X,F10.1,10X,I6,10X,F10.2)");
     const FormatItem items[] = {p.PCTDONE, p.KSTDONE, p.ELTDONE};
     const std::vector<std::string> records = format_records(p.PCTDONE < 100.0F ? below : whole, items);
-    replace_text_file(config_file("KOLVTIME.DAT"), records);
+    replace_text_file(s, config_file("KOLVTIME.DAT"), records);
   }
 }
 
@@ -222,7 +231,7 @@ void GET_MEMORY_INFO(Solver& s, std::int64_t N_TOT, int NSYM, int IOPTDB) {
   }
   const std::filesystem::path memory_file = config_file("Memory.Dat");
   const std::vector<std::string> memory_lines = memory_file_lines(*query.status);
-  replace_text_file(memory_file, memory_lines);
+  replace_text_file(s, memory_file, memory_lines);
 
   if (s.debug.DBGLEV > 0) {
     ADDTIME(s);

@@ -12,6 +12,7 @@
 #include "kolv/format.hpp"
 #include "kolv/fp_mode.hpp"
 #include "solver_test_support.hpp"
+#include "status_sampler.hpp"
 #include "test_packages.hpp"
 
 namespace {
@@ -276,5 +277,37 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "NODE RECORD 3"}),
     [](const ::testing::TestParamInfo<FailedRun>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(SolverRun, StatusSaysOneWhileTheSolverRunsAndZeroOnlyAtItsEnd) {
+  write_config("KOLVMS.DAT", " 0\n");
+  write_input(InputDeck{}.text());
+  kolv::test::StatusSampler sampled(project.config() / "KOLVMS.DAT");
+  kolv::Console sampling_console(in, sampled, err);
+  kolv::Solver solver(sampling_console);
+  solver.packages.CELPC = kolv::solver_test::inert_continuum_package;
+  EXPECT_EQ(kolv::run_solver_program(solver, err), 0) << err.str();
+  ASSERT_FALSE(sampled.samples().empty());
+  EXPECT_TRUE(std::all_of(sampled.samples().begin(), sampled.samples().end(), [](int v) { return v == 1; }));
+  EXPECT_EQ(status(), 0);
+}
+
+TEST_F(SolverRun, MessageFileThatCannotBeWrittenGoesToStandardError) {
+  write_input("   -3\n");  // the control data end after the run code
+  // Folders stand where the message file and its new copy would go.
+  std::filesystem::create_directories(project.work() / "MESSAGE.INP.new");
+  std::filesystem::create_directories(project.work() / "MESSAGE.INP" / "keep");
+  kolv::Console error_console(in, out, err);
+  kolv::Solver solver(error_console);
+  EXPECT_EQ(kolv::run_solver_program(solver, err), 1);
+  EXPECT_EQ(status(), 1);
+  const auto lines = lines_of(err.str());
+  ASSERT_GE(lines.size(), 3U);
+  EXPECT_NE(err.str().find(" cannot write the file: MESSAGE.INP"), std::string::npos);
+  EXPECT_EQ(lines.back(), "STOP 1");
+}
 
 }  // namespace

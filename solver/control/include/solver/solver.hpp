@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "kolv/clock.hpp"
 #include "kolv/console.hpp"
+#include "kolv/file_store.hpp"
 #include "kolv/free_format.hpp"
 #include "kolv/record_file.hpp"
 #include "kolv/text_reader.hpp"
@@ -177,6 +179,10 @@ struct Solver {
 
   Console& console;
   std::function<TimeOfDay()> clock = time_of_day;
+  // The files of an in-process run (the fuzz target); null for the file system.
+  FileStore* files = nullptr;
+  // The largest work array, in bytes, that the run asks for; a larger one is not enough memory.
+  std::int64_t memory_limit_bytes = std::numeric_limits<std::int64_t>::max();
   // The element packages and the stress output of the run.
   ElementPackages packages;
   // The machine's memory figures and the probe's trial blocks.
