@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "deck_records.hpp"
+#include "kolv/dialog.hpp"
 #include "kolv/file_names.hpp"
 #include "kolv/format.hpp"
 #include "kolv/text_writer.hpp"
@@ -97,6 +98,23 @@ void LOAD_CNF(Preprocessor& p) {
 
 void write_xy_plot_input(Preprocessor& p, int beam_point_count) {
   deck::checkpoint(p, 25.0F);
+  // The X-Y plot requests: the lines of the checked deck after the plot requests, 126 columns each.
+  // More lines than the plotting program takes would cut a definition: that stops the run before the
+  // file is written.
+  std::vector<std::string> lines;
+  std::string line;
+  while (p.files.deck.read_line(line)) {
+    if (lines.size() == static_cast<std::size_t>(copied_plot_line_limit)) {
+      const std::vector<std::string> message = {
+          std::string(header_52), " ERROR IN THE X-Y PLOT INPUT PLTXYI.DAT",
+          " Chapter 12 takes more than " + std::to_string(copied_plot_line_limit) + " lines"};
+      input_error_lines(p.frame, message, message.size(), 100);
+    }
+    line.resize(plot_line_columns, ' ');
+    lines.push_back(std::move(line));
+  }
+  if (lines.size() == static_cast<std::size_t>(copied_plot_line_limit)) deck::checkpoint(p, 26.0F);
+
   const int order = continuum_rule_order(p);
   TextWriter out(p.frame.files, map_file_name("PLTXYI.DAT"));
   out.write(integers, {2, 1, order * order});
@@ -105,16 +123,7 @@ void write_xy_plot_input(Preprocessor& p, int beam_point_count) {
   write_counted_list(out, history_element_list(p));
   write_counted_list(out, history_node_list(p));
   write_counted_list(out, print_step_list(p));
-
-  // The X-Y plot requests: the lines of the checked deck after the plot requests, 126 columns each.
-  std::string line;
-  int copied = 0;
-  while (copied < copied_plot_line_limit && p.files.deck.read_line(line)) {
-    line.resize(plot_line_columns, ' ');
-    out.record(line);
-    ++copied;
-  }
-  if (copied == copied_plot_line_limit) deck::checkpoint(p, 26.0F);
+  for (const std::string& record : lines) out.record(record);
   out.close();
 }
 

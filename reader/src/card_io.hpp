@@ -59,6 +59,18 @@ inline void skip_mesh_heading(Reader& r, std::string_view block) {
   input_error(r.frame, header, group, {detail}, stop_code);
 }
 
+// An input error whose detail line shows a value that is not available: the header, the card-group
+// line (none when group_line is empty; it keeps its trailing blanks) and the formatted detail line
+// (name, I5).
+[[noreturn]] inline void not_available(Reader& r, std::string_view group_line, std::string_view name, int value,
+                                       int stop_code) {
+  r.message.write_free({header_52});
+  if (!group_line.empty()) r.message.write_free({" ERROR IN CARD GROUP " + std::string(group_line)});
+  const Format detail("(' " + std::string(name) + " = ',I5,' is not available ')");
+  r.message.write(detail, {value});
+  end_input_error(r.frame, group_line.empty() ? 2 : 3, stop_code);
+}
+
 // The count of a count card (value `v` as read): the number of cards, rows or list entries that
 // follow, or a size of the model. A negative count, or one beyond the range of an integer, is an
 // input error of the card group: the preprocessor sizes its tables with these counts.
@@ -77,6 +89,41 @@ inline void real_card(Reader& r, std::string_view label, int min_count, int max_
   for (int i = 1; i <= (echoed > 0 ? echoed : n); ++i) items.emplace_back(value(r, i));
   static const Format reals("(10(E12.5,1X))");
   echo(r, reals, items);
+}
+
+// The integer parts of values as echo items, and the values as they are.
+inline std::vector<FormatItem> integer_parts(std::span<const float> values) {
+  std::vector<FormatItem> items;
+  items.reserve(values.size());
+  for (const float v : values) items.emplace_back(int_of(v));
+  return items;
+}
+inline std::vector<FormatItem> reals_of(std::span<const float> values) { return {values.begin(), values.end()}; }
+
+// The next line of the unit as a text line of 132 columns (a shorter line blank-padded); the end of
+// the file is an input error of the card group.
+inline std::string text_line(Reader& r, std::string_view group) {
+  std::string line;
+  if (!r.cards.read_card(line)) {
+    ReadResult end;
+    end.status = ReadStatus::end_of_file;
+    read_error(r.frame, r.cards, group, end);
+  }
+  return line;
+}
+
+// A list of n values that follows a count card: read free-format into the value array, over as many
+// lines as it needs; a count of 0 or below reads one line and yields no value. A count beyond the
+// value array is an input error of the card that announced it (stop 100).
+inline std::span<float> list_values(Reader& r, int n, std::string_view group, const char* name,
+                                    std::string_view list_group) {
+  if (n > static_cast<int>(value_array_size)) {
+    card_error(r, std::string(group) + " ",
+               std::string(" ") + name + " is greater than " + std::to_string(value_array_size) + " ", 100);
+  }
+  const std::span<float> values(r.frame.values.data(), static_cast<std::size_t>(n > 0 ? n : 0));
+  read_list(r.frame, r.cards, list_group, values);
+  return values;
 }
 
 // The element-kind entry of an element number of the mesh file (a negative number counts by its

@@ -113,8 +113,10 @@ bool reading_pass(Reader& r) {
   r.cards.close();  // "TT55.TMP" is kept
   r.cards.open(r.frame.files, map_file_name("TEMPPOST.TMP"));
   r.cards.set_source_name(r.post_name);
+  DEFAULT_XYPLOT(r, r.edition);
   write_model_dimensions(r);
-  read_closing_cards_11_and_12(r);
+  read_chapter_11(r);
+  read_chapter_12(r);
   return false;
 }
 

@@ -34,15 +34,18 @@ struct ReaderRun : ::testing::Test {
   TempProject project;
 };
 
-TEST_F(ReaderRun, ExampleRunsThroughWithStatusZeroAndDefaultPlotFlags) {
+// The example lists a history element and a history node, so its X-Y plots come from the default
+// post file.
+TEST_F(ReaderRun, ExampleRunsThroughWithStatusZeroAndPlotFlagsOfTheDefaultPostFile) {
   const auto r = run();
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(status(), 0);
   EXPECT_NE(r.out.find(" Program is running ... "), std::string::npos);
-  const std::vector<int> flags = {-1, 0, -1, 0, -1, 0, 1, 1};
+  const std::vector<int> flags = {-1, 0, 1, 1, -1, 0, 1, 1};
   EXPECT_EQ(integers_of(TempProject::read(project.work() / "PLOTI.DAT")), flags);
-  EXPECT_EQ(TempProject::read(project.work() / "PLOTI.DAT").substr(0, 12), "   -1     0 ");
-  for (const char* scratch : {"TT55.TMP", "TEMPMESH.TMP", "TEMPPOST.TMP", "MESSAGE.TMP"}) {
+  EXPECT_EQ(TempProject::read(project.work() / "PLOTI.DAT").substr(0, 24), "   -1     0     1     1 ");
+  EXPECT_TRUE(std::filesystem::exists(project.project() / "DefaultXY.Pos"));
+  for (const char* scratch : {"TT55.TMP", "TEMPMESH.TMP", "TEMPPOST.TMP", "MESSAGE.TMP", "DefaultXY.Tmp"}) {
     EXPECT_TRUE(std::filesystem::exists(project.work() / scratch)) << scratch;
   }
   EXPECT_FALSE(std::filesystem::exists(project.work() / "MESSAGE.INP"));

@@ -108,13 +108,23 @@ TEST_F(Pass2Project, LoadListingWithoutNodalLoads) {
 TEST_F(Pass2Project, XYPlotRequestsAreCopiedUpTo30000Lines) {
   LaterChapters later;
   later.plots = {"0"};
-  for (int i = 1; i <= 30005; ++i) later.plots.push_back("line " + std::to_string(i));
+  for (int i = 1; i <= 30000; ++i) later.plots.push_back("line " + std::to_string(i));
   ASSERT_EQ(run(CheckedDeck{}, later), 0);
   const auto lines = file("PLTXYI.DAT");
   // Records 1 to 4, 6 and 8 (no lists), then the copied lines.
   ASSERT_EQ(lines.size(), 6U + 30000U);
   EXPECT_EQ(lines[6], padded("line 1", 126));
   EXPECT_EQ(lines.back(), padded("line 30000", 126));
+}
+
+// A longer chapter 12 would lose the end of a definition: the run stops before the file is written.
+TEST_F(Pass2Project, XYPlotRequestsBeyond30000LinesStopTheRun) {
+  LaterChapters later;
+  later.plots = {"0"};
+  for (int i = 1; i <= 30001; ++i) later.plots.push_back("line " + std::to_string(i));
+  EXPECT_EQ(run(CheckedDeck{}, later), 100);
+  expect_input_error("  Chapter 12 takes more than 30000 lines");
+  EXPECT_FALSE(std::filesystem::exists(project.work() / "PLTXYI.DAT"));
 }
 
 struct RunEnd {

@@ -47,6 +47,15 @@ inline std::vector<std::string> base_data() {
   };
 }
 
+// A unit file: four lines of notes, the title, ten lines of notes and the five codes (KN, m, sec).
+inline std::string unit_file(const std::string& title = "Test units KN m", const std::string& codes = "2 2 1 1 1") {
+  std::string text;
+  for (int i = 1; i <= 4; ++i) text += "note " + std::to_string(i) + "\n";
+  text += title + "\n";
+  for (int i = 6; i <= 15; ++i) text += "note " + std::to_string(i) + "\n";
+  return text + codes + "\n";
+}
+
 inline std::vector<std::string> base_mesh() {
   return {"mesh",
           "title",
@@ -87,6 +96,7 @@ struct ReaderDeck : ::testing::Test {
     TempProject::write(project.work() / "TFNAME.TMP", "..\\t.prj\n");
     TempProject::write(project.project() / "t.prj", "M\nt.msh\nD\nt.dat\nP\nt.pos\n");
     TempProject::write(project.project() / "t.pos", "0\n0\n");
+    TempProject::write(project.config() / "UNIT.DAT", unit_file());
   }
   // Runs the reader on the deck; returns the stop code, 0 after a normal end.
   int run(const std::vector<std::string>& data, const std::vector<std::string>& mesh = base_mesh()) {
@@ -102,6 +112,15 @@ struct ReaderDeck : ::testing::Test {
     return 0;
   }
   std::vector<std::string> checked() { return lines_of(TempProject::read(project.work() / "MESSAGE.TMP")); }
+  // The post file (its lines joined); the base data file's chapters 11 and 12 are echoed from
+  // record post_echo on.
+  void post(const std::string& text) { TempProject::write(project.project() / "t.pos", text + "\n"); }
+  static constexpr std::size_t post_echo = 30;
+  std::vector<std::string> post_records(std::size_t first = post_echo) {
+    const auto deck = checked();
+    return first < deck.size() ? std::vector<std::string>(deck.begin() + static_cast<std::ptrdiff_t>(first), deck.end())
+                               : std::vector<std::string>{};
+  }
   std::vector<std::string> keydim() { return lines_of(TempProject::read(project.work() / "KEYDIM.TMP")); }
 
   // After an input error: status 1, the expected lines together among the last eight lines of the

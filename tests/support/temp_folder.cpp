@@ -61,6 +61,8 @@ void TempProject::copy_example(const std::filesystem::path& examples_folder) {
   write(config() / "PROGRAM.DAT", " 1\n");
   write(config() / "MANUAL.DAT", " 0\n");
   write(config() / "Merva" / "Merva_Q7.dat", " 0 0 0\n");
+  std::filesystem::copy_file(examples_folder / "config" / "ZQ" / "ZQDATA" / "UNIT.DAT", config() / "UNIT.DAT",
+                             std::filesystem::copy_options::overwrite_existing);
 }
 
 void TempProject::enter() {

@@ -31,7 +31,7 @@ class TempProject {
 
   // Copies the bundled example model "block" into the project folder and writes the configuration
   // of a front-end run of the standard edition: "TFNAME.TMP", "PROGRAM.DAT", "MANUAL.DAT" and the
-  // preprocessor's set-up file.
+  // preprocessor's set-up file, with the example's unit file "UNIT.DAT".
   void copy_example(const std::filesystem::path& examples_folder);
 
   // Makes this object's installation root the one the program code sees, and its working folder the

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,15 @@
 #include "kolv/deck_frame.hpp"
 #include "kolv/text_reader.hpp"
 #include "kolv/text_writer.hpp"
+#include "kolv/unit_labels.hpp"
 
 namespace kolv {
 
 inline constexpr std::size_t element_kind_capacity = 100000;
+
+// The default post file in the parent folder and its comment-free copy in the working folder.
+inline constexpr const char* default_post_file = "..\\DefaultXY.Pos";
+inline constexpr const char* default_post_copy = "DefaultXY.Tmp";
 
 // Element kinds of the reader's element-kind table.
 enum ElementKind : std::uint8_t {
@@ -41,7 +47,8 @@ struct Reader {
       std::vector<std::uint8_t>(element_kind_capacity, kind_continuum);
   bool plot_requests = false;  // a plot request of chapter 11 was read
   bool xy_plots = false;       // an X-Y plot of chapter 12 was read
-  bool default_post = false;   // the default post file was written
+  bool default_post = false;   // the default post file and its copy were written in this run
+  ReaderUnitLabels unit_labels;  // from "UNIT.DAT", for the default post file
   int passes = 0;              // reading passes started
 
   // Values of chapters 1 to 10 that later chapters and the model dimensions use.
@@ -95,7 +102,25 @@ void read_chapters_1_to_5(Reader& r);
 void read_count_cards_6_to_8(Reader& r);  // chapter 6, card 7.1 and chapter 8
 void read_chapter_6(Reader& r);
 void read_chapters_9_and_10(Reader& r);
-void read_closing_cards_11_and_12(Reader& r);
+// The default post file (standard edition, when chapter 10 lists history elements or nodes).
+void DEFAULT_XYPLOT(Reader& r, int edition);
+void read_chapter_11(Reader& r);  // plot requests
+void read_chapter_12(Reader& r);  // X-Y plots, from the default post file when the post file has none
+
+// An item of a step list in compact notation: a list of numbers, or a range given by its first
+// number, its increment and its number of values.
+struct NumberListItem {
+  enum Kind { list = 1, range = 2 };
+  Kind kind = list;
+  std::vector<long long> values;
+};
+// Cuts a list whose ranges are written as first number, last number made negative, increment into
+// its items. A range with the increment 0 sets zero_increment.
+std::vector<NumberListItem> number_list_items(std::span<const float> list, bool& zero_increment);
+// SORT_LTYPE: writes the items of the list of `count` values (the card `card` announced them) to the
+// checked deck, each with its code, and the closing code 0. A range with the increment 0 is an
+// input error of that card.
+void SORT_LTYPE(Reader& r, int count, std::span<const float> list, std::string_view card);
 // "KEYDIM.TMP": the model dimensions, five records.
 void write_model_dimensions(const Reader& r);
 
