@@ -156,6 +156,8 @@ TEST_F(BeamDecks, LayeredSectionsOfBeamType0) {
                     {200000.0F, 0.3F, 0, 0, 0, 500.0F, 1.0F, 0, 0, 0, 0}},
                    false);
   expect_curves(s, {{{-0.2F, 0.001F}, {0.2F, 0.002F}}, {{-0.25F, 0.002F}, {0.25F, 0.003F}}});
+  // The solver runs the lined block, its layered beams with their bars, to its end.
+  solve();
 }
 
 TEST_F(BeamDecks, ZoneSectionsWithAPointCurveOfBeamType1) {

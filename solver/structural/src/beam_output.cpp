@@ -1,29 +1,26 @@
-// The beam block of the stress and section-force output, and the coordinates of beam points.
+// The beam block of the stress and section-force output.
 
 #include "solver/beam_output.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <string>
+#include <stdexcept>
 
 #include "kolv/format.hpp"
+#include "solver/beam_state.hpp"
+#include "solver/stress_output.hpp"
 
 namespace kolv {
 
 namespace {
 
-constexpr float not_given = 1e30F;
 constexpr int dummy_rows = 3;  // print points of a dummy beam
 constexpr int link_type = 3;
 constexpr int unit_beamsf = 1;
 constexpr int unit_beamss = 2;
 constexpr int unit_rbarss = 3;
 constexpr int unit_t6 = 6;
-const std::string form_feed = "\f";
-
-void blank_records(TextWriter& file, int count, std::size_t width) {
-  for (int i = 0; i < count; ++i) file.write_free({std::string(width, ' ')});
-}
 
 bool end_force_type(int tau) { return std::abs(tau) == link_type || std::abs(tau) >= 11; }
 
@@ -54,54 +51,14 @@ void substitute_end_forces(BSTATE& st, int tau, int last) {
 
 }  // namespace
 
-void COORD(float s, float t, float c, float sn, float x0, float y0, float& x, float& y) {
-  x = s * c - t * sn + x0;
-  y = s * sn + t * c + y0;
-}
-
-void BCORD(float s, float t, float c, float sn, float x0, float y0, float& x, float& y, float& px, float& py) {
-  COORD(s, t, c, sn, x0, y0, x, y);
-  if (px >= not_given || py >= not_given) {
-    px = s * c + sn + x0;
-    py = s * sn - c + y0;
-  }
-}
-
-void write_beam_headings(Solver& s, int n) {
-  static const Format step_line("(2X,'At load step = ',F10.0)");
-  static const Format forces(
-      "(' Section forces in beam elements at load step = ',I5,/,/,/,' Elem Point     Coordinates          Bending      "
-      "Thrust','          Shear',/,'  No   No       x         y          Moment       ',/)");
-  static const Format main_body_step("(' Stress/strain in main-body of beam at load step = ',I5,/,/)");
-  static const Format main_body_columns(
-      "(' Elem Point     Coordinates     Yield     Sxx            Sxy','            Szz',/,'  No   No       x         y"
-      "     Flag      Exx            Exy ',/)");
-  static const Format bar_step("(' Stress/strain in reinforcing bar of beam at load step = ',I5,/,/)");
-  static const Format bar_columns(
-      "(' Elem Point     Coordinates     Yield     Sxx (Szz)      Sxy ',/,'  No   No       x         y     Flag      "
-      "Exx (Ezz)      Exy ',/)");
-  TextWriter& beamsf = s.result_unit(unit_beamsf);
-  TextWriter& t6 = s.result_unit(unit_t6);
-  beamsf.record(form_feed);
-  blank_records(t6, 3, 4);
-  t6.write(step_line, {static_cast<double>(n)});
-  blank_records(t6, 6, 4);
-  beamsf.write(forces, {n});
-  if (s.SIZES.NMATB > 0) {
-    TextWriter& beamss = s.result_unit(unit_beamss);
-    beamss.record(form_feed);
-    beamss.write(main_body_step, {n});
-    beamss.write(main_body_columns, {});
-  }
-  if (s.SIZES.NMATR > 0) {
-    TextWriter& rbarss = s.result_unit(unit_rbarss);
-    rbarss.record(form_feed);
-    rbarss.write(bar_step, {n});
-    rbarss.write(bar_columns, {});
-  }
-}
-
-void write_beam_block(Solver& s, int l, bool inactive, bool dummy, const BeamRecord& r, const BSTATE& state) {
+void beam_block(Solver& s, const StressBlockCall& call) {
+  const BeamRecord& r = s.ELREC.beam;
+  const int l = call.element;
+  const bool inactive = call.inactive;
+  const bool dummy = call.dummy;
+  if (call.state.size() != beam_state_bytes) throw std::invalid_argument("beam block: the state is not a beam's");
+  BSTATE st;
+  unpack(call.state.first<beam_state_bytes>(), st);
   static const Format number("(I5)");
   static const Format forces("(7X,I2,2X,2E10.3,3X,3(E11.4,4X))");
   static const Format plot_point("(2X,I2,2X,2E12.5,2X,3(E11.4,2X),2E12.5)");
@@ -112,7 +69,8 @@ void write_beam_block(Solver& s, int l, bool inactive, bool dummy, const BeamRec
   TextWriter& t6 = s.result_unit(unit_t6);
 
   // A dummy's record carries no section: its counts are kept within the state's tables.
-  const int layers = std::clamp(r.NLAY[0] + r.NLAY[1] + r.NLAY[2], 0, beam_layer_capacity);
+  const std::int64_t layer_count = std::int64_t{r.NLAY[0]} + r.NLAY[1] + r.NLAY[2];
+  const int layers = static_cast<int>(std::clamp<std::int64_t>(layer_count, 0, beam_layer_capacity));
   const float H = r.THZ[0] + r.THZ[1] + r.THZ[2];
   const int NG = dummy ? dummy_rows : r.NGPB;
   const int NPT = s.SIZES.IBMPT == 1 ? 1 : NG;
@@ -120,7 +78,6 @@ void write_beam_block(Solver& s, int l, bool inactive, bool dummy, const BeamRec
     if (s.SIZES.IBMPT == 1) return r.XLEN / 2.0F;
     return (s.INTRULE.XG5[static_cast<std::size_t>(NG - 1)][static_cast<std::size_t>(p - 1)] + 1.0F) * r.XLEN / 2.0F;
   };
-  BSTATE st = state;
   if (!inactive) substitute_end_forces(st, r.ITYPB, NPT);
   const bool forces_only = end_force_type(r.ITYPB);
 

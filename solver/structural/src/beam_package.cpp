@@ -13,6 +13,7 @@
 
 #include "kolv/format.hpp"
 #include "solver/array_utilities.hpp"
+#include "solver/beam_output.hpp"
 
 namespace kolv {
 
@@ -179,6 +180,11 @@ int EXTRC(BSTATE& state, Vec9& U, int NDOF, int IDC, int ITYPB) {
 ElementPackage beam_element_package() {
   auto package = std::make_shared<BeamPackage>();
   return [package](Solver& s, const ElementCall& call) { BELPC(s, *package, call); };
+}
+
+void register_beam_package(ElementPackages& packages) {
+  packages.BELPC = beam_element_package();
+  packages.beam_block = beam_block;
 }
 
 void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {

@@ -1,5 +1,5 @@
-// The beam results of a print step, line by line: the headings, the block of an active beam in the
-// four beam files, an inactive beam, a dummy beam, and the end forces printed for links and springs.
+// The beam block of the stress output, line by line: an active beam in the four beam files, an
+// inactive beam, a dummy beam, and the end forces printed for links and springs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +35,18 @@ class BeamOutput : public kolv::beam_test::BeamKernelTest {
     }
     return out;
   }
+  // The block of element l with its record and state, as the stress output hands them over.
+  void block(int l, bool inactive, bool dummy, const BeamRecord& r, const BSTATE& st) {
+    s.ELREC.beam = r;
+    const auto image = kolv::pack(st);
+    kolv::StressBlockCall call;
+    call.element = l;
+    call.step = 1;
+    call.dummy = dummy;
+    call.inactive = inactive;
+    call.state = image;
+    kolv::beam_block(s, call);
+  }
   // A beam of length 2 along x from (1, 2), two layers in a zone of 0.4, two stations.
   static BeamRecord record_of(int nel) {
     BeamRecord r;
@@ -68,29 +80,10 @@ class BeamOutput : public kolv::beam_test::BeamKernelTest {
   }
 };
 
-TEST_F(BeamOutput, HeadingsOfAPrintStep) {
-  s.SIZES.NMATR = 1;
-  kolv::write_beam_headings(s, 7);
-  EXPECT_EQ(lines(1, "BEAMSF.DAT"),
-            (std::vector<std::string>{"\f", " Section forces in beam elements at load step =     7", "", "",
-                                      " Elem Point     Coordinates          Bending      Thrust          Shear",
-                                      "  No   No       x         y          Moment", ""}));
-  EXPECT_EQ(lines(6, "T6.DAT"), (std::vector<std::string>{"", "", "", "  At load step =         7.", "", "", "", "",
-                                                          "", ""}));
-  EXPECT_EQ(lines(2, "BEAMSS.DAT"),
-            (std::vector<std::string>{"\f", " Stress/strain in main-body of beam at load step =     7", "", "",
-                                      " Elem Point     Coordinates     Yield     Sxx            Sxy            Szz",
-                                      "  No   No       x         y     Flag      Exx            Exy", ""}));
-  EXPECT_EQ(lines(3, "RBARSS.DAT"),
-            (std::vector<std::string>{"\f", " Stress/strain in reinforcing bar of beam at load step =     7", "", "",
-                                      " Elem Point     Coordinates     Yield     Sxx (Szz)      Sxy",
-                                      "  No   No       x         y     Flag      Exx (Ezz)      Exy", ""}));
-}
-
 TEST_F(BeamOutput, BlockOfAnActiveBeam) {
   // Stations at (1 -+ 0.57735) of the length 2: x = 1.42265 and 2.57735; the plot point at unit
   // offset to the right of the axis, y = 1; the fibres at -+ H/2 = -+0.2 across the axis.
-  kolv::write_beam_block(s, 3, false, false, record_of(3), state_of());
+  block(3, false, false, record_of(3), state_of());
   EXPECT_EQ(lines(1, "BEAMSF.DAT"),
             (std::vector<std::string>{"    3", "        1   0.142E+01 0.200E+01   -0.1000E+02     0.5000E+01     0.2500E+01",
                                       "        2   0.258E+01 0.200E+01   -0.4000E+01     0.5000E+01     0.2500E+01"}));
@@ -122,10 +115,10 @@ TEST_F(BeamOutput, InactiveAndDummyBeams) {
   BeamRecord r = record_of(4);
   r.XOUT = 7.0F;
   r.YOUT = 8.0F;
-  kolv::write_beam_block(s, 4, true, false, r, state_of());
+  block(4, true, false, r, state_of());
   BeamRecord dummy;
   dummy.NEL = -5;
-  kolv::write_beam_block(s, 5, true, true, dummy, BSTATE{});
+  block(5, true, true, dummy, BSTATE{});
   const std::vector<std::string> beamsf = lines(1, "BEAMSF.DAT");
   ASSERT_EQ(beamsf.size(), 7U);
   EXPECT_EQ(beamsf[1], "        1   0.142E+01 0.200E+01    0.0000E+00     0.0000E+00     0.0000E+00");
@@ -162,7 +155,7 @@ TEST_P(EndForces, LinksAndSpringsPrintTheirEndForces) {
   r.ITYPB = c.tau;
   BSTATE st = state_of();
   st.EFOR = {1.0F, 2.0F, 3.0F, 4.0F, 5.0F, 6.0F};
-  kolv::write_beam_block(s, 2, false, false, r, st);
+  block(2, false, false, r, st);
   const auto field = [](float v) {
     return kolv::edit_exponent(v, 11, 4);
   };
@@ -181,26 +174,5 @@ INSTANTIATE_TEST_SUITE_P(
                       EndForceCase{"AxialAtJ", -11, {0, 0, 0}, {0, -4, 0}},
                       EndForceCase{"MomentAtJ", -13, {0, 0, 0}, {-6, 0, 0}}, EndForceCase{"Beyond", 14, {0, 0, 0}, {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(BeamCoordinates, PointsAcrossTheAxisAndThePlotPoint) {
-  // Axis at 30 degrees from (1, 2): the point at s = 2 along and t = 0.5 across.
-  const float c = 0.8660254F;
-  const float sn = 0.5F;
-  float x = 0.0F;
-  float y = 0.0F;
-  kolv::COORD(2.0F, 0.5F, c, sn, 1.0F, 2.0F, x, y);
-  EXPECT_FLOAT_EQ(x, 2.0F * c - 0.25F + 1.0F);
-  EXPECT_FLOAT_EQ(y, 1.0F + 0.5F * c + 2.0F);
-  float px = 1.0E30F;
-  float py = 3.0F;
-  kolv::BCORD(2.0F, 0.0F, c, sn, 1.0F, 2.0F, x, y, px, py);
-  EXPECT_FLOAT_EQ(px, 2.0F * c + sn + 1.0F);
-  EXPECT_FLOAT_EQ(py, 2.0F * sn - c + 2.0F);
-  px = 4.0F;
-  py = 5.0F;
-  kolv::BCORD(2.0F, 0.0F, c, sn, 1.0F, 2.0F, x, y, px, py);
-  EXPECT_EQ(px, 4.0F);
-  EXPECT_EQ(py, 5.0F);
-}
 
 }  // namespace

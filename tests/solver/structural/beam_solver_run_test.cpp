@@ -1,10 +1,12 @@
 // Beam models run through the whole solver in-process (element input, load steps with their
-// iterations, the element pass with the beam package): closed forms of cantilevers, the
-// nine-freedom beam, a beam under its self-weight, hinged ends, springs and links, a plastic section
-// and a spring removed by stages.
+// iterations, the element pass with the beam package, the stress output): closed forms of
+// cantilevers, the nine-freedom beam, a beam under its self-weight, hinged ends, springs and links, a
+// plastic section, a spring removed by stages, and the beam result files line by line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "beam_test_support.hpp"
+#include "solver/beam_output.hpp"
 
 namespace {
 
@@ -38,6 +41,7 @@ class BeamRun : public kolv::solver_test::SolverTest {
       }
       beams(solver, call);
     };
+    s.packages.beam_block = kolv::beam_block;
     deck.BMAT = {kolv::beam_test::elastic_material(static_cast<float>(E), static_cast<float>(nu))};
   }
   BeamRecord beam(int nel, int i, int j, const Form& form, int ngpb = 2) {
@@ -301,6 +305,128 @@ TEST_F(BeamRun, SpringRemovedByStagesHandsItsLoadOver) {
   const double k2 = E * A / 4.0;
   EXPECT_NEAR(u(1, 1), 600.0 / k2, 1e-5 * 600.0 / k2);
   EXPECT_EQ(iterations.size(), 3U);
+}
+
+// Compares a result file with its expected lines: the same fields in the same columns (each field
+// ends where the expected one ends), texts alike, numbers within 2e-4 of the line's largest expected
+// magnitude (the values printed with four or five digits).
+void expect_lines(const std::string& text, const std::vector<std::string>& expected, const char* name) {
+  const std::vector<std::string> actual = kolv::test::lines_of(text);
+  ASSERT_EQ(actual.size(), expected.size()) << name << "\n" << text;
+  const auto fields = [](const std::string& line) {
+    std::vector<std::pair<std::size_t, std::string>> out;  // (end column, text)
+    std::size_t i = 0;
+    while (i < line.size()) {
+      if (line[i] == ' ') {
+        ++i;
+        continue;
+      }
+      const std::size_t start = i;
+      while (i < line.size() && line[i] != ' ') ++i;
+      out.emplace_back(i, line.substr(start, i - start));
+    }
+    return out;
+  };
+  for (std::size_t n = 0; n < expected.size(); ++n) {
+    const auto want = fields(expected[n]);
+    const auto got = fields(actual[n]);
+    ASSERT_EQ(got.size(), want.size()) << name << " line " << n + 1 << ": " << actual[n];
+    double scale = 0.0;
+    for (const auto& [end, field] : want) {
+      char* stop = nullptr;
+      const double v = std::strtod(field.c_str(), &stop);
+      if (*stop == '\0') scale = std::max(scale, std::fabs(v));
+    }
+    for (std::size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(got[k].first, want[k].first) << name << " line " << n + 1 << ": " << actual[n];
+      char* stop = nullptr;
+      const double v = std::strtod(want[k].second.c_str(), &stop);
+      if (*stop != '\0' || want[k].second.find_first_of(".E") == std::string::npos) {
+        EXPECT_EQ(got[k].second, want[k].second) << name << " line " << n + 1;
+      } else {
+        EXPECT_NEAR(std::strtod(got[k].second.c_str(), nullptr), v, 2e-4 * scale) << name << " line " << n + 1;
+      }
+    }
+  }
+}
+
+TEST_F(BeamRun, ResultFilesOfACantileverADummyAndAnInactiveBeam) {
+  // Element 1: a cantilever of length 2 along x under a tip load of 10 across; element 2 a dummy;
+  // element 3 from node 2 to the held node 3, inactive (active from step 5). Step 1 is printed by the
+  // extra pass. The stations of the two-point rule lie at s = 1 -+ 0.57735. End forces in the first
+  // and last rows: moment -P L = -20 and shear 10 at the root, 0 and 10 at the tip. Fibre stresses
+  // at +-0.2: E 0.2 P (L - s)/(E I) = 1971.7 and 528.31, their strains 6.5723e-5 and 1.7610e-5.
+  deck.nodes = {{0.0, 0.0, {1, 1, 1}}, {2.0, 0.0, {0, 0, 0}}, {4.0, 0.0, {1, 1, 1}}};
+  BeamRecord dummy;
+  dummy.NEL = -2;
+  deck.beams = {beam(1, 1, 2, closed_form), dummy, beam(3, 2, 3, closed_form)};
+  deck.activity = {{3, 5, 32000, 0}};
+  deck.loads = {{2, 2, 10.0}};
+  deck.print_steps = {1};
+  run();
+  const std::string zeros6 = " 0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00";
+  expect_lines(kolv::test::TempProject::read(project.project() / "BEAMSF.DAT"),
+               {"\f", " Section forces in beam elements at load step =     1", "", "",
+                " Elem Point     Coordinates          Bending      Thrust          Shear",
+                "  No   No       x         y          Moment", "",
+                "    1",
+                "        1   0.423E+00 0.000E+00   -0.2000E+02     0.0000E+00     0.1000E+02",
+                "        2   0.158E+01 0.000E+00    0.0000E+00     0.0000E+00     0.1000E+02",
+                "    2",
+                "        1   0.000E+00 0.000E+00    0.0000E+00     0.0000E+00     0.0000E+00",
+                "        2   0.000E+00 0.000E+00    0.0000E+00     0.0000E+00     0.0000E+00",
+                "        3   0.000E+00 0.000E+00    0.0000E+00     0.0000E+00     0.0000E+00",
+                "    3",
+                "        1   0.242E+01 0.000E+00    0.0000E+00     0.0000E+00     0.0000E+00",
+                "        2   0.358E+01 0.000E+00    0.0000E+00     0.0000E+00     0.0000E+00"},
+               "BEAMSF.DAT");
+  expect_lines(kolv::test::TempProject::read(project.project() / "T6.DAT"),
+               {"", "", "", "  At load step =         1.", "", "", "", "", "", "",
+                "    1",
+                "   1   0.42265E+00 0.00000E+00  -0.2000E+02   0.0000E+00   0.1000E+02   0.42265E+00-0.10000E+01",
+                " 0.1972E+04 -0.1972E+04  0.6572E-02 -0.6572E-02  0.0000E+00  0.0000E+00", zeros6,
+                "   2   0.15774E+01 0.00000E+00   0.0000E+00   0.0000E+00   0.1000E+02   0.15774E+01-0.10000E+01",
+                " 0.5283E+03 -0.5283E+03  0.1761E-02 -0.1761E-02  0.0000E+00  0.0000E+00", zeros6,
+                "    2",
+                "   1   0.00000E+00 0.00000E+00   0.0000E+00   0.0000E+00   0.0000E+00   0.00000E+00 0.00000E+00",
+                zeros6, zeros6,
+                "   2   0.00000E+00 0.00000E+00   0.0000E+00   0.0000E+00   0.0000E+00   0.00000E+00 0.00000E+00",
+                zeros6, zeros6,
+                "   3   0.00000E+00 0.00000E+00   0.0000E+00   0.0000E+00   0.0000E+00   0.00000E+00 0.00000E+00",
+                zeros6, zeros6,
+                "    3",
+                "   1   0.24226E+01 0.00000E+00   0.0000E+00   0.0000E+00   0.0000E+00   0.24226E+01-0.10000E+01",
+                zeros6, zeros6,
+                "   2   0.35774E+01 0.00000E+00   0.0000E+00   0.0000E+00   0.0000E+00   0.35774E+01-0.10000E+01",
+                zeros6, zeros6},
+               "T6.DAT");
+  const std::string no_strain = "                                         0.0000E+00     0.0000E+00";
+  expect_lines(kolv::test::TempProject::read(project.project() / "BEAMSS.DAT"),
+               {"\f", " Stress/strain in main-body of beam at load step =     1", "", "",
+                " Elem Point     Coordinates     Yield     Sxx            Sxy            Szz",
+                "  No   No       x         y     Flag      Exx            Exy", "",
+                "    1",
+                "        1   0.423E+00-0.200E+00    0.    0.1972E+04     0.0000E+00     0.0000E+00",
+                "                                         0.6572E-04     0.0000E+00",
+                "        2   0.423E+00 0.200E+00    0.   -0.1972E+04     0.0000E+00     0.0000E+00",
+                "                                        -0.6572E-04     0.0000E+00",
+                "        1   0.158E+01-0.200E+00    0.    0.5283E+03     0.0000E+00     0.0000E+00",
+                "                                         0.1761E-04     0.0000E+00",
+                "        2   0.158E+01 0.200E+00    0.   -0.5283E+03     0.0000E+00     0.0000E+00",
+                "                                        -0.1761E-04     0.0000E+00",
+                "    2",
+                "        1   0.000E+00 0.000E+00    0.    0.0000E+00     0.0000E+00     0.0000E+00", no_strain,
+                "        2   0.000E+00 0.000E+00    0.    0.0000E+00     0.0000E+00     0.0000E+00", no_strain,
+                "        1   0.000E+00 0.000E+00    0.    0.0000E+00     0.0000E+00     0.0000E+00", no_strain,
+                "        2   0.000E+00 0.000E+00    0.    0.0000E+00     0.0000E+00     0.0000E+00", no_strain,
+                "        1   0.000E+00 0.000E+00    0.    0.0000E+00     0.0000E+00     0.0000E+00", no_strain,
+                "        2   0.000E+00 0.000E+00    0.    0.0000E+00     0.0000E+00     0.0000E+00", no_strain,
+                "    3",
+                "        1   0.242E+01-0.200E+00    0.    0.0000E+00     0.0000E+00     0.0000E+00", no_strain,
+                "        2   0.242E+01 0.200E+00    0.    0.0000E+00     0.0000E+00     0.0000E+00", no_strain,
+                "        1   0.358E+01-0.200E+00    0.    0.0000E+00     0.0000E+00     0.0000E+00", no_strain,
+                "        2   0.358E+01 0.200E+00    0.    0.0000E+00     0.0000E+00     0.0000E+00", no_strain},
+               "BEAMSS.DAT");
 }
 
 }  // namespace

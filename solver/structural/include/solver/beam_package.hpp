@@ -30,6 +30,8 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call);
 
 // The beam package for the table of element packages: BELPC with buffers of its own.
 ElementPackage beam_element_package();
+// Registers the beam package and the beam block of the stress output.
+void register_beam_package(ElementPackages& packages);
 
 // The kernel that KBEAM selects: 2 the linear-elastic beam, 3 the axisymmetric shell strips (not
 // built: they stop the run), any other value the layered beam.
