@@ -27,9 +27,16 @@ std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 const std::string shell_strips_not_built = " AXISYMMETRIC SHELL STRIPS (KBEAM 3) ARE NOT BUILT YET";
 const std::string temperature_not_built = " TEMPERATURE LOADS ON BEAMS ARE NOT BUILT YET";
 
-// The axisymmetric shell strips: their kernels come later.
+// The axisymmetric shell strips, nonlinear and elastic: their kernels come later.
 void shell_strip_not_built(BeamKernelContext& c, const Vec9&, Vec9&, Matrix9&, int, int) {
   error_stop(c.s, {shell_strips_not_built});
+}
+
+// The temperature strains of a beam for its kernel (TEMPGET): none without temperature loading;
+// temperature loads on beams come later.
+BeamTemperature beam_temperature(Solver& s) {
+  if (s.TEMPDAT.ITEMP != 0) error_stop(s, {temperature_not_built});
+  return BeamTemperature{};
 }
 
 // The state of a beam that enters the analysis: all zero but its number and the tension limits of
@@ -83,12 +90,13 @@ bool all_finite(const Vec9& F, const Matrix9& K, bool with_K) {
 }  // namespace
 
 BeamKernel select_beam_kernel(const Solver& s) {
-  const int KBEAM = s.CONTROL.KBEAM;
-  if (KBEAM == elastic_kernel) return BELEM_E;
-  // The nonlinear and the elastic shell strip alike (the choice between them by value 3 of the first
-  // main-body and bar materials comes with them).
-  if (KBEAM == shell_strip_kernel) return shell_strip_not_built;
-  return BELEM;
+  switch (s.CONTROL.KBEAM) {
+    case elastic_kernel: return BELEM_E;
+    // The elastic shell strip when value 3 of the first main-body and bar materials are both -1,
+    // else the nonlinear one.
+    case shell_strip_kernel: return shell_strip_not_built;
+    default: return BELEM;
+  }
 }
 
 void ROTAT(Matrix9& K, Vec9& V, double C, double S, int NDOF, int MODE, int IVEC) {
@@ -211,10 +219,6 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
     return;
   }
 
-  // What the beams of this model need and is not built stops the run before the first beam.
-  if (s.CONTROL.KBEAM == shell_strip_kernel) error_stop(s, {shell_strips_not_built});
-  if (s.TEMPDAT.ITEMP != 0) error_stop(s, {temperature_not_built});
-
   r.NDOF = r.NDOF9 != 0 ? 9 : 6;
   const int NDOF = r.NDOF;
   const int IDC = condensed_from(r.ITYPB);
@@ -257,8 +261,7 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
       }
     }
 
-    // Temperature loads on beams join here; a model that asks for them stops at its input.
-    BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, BeamTemperature{}};
+    BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s)};
     select_beam_kernel(s)(context, U, F, K, IBMPT, IDC);
 
     // End forces into the first and last section rows, in element axes.
@@ -276,7 +279,7 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
     float gx = 0.0F;
     float gy = 0.0F;
     GET_FR_XY(s.CONTROL, r.YFRX, r.YFRY, gx, gy);
-    const bool strip = s.CONTROL.KBEAM == 3;
+    const bool strip = s.CONTROL.KBEAM == shell_strip_kernel;
     const double share_I = strip ? static_cast<double>(r.FSW) : 0.5;
     const double share_J = strip ? 1.0 - static_cast<double>(r.FSW) : 0.5;
     const double weight = static_cast<double>(r.SWT) * r.XLEN * static_cast<double>(step.HVAL[1]);
