@@ -24,8 +24,7 @@ struct PreprocessorToSolver : ::testing::Test {
     TempProject::write(project.config() / "MANUAL.DAT", " 0\n");
     TempProject::write(project.config() / "Merva" / "Merva_Q7.dat", " 0 0 0\n");
     TempProject::write(project.config() / "DEBUG" / "Kolv_Q7.dat", " 0 0 0 0 0\n");
-    std::filesystem::copy_file(std::filesystem::path(KOLV_EXAMPLES_DIR) / "config" / "ZQ" / "ZQDATA" / "UNIT.DAT",
-                               project.config() / "UNIT.DAT");
+    project.copy_plot_configuration(KOLV_EXAMPLES_DIR);
     TempProject::write(project.work() / "TFNAME.TMP", "..\\model.prj\n");
     TempProject::write(project.project() / "model.prj",
                        "Mesh file\nmodel.msh\nData file\nmodel.dat\nPost file\nmodel.pos\n");
