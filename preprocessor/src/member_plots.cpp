@@ -103,7 +103,7 @@ class MemberPlot {
     if (g.NBLIST != 0) {
       const std::string list_group = group(".7.3");
       const int count = deck::read_integer(p, list_group);
-      if (count < 1) deck::error(p, list_group, std::string(" ") + kind_.count_name + " is less than 1 ");
+      if (count < 1) deck::error(p, list_group, std::string(" ") + kind_.count_name + " is less than 1");
       g.members = read_integers(f_, count, list_group);
       for (const int e : g.members) {
         require_member(list_group, e);
