@@ -183,9 +183,11 @@ void echo_text_line(TextWriter& unit, std::string_view line) {
   unit.record(n > 0 ? line.substr(0, n) : std::string_view(" "));
 }
 
-void WRITE_TEXT(TextWriter& unit, std::string_view line) {
+std::string_view written_text(std::string_view line) {
   const std::size_t n = last_nonblank_column(line);
-  unit.record(n > 0 ? line.substr(0, n) : std::string_view(" "));
+  return n > 0 ? line.substr(0, n) : std::string_view(" ");
 }
+
+void WRITE_TEXT(TextWriter& unit, std::string_view line) { unit.record(written_text(line)); }
 
 }  // namespace kolv

@@ -31,16 +31,8 @@ void end_prog_quietly(DeckFrame& frame, int code) {
 }
 
 void remove_stale_outputs(FileStore* store, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    const std::filesystem::path path = map_file_name(name);
-    if (store != nullptr) {
-      store->remove(path);
-    } else {
-      // A file that cannot be removed cannot be written either: the run stops when it tries.
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);
-    }
-  }
+  // A file that cannot be removed cannot be written either: the run stops when it tries.
+  for (const char* name : names) remove_file(store, map_file_name(name));
 }
 
 int interactive_switch(const FileStore* store) {

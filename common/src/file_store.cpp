@@ -1,5 +1,7 @@
 #include "kolv/file_store.hpp"
 
+#include <system_error>
+
 namespace kolv {
 
 FileStore::Content FileStore::find(const std::filesystem::path& path) const {
@@ -22,6 +24,21 @@ FileStore::Content FileStore::open_or_create(const std::filesystem::path& path) 
 std::string FileStore::text(const std::filesystem::path& path) const {
   const Content content = find(path);
   return content ? *content : std::string();
+}
+
+bool file_exists(const FileStore* store, const std::filesystem::path& path) {
+  if (store != nullptr) return store->exists(path);
+  std::error_code ignored;
+  return std::filesystem::exists(path, ignored);
+}
+
+void remove_file(FileStore* store, const std::filesystem::path& path) {
+  if (store != nullptr) {
+    store->remove(path);
+    return;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
 }
 
 }  // namespace kolv

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "kolv/debug_trace.hpp"
@@ -106,8 +108,17 @@ bool reading_pass(Reader& r) {
   WDEBUG(r.frame, 3.0F, 1);
   read_chapters_1_to_5(r);
   read_count_cards_6_to_8(r);
-  // Embedded trusses and springs come with chapter 7: without trusses nothing is generated and the
-  // pass goes on.
+  if (deck_generates(r)) {
+    // The generated nodes and trusses become ordinary cards of the user's files, and the deck is
+    // read again from the project file.
+    rewrite_user_files(r);
+    r.cards.close();
+    remove_file(r.frame.files, map_file_name("TT55.TMP"));
+    r.mesh.close();
+    r.frame.message_unit = nullptr;
+    r.message.close();
+    return true;
+  }
   read_chapters_9_and_10(r);
 
   r.cards.close();  // "TT55.TMP" is kept

@@ -111,7 +111,7 @@ TEST_F(ReaderDeck, StopCodesOfChaptersOneToTen) {
       {"negative NLOAD", {{17, "-1"}}, -1, "", 101, {"  ERROR IN CARD GROUP 10.1"}},
       {"element number 0", {}, 11, "0 1 2 3 4 0 0 0 0 1 1.0 0.0", 100, {"  ERROR IN CARD GROUP 5.4"}},
       {"element number 100001", {}, 11, "100001 1 2 3 4 0 0 0 0 1 1.0 0.0", 100, {"  ERROR IN CARD GROUP 5.4"}},
-      {"trusses", {{14, "1"}}, -1, "", 71, {"  ERROR IN CARD GROUP 7.1"}},
+      {"truss block missing", {{14, "1\n1\n1\n1 3\n1.0 0.0 1.0 0.0"}}, -1, "", 300, {"  ERROR IN CARD GROUP 7.5"}},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);

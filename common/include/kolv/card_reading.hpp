@@ -47,5 +47,7 @@ void echo_text_line(TextWriter& unit, std::string_view line);
 
 // Writes the line (at most 132 columns) up to its last non-blank character; a blank line as " ".
 void WRITE_TEXT(TextWriter& unit, std::string_view line);
+// The record that WRITE_TEXT writes of the line.
+std::string_view written_text(std::string_view line);
 
 }  // namespace kolv

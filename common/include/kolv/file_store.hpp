@@ -35,4 +35,9 @@ class FileStore {
   std::map<std::string, Content> files_;
 };
 
+// Whether the file exists: in the store, or on the file system when there is none.
+bool file_exists(const FileStore* store, const std::filesystem::path& path);
+// Removes the file when it exists; a file that cannot be removed is left (a later write of it fails).
+void remove_file(FileStore* store, const std::filesystem::path& path);
+
 }  // namespace kolv

@@ -16,6 +16,8 @@
 #include "kolv/text_reader.hpp"
 #include "kolv/text_writer.hpp"
 #include "kolv/unit_labels.hpp"
+#include "reader/embedding.hpp"
+#include "reader/file_replacement.hpp"
 
 namespace kolv {
 
@@ -31,6 +33,43 @@ enum ElementKind : std::uint8_t {
   kind_beam = 2,
   kind_truss = 3,
   kind_continuum_negative_twelfth = 4,
+};
+
+// Chapter 7: a truss material by the position of its card 7.4.1.
+struct TrussMaterial {
+  int MATNO = 0;
+  int ME = 0;  // embedding code as given: 1, 2 or negative embed the material's trusses
+  int MS = 0;  // bond slip: card 7.4.4 follows when not 0
+  std::array<float, 4> card_7_4_2{};  // A, WL, E, STRSI
+  std::array<float, 5> card_7_4_3{};  // SIGYC, SIGYT, EPSILONF, I, YMAX (when NLOPT is not 0)
+  std::array<float, 6> card_7_4_4{};  // Kslip, Cmax, Cres, Umax, Ures, Dslip (when MS is not 0)
+};
+
+// Chapter 7 and what the generation step adds to it.
+struct TrussChapter {
+  int NTRST = 0;
+  int NTNT = 0;
+  ExcludedHosts excluded;  // MATP1, MATP2, MATP3 of card 7.3
+  std::vector<TrussMaterial> materials;
+  bool generation_flag = false;  // a material embeds its trusses (ME 1, 2 or negative)
+  int bond_slip_materials = 0;   // materials with MS not 0
+  TrussTable table;              // the cards 7.5, then the generated rows
+  int spring_count = 0;          // spring trusses met in this pass
+};
+
+// The spring length of every truss material number 1 to 1000, and whether a spring of that
+// material was generated (the marks are cleared once, at program start).
+struct SpringLengths {
+  static constexpr int materials = 1000;
+  std::vector<float> length = std::vector<float>(materials, 1.0F);
+  std::vector<bool> mark = std::vector<bool>(materials, false);
+};
+
+// Chapter 8 as the generating pass keeps it for the rewrite of the data file.
+struct ActivityChapter {
+  std::array<int, 4> card_8_1{};  // rows; continuum, beam and truss group rows
+  int expanded_entries = 0;        // entries of the expanded element rows
+  std::vector<std::array<int, 4>> generated_rows;  // NEL, NAC, NDAC, MCH of generated trusses
 };
 
 struct Reader {
@@ -72,6 +111,14 @@ struct Reader {
   std::array<int, 3> list_counts{};
   std::array<std::vector<int>, 3> lists;
 
+  // Chapters 7 and 8, the host mesh and the generated nodes.
+  TrussChapter trusses;
+  SpringLengths springs;
+  HostMesh host_mesh;
+  ActivityChapter activity;
+  // Told of each step of the rewrite of the user's files (a test stops the run there).
+  ReplacementObserver rewrite_observer;
+
   // Files of a reading pass.
   TextReader cards;    // unit 5: "TT55.TMP", after chapter 10 the post copy "TEMPPOST.TMP"
   TextReader mesh;     // unit 104: "TEMPMESH.TMP"
@@ -101,6 +148,8 @@ void FILETYPE(Reader& r, TextReader& project);
 void read_chapters_1_to_5(Reader& r);
 void read_count_cards_6_to_8(Reader& r);  // chapter 6, card 7.1 and chapter 8
 void read_chapter_6(Reader& r);
+void read_truss_chapter(Reader& r);  // chapter 7 with the generation step
+void read_element_activity(Reader& r);  // chapter 8
 void read_chapters_9_and_10(Reader& r);
 // The default post file (standard edition, when chapter 10 lists history elements or nodes).
 void DEFAULT_XYPLOT(Reader& r, int edition);
@@ -121,6 +170,70 @@ std::vector<NumberListItem> number_list_items(std::span<const float> list, bool&
 // checked deck, each with its code, and the closing code 0. A range with the increment 0 is an
 // input error of that card.
 void SORT_LTYPE(Reader& r, int count, std::span<const float> list, std::string_view card);
+// The generation of embedded trusses and springs and its scratch files.
+inline constexpr const char* truss_chapter_file = "TT706.TMP";  // chapter 7 for the rewritten data file
+inline constexpr const char* generated_activity_file = "TT708.TMP";  // activity rows of generated trusses
+inline constexpr const char* generated_nodes_file = "TT702.TMP";     // generated nodes for the mesh file
+inline constexpr const char* truss_block_file = "TT704.TMP";         // the truss block of the mesh file
+// Writes "TT706.TMP" from the chapter's materials; with springs_scaled the section A of a material
+// that a spring of this pass uses is multiplied by its spring length.
+void write_truss_chapter_copy(const Reader& r, bool springs_scaled);
+// Runs after the truss cards: gives every spring its fixed end node, cuts embedded trusses and finds
+// their hosts, and writes the truss records of the checked deck, or the scratch files of the rewrite.
+void generate_embedded_trusses_and_springs(Reader& r);
+// The spring length of every truss material, from "..\Spring.inp" when it exists.
+void READSPRINGLENGTH(Reader& r);
+// The fixed end node of the spring truss of row k.
+void SPRINGCOORDINATE(Reader& r, int k);
+// Whether the pass generated embedded trusses or springs, so that the user's files are rewritten and
+// the deck is read again.
+bool deck_generates(const Reader& r);
+// Writes the generated nodes, trusses and activity rows into the user's data and mesh files; the
+// comment-free data copy stands behind the last card of chapter 8.
+void rewrite_user_files(Reader& r);
+
+// The rewrite of the user's files. Line numbers count the non-comment lines of a file from 1.
+struct RewriteCounts {
+  int card_4_1_line = 0;        // L4
+  int last_chapter_8_line = 0;  // c: the last row 8.3, or card 8.1 without rows
+  int R8 = 0;                   // rows of card 8.1
+  int NTNT = 0;
+  int bond_slip_materials = 0;
+  int NLOPT = 0;
+  int NUMNP = 0;
+  int NCONT = 0;
+  int NBEAM = 0;
+};
+struct RewriteLines {
+  long long L4 = 0;  // card 4.1 (data file)
+  long long L7 = 0;  // card 7.1
+  long long L8 = 0;  // card 8.1
+  long long c = 0;   // the last card of chapter 8
+  long long LN = 0;  // the last node card (mesh file)
+  long long LT = 0;  // the first heading line of the truss block
+};
+RewriteLines rewrite_lines(const RewriteCounts& n);
+// Card 8.1 with the generated activity rows added to its row count.
+std::array<int, 4> rewritten_card_8_1(const std::array<int, 4>& card, int generated_rows);
+
+// What the rewrite puts into the two files: the counts and the lines of the four scratch files.
+struct DeckRewrite {
+  RewriteLines lines;
+  std::array<int, 4> card_8_1{};
+  int NUMNP = 0;
+  int NCONT = 0;
+  int NBEAM = 0;
+  int NTRUSS = 0;
+  int generated_nodes = 0;
+  int generated_trusses = 0;
+  int generated_activity_rows = 0;
+  std::vector<std::string> chapter_7;      // "TT706.TMP"
+  std::vector<std::string> activity_rows;  // "TT708.TMP"
+  std::vector<std::string> nodes;          // "TT702.TMP"
+  std::vector<std::string> trusses;        // "TT704.TMP"
+};
+std::string rewritten_data_file(std::string_view original, const DeckRewrite& d);
+std::string rewritten_mesh_file(std::string_view original, const DeckRewrite& d);
 // "KEYDIM.TMP": the model dimensions, five records.
 void write_model_dimensions(const Reader& r);
 

@@ -1,0 +1,139 @@
+// Chapter 8: the element activity rows. In the pass that generated trusses the rows are not echoed:
+// the element rows are expanded element by element, as the preprocessor expands them, and every
+// generated truss whose parent has an entry gets a row of its own with the parent's values
+// ("TT708.TMP"), which the rewrite appends to the chapter.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "card_io.hpp"
+#include "kolv/debug_trace.hpp"
+#include "kolv/file_names.hpp"
+
+namespace kolv {
+
+namespace {
+
+using cards::echo;
+using cards::ivalue;
+using cards::preset;
+
+const Format integers("(10(I5,1X))");
+const Format activity_row("(4(I6,1X))");
+
+constexpr long long entry_limit = 99990;  // entries of the expanded element rows
+
+using Row = std::array<int, 4>;  // NEL, NAC, NDAC, MCH
+
+// The element rows (the rows after the group rows) expanded into one entry per element: a later row
+// with a negative number gives every element after the previous row's up to its own, with its own
+// values.
+std::vector<Row> expanded_element_rows(Reader& r, const std::vector<Row>& rows) {
+  const std::array<int, 4>& counts = r.activity.card_8_1;
+  long long group_rows = 0;
+  for (int kind = 1; kind <= 3; ++kind) {
+    if (counts[static_cast<std::size_t>(kind)] > 0) group_rows += counts[static_cast<std::size_t>(kind)];
+  }
+  std::vector<Row> entries;
+  const auto add = [&r, &entries](const Row& entry) {
+    if (static_cast<long long>(entries.size()) == entry_limit) {
+      cards::card_error(r, "8.3", " The activity rows give more than 99990 elements ", 100);
+    }
+    entries.push_back(entry);
+  };
+  const auto first = static_cast<std::size_t>(std::min<long long>(group_rows, static_cast<long long>(rows.size())));
+  long long previous = 0;
+  for (std::size_t i = first; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    const long long number = std::llabs(static_cast<long long>(row[0]));
+    if (i == first + 1) WDEBUG(r.frame, 15.04F, 2);
+    if (i > first && row[0] < 0) {
+      for (long long e = previous + 1; e <= number; ++e) add({static_cast<int>(e), row[1], row[2], row[3]});
+    } else {
+      add(row);
+    }
+    previous = number;
+  }
+  return entries;
+}
+
+// The rows of the generated trusses: each takes the first entry of its parent truss.
+void generated_rows(Reader& r, const std::vector<Row>& entries) {
+  static const Format heading("('*     Auto Generated Embedded Elements  ',/,'*     NEL      NAC     NDAC      MCH    ')");
+  static const Format row_format("(4(3X,I6))");
+  const TrussTable& table = r.trusses.table;
+  TextWriter out(r.frame.files, map_file_name(generated_activity_file), WriteMode::read_back);
+  out.write(heading, std::initializer_list<FormatItem>{});
+  for (int g = 1; g <= table.generated; ++g) {
+    const TrussRow& truss = table.row(table.NTRUSS + g);
+    const long long parent = std::llabs(static_cast<long long>(truss.parent));
+    for (const Row& entry : entries) {
+      if (entry[0] != parent) continue;
+      const Row row = {truss.NEL, entry[1], entry[2], entry[3]};
+      out.write(row_format, {row[0], row[1], row[2], row[3]});
+      r.activity.generated_rows.push_back(row);
+      break;
+    }
+  }
+  out.close();
+}
+
+}  // namespace
+
+void read_element_activity(Reader& r) {
+  r.activity = ActivityChapter{};
+  WDEBUG(r.frame, 15.0F, 1);
+  preset(r, 2, 0.0F);
+  preset(r, 3, 0.0F);
+  preset(r, 4, 0.0F);
+  cards::read(r, "8.1", 1, 4);
+  r.activity_rows = ivalue(r, 1);
+  std::array<int, 4>& counts = r.activity.card_8_1;
+  counts = {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4)};
+  const std::array<float, 4> given = {cards::value(r, 1), cards::value(r, 2), cards::value(r, 3), cards::value(r, 4)};
+  // The row counts are checked after their echo (behind card 8.2 when the rows follow).
+  const auto check_counts = [&r, &given] {
+    static constexpr const char* names[4] = {"The number of activity rows", "The number of continuum group rows",
+                                             "The number of beam group rows", "The number of truss group rows"};
+    for (std::size_t i = 0; i < 4; ++i) cards::require_count(r, given[i], "8.1", names[i], 81);
+  };
+  if (r.activity_rows == 0) {
+    echo(r, integers, {counts[0], counts[1], counts[2], counts[3]});
+    check_counts();
+    return;
+  }
+  cards::read(r, "8.2", 1, 1);
+  // After generated trusses the rows go to the rewrite, and the deck is read again.
+  const bool generated = r.trusses.table.generated > 0;
+  if (!generated) {
+    echo(r, integers, {counts[0], counts[1], counts[2], counts[3]});
+    echo(r, integers, {ivalue(r, 1)});
+  }
+  check_counts();
+  WDEBUG(r.frame, 15.01F, 2);
+  std::vector<Row> rows;
+  for (int i = 0; i < r.activity_rows; ++i) {
+    cards::read(r, "8.3", 4, 4);
+    const Row row = {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4)};
+    if (generated) {
+      rows.push_back(row);
+    } else {
+      echo(r, activity_row, {row[0], row[1], row[2], row[3]});
+    }
+  }
+  WDEBUG(r.frame, 15.02F, 2);
+  if (generated) {
+    WDEBUG(r.frame, 15.03F, 2);
+    const std::vector<Row> entries = expanded_element_rows(r, rows);
+    r.activity.expanded_entries = static_cast<int>(entries.size());
+    WDEBUG(r.frame, 15.05F, 2);
+    generated_rows(r, entries);
+    WDEBUG(r.frame, 15.06F, 2);
+  }
+  WDEBUG(r.frame, 15.07F, 2);
+}
+
+}  // namespace kolv

@@ -1,0 +1,180 @@
+// Chapter 7: the truss count, the truss materials with their copy "TT706.TMP" (chapter 7 as the
+// rewritten data file will hold it), and the truss element cards of the mesh file; then the
+// generation of embedded trusses and springs.
+
+#include <string>
+#include <vector>
+
+#include "card_io.hpp"
+#include "kolv/debug_trace.hpp"
+#include "kolv/file_names.hpp"
+
+namespace kolv {
+
+namespace {
+
+using cards::echo;
+using cards::ivalue;
+using cards::preset;
+using cards::value;
+
+const Format integers("(10(I5,1X))");
+const Format reals("(10(E12.5,1X))");
+
+constexpr int element_limit = 99990;
+constexpr int material_limit = 500;   // truss materials of chapter 7
+constexpr int material_numbers = 50;  // rows of the preprocessor's truss material table
+
+// A material whose trusses the generation step embeds in continuum elements.
+bool embeds(int ME) { return ME == 1 || ME == 2 || ME < 0; }
+
+// A count above the table that holds what it counts.
+void check_limit(Reader& r, int count, const char* group, const char* name, int limit) {
+  if (count > limit) {
+    cards::card_error(r, group, std::string(" ") + name + " is greater than " + std::to_string(limit) + " ", 100);
+  }
+}
+
+void truss_material(Reader& r) {
+  TrussChapter& t = r.trusses;
+  TrussMaterial m;
+  preset(r, 2, 0.0F);
+  preset(r, 3, 0.0F);
+  cards::read(r, "7.4.1", 1, 3);
+  m.MATNO = ivalue(r, 1);
+  m.ME = ivalue(r, 2);
+  m.MS = ivalue(r, 3);
+  echo(r, integers, {m.MATNO, m.ME, m.MS});
+  if (m.MATNO < 1 || m.MATNO > material_numbers) {
+    cards::card_error(r, "7.4.1", " MATNO " + std::to_string(m.MATNO) + " is outside 1 to 50 ", 100);
+  }
+  if (embeds(m.ME)) t.generation_flag = true;
+
+  cards::read(r, "7.4.2", 4, 4);
+  for (int i = 0; i < 4; ++i) m.card_7_4_2[static_cast<std::size_t>(i)] = value(r, i + 1);
+  echo(r, reals, {m.card_7_4_2[0], m.card_7_4_2[1], m.card_7_4_2[2], m.card_7_4_2[3]});
+  if (r.NLOPT != 0) {
+    cards::read(r, "7.4.3", 5, 5);
+    for (int i = 0; i < 5; ++i) m.card_7_4_3[static_cast<std::size_t>(i)] = value(r, i + 1);
+    echo(r, reals, std::vector<FormatItem>(m.card_7_4_3.begin(), m.card_7_4_3.end()));
+  }
+  if (m.MS != 0) {
+    ++t.bond_slip_materials;
+    cards::read(r, "7.4.4", 6, 6);
+    for (int i = 0; i < 6; ++i) m.card_7_4_4[static_cast<std::size_t>(i)] = value(r, i + 1);
+    echo(r, reals, std::vector<FormatItem>(m.card_7_4_4.begin(), m.card_7_4_4.end()));
+  }
+  t.materials.push_back(m);
+}
+
+// The truss element cards 7.5 of the mesh file into the truss table; they are echoed after the
+// generation step.
+void truss_cards(Reader& r) {
+  cards::skip_mesh_heading(r, "7.5");
+  cards::skip_mesh_heading(r, "7.5");
+  TrussTable& table = r.trusses.table;
+  table.NTRUSS = r.NTRUSS;
+  table.rows.reserve(static_cast<std::size_t>(r.NTRUSS));
+  for (int k = 0; k < r.NTRUSS; ++k) {
+    preset(r, 5, 1.0F);
+    preset(r, 6, 0.0F);
+    preset(r, 7, 0.0F);
+    cards::read(r, r.mesh, "7.5", 4, 7);
+    TrussRow row;
+    row.NEL = ivalue(r, 1);
+    row.I = ivalue(r, 2);
+    row.J = ivalue(r, 3);
+    row.MATT = ivalue(r, 4);
+    row.NODEK = ivalue(r, 5);
+    row.NELPI = ivalue(r, 6);
+    row.NELPJ = ivalue(r, 7);
+    cards::element_kind_entry(r, "7.5", row.NEL) = kind_truss;
+    if (row.NELPI < 0 || row.NELPJ < 0) {
+      cards::card_error(r, "7.5",
+                        " Truss " + std::to_string(row.NEL) + ": host element " +
+                            std::to_string(row.NELPI < 0 ? row.NELPI : row.NELPJ) + " is below 0 ",
+                        100);
+    }
+    table.rows.push_back(row);
+  }
+}
+
+}  // namespace
+
+void write_truss_chapter_copy(const Reader& r, bool springs_scaled) {
+  static const Format head(
+      "('* MODIFIED TRUSS DATA FOR EMBEDDED OR SPRING ELEMENTS',/,'*',/,'* Card 7.1',/,'* NTRUSS',/,2X,I6)");
+  static const Format card_7_2("('*',/,'* Card 7.2',/,'*  NTRST',/,2X,I6)");
+  static const Format card_7_3("('*',/,'* Card 7.3',/,'*    NTNT    MATP1    MATP2    MATP3    ',/,4(3X,I6))");
+  static const Format card_7_4_1(
+      "('*----- Material No: ',I3,'  ----------------------------------------------- ',/,'*',/,"
+      "'* Card 7.4.1',/,'*   MATNO     ME     MS',/,2X,3(1X,I6))");
+  static const Format card_7_4_2(
+      "('*',/,'* Card 7.4.2',/,'*   A            WL           E            STRSI',/,2X,4(E12.5,1X))");
+  static const Format card_7_4_3(
+      "('*',/,'* Card 7.4.3',/,'*   SIGYC        SIGYT        EPSILONF     I            YMAX',/,2X,5(E12.5,1X))");
+  static const Format card_7_4_4(
+      "('*',/,'* Card 7.4.4',/,'*   Kslip        Cmax         Cres         Umax         Ures',"
+      "'         Dslip',/,2X,6(E12.5,1X))");
+
+  const TrussChapter& t = r.trusses;
+  // The values go back into the user's data file: every real is written in full.
+  TextWriter copy(r.frame.files, map_file_name(truss_chapter_file), WriteMode::read_back);
+  copy.write(head, {r.NTRUSS});
+  copy.write(card_7_2, {t.NTRST});
+  copy.write(card_7_3, {t.NTNT, t.excluded.MATP1, t.excluded.MATP2, t.excluded.MATP3});
+  for (const TrussMaterial& m : t.materials) {
+    copy.write(card_7_4_1, {m.MATNO, m.MATNO, embeds(m.ME) ? 3 : m.ME, m.MS});
+    // A spring's length scales the section of its material once, in the rewritten card.
+    const auto n = static_cast<std::size_t>(m.MATNO - 1);
+    const float A = springs_scaled && r.springs.mark[n] ? m.card_7_4_2[0] * r.springs.length[n] : m.card_7_4_2[0];
+    copy.write(card_7_4_2, {A, m.card_7_4_2[1], m.card_7_4_2[2], m.card_7_4_2[3]});
+    if (r.NLOPT != 0) copy.write(card_7_4_3, std::vector<FormatItem>(m.card_7_4_3.begin(), m.card_7_4_3.end()));
+    if (m.MS != 0) copy.write(card_7_4_4, std::vector<FormatItem>(m.card_7_4_4.begin(), m.card_7_4_4.end()));
+  }
+  copy.close();
+}
+
+void read_truss_chapter(Reader& r) {
+  r.trusses = TrussChapter{};
+  TrussChapter& t = r.trusses;
+  cards::read(r, "7.1", 1, 1);
+  r.NTRUSS = ivalue(r, 1);
+  echo(r, integers, {r.NTRUSS});
+  cards::require_count(r, value(r, 1), "7.1", "NTRUSS", 71);
+  if (r.NTRUSS == 0) return;
+
+  WDEBUG(r.frame, 14.0F, 1);
+  if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM + r.NTRUSS > element_limit) {
+    WDEBUG(r.frame, 14.01F, 2);
+    const std::vector<std::string> lines = {std::string(header_52),
+                                            " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO 99990 "};
+    input_error_lines(r.frame, lines, 2, 100);
+  }
+  check_limit(r, r.NTRUSS, "7.1", "NTRUSS", truss_row_capacity);
+  WDEBUG(r.frame, 14.02F, 2);
+
+  cards::read(r, "7.2", 1, 1);
+  t.NTRST = ivalue(r, 1);
+  echo(r, integers, {t.NTRST});
+
+  for (int i = 2; i <= 4; ++i) preset(r, i, 0.0F);
+  cards::read(r, "7.3", 1, 4);
+  t.NTNT = ivalue(r, 1);
+  t.excluded = {ivalue(r, 2), ivalue(r, 3), ivalue(r, 4)};
+  echo(r, integers, {t.NTNT, t.excluded.MATP1, t.excluded.MATP2, t.excluded.MATP3});
+  cards::require_count(r, value(r, 1), "7.3", "NTNT", 73);
+  check_limit(r, t.NTNT, "7.3", "NTNT", material_limit);
+  t.generation_flag = false;
+
+  WDEBUG(r.frame, 14.03F, 2);
+  for (int m = 0; m < t.NTNT; ++m) truss_material(r);
+  WDEBUG(r.frame, 14.04F, 2);
+  // Kept after closing: it replaces chapter 7 of the data file when the deck is rewritten.
+  write_truss_chapter_copy(r, false);
+
+  truss_cards(r);
+  generate_embedded_trusses_and_springs(r);
+}
+
+}  // namespace kolv
