@@ -1,6 +1,6 @@
 // Plot requests from the user's post file through DkolvQ7 and MervaQ7: "..\Plot2d.dat" block by
 // block and "PLT3DI.DAT", for the bundled example (the tail alone), a post file with plot types 1, 2,
-// 3, 6 and 7, and a beam plot of a lined block; and the mesh file of every run.
+// 3, 6 and 7, a beam plot of a lined block and a truss plot of struts; and the mesh file of every run.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -265,6 +265,61 @@ TEST_F(PlotChain, BeamPlotOfALinedBlock) {
   EXPECT_EQ(Strings(mesh.end() - 6, mesh.end()),
             (Strings{"    BEAM ELEMENT INDEX  ", "    NEL     I      J     MSEC    NODEK ", "      3      4      5      1      0",
                      "      4      5      6      2      0", "     0", "     0"}));
+}
+
+// A truss plot of the example block with two struts along its top: NTTS 2 is the axial stress.
+TEST_F(PlotChain, TrussPlotOfStrutsAlongTheBlock) {
+  use_example();
+  std::string data = TempProject::read(project.project() / "model.dat");
+  const std::string no_trusses = "* 7.1  NTRUSS\n0\n";
+  ASSERT_NE(data.find(no_trusses), std::string::npos);
+  data.replace(data.find(no_trusses), no_trusses.size(), "* 7.1  NTRUSS\n2\n1\n1\n1 3 0\n2.0 0.0 200000.0 0.0\n");
+  TempProject::write(project.project() / "model.dat", data);
+  std::string mesh = TempProject::read(project.project() / "model.msh");
+  mesh.replace(mesh.find("    6    2    0    0"), 20, "    6    2    0    2");
+  TempProject::write(project.project() / "model.msh", mesh + "Trusses\n NEL I J MATT\n3 4 5 1\n4 5 6 1\n");
+  TempProject::write(project.project() / "model.pos", "5\nStruts\n4\n1 1.0\n2\n2\n1\n0\n3 4\n0\n0\n0\n");
+  prepare();
+  const auto b = bodies();
+  ASSERT_EQ(b.size(), 1U);
+  EXPECT_EQ(b[0], (Strings{record_of("(2I5,2F10.2,2I5)", {-1, 3, 2.0, 1.0, 1, 2}),
+                           "  SECTION FORCES & FIBER STRESS/STRAIN ",
+                           "     -1      6      2 ",
+                           record_of("(7F10.2)", {1.0, 1.7, 0.0, 0.0, 3.0, 4.2, 0.0}),
+                           record_of("(2F10.2,2I5)", {0.0, 1.0, 0, 1}),
+                           "    3    0    0",
+                           "      3 ",
+                           "      4      5      6 ",
+                           "    0    0    0",
+                           "    1",
+                           "    1    3      5.00      3.95",
+                           "    2",
+                           " m",
+                           "    5",
+                           small_scale,
+                           "  AXIAL STRESS ",
+                           " AT LOAD STEP =     2",
+                           padded("Struts", 80),
+                           "    3",
+                           "    2      5.00      5.40",
+                           "    6",
+                           record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0}),
+                           "    2",
+                           "      2      0      2      4      1 ",
+                           "      0 ",
+                           "      3      4 ",
+                           "    1",
+                           "    7    3      5.00      2.55",
+                           "    7",
+                           "KPa    ",
+                           "    9",
+                           record_of("(7F10.2)", {5.05, 1.5})}));
+  // One truss material; a truss card of four values has NODEK 1.
+  EXPECT_EQ(file("PLT3DI.DAT"), Strings{"    2     6     2     0     2     1     0     1     1     4     2     2 "});
+  const Strings mesh_file = file("MeshFile.Mes");
+  EXPECT_EQ(Strings(mesh_file.end() - 6, mesh_file.end()),
+            (Strings{"    TRUSS ELEMENT INDEX ", "    NEL     I      J     MATT    NODEK ", "      3      4      5      1      1",
+                     "      4      5      6      1      1", "     0", "     0"}));
 }
 
 }  // namespace
