@@ -213,26 +213,22 @@ TEST_F(PlotDefinitions, MissingOrShortSettingFilesStopTheRun) {
     const char* file;
     const char* text;  // nullptr: no such file
     const char* shown;
-  } cases[] = {
-      {"no unit file", "UNIT.DAT", nullptr, "  ERROR IN THE SETTING FILE UNIT.DAT"},
-      {"short unit file", "UNIT.DAT", "a\nb\nc\n", "  ERROR IN THE SETTING FILE UNIT.DAT"},
-      {"no first template", "PLTD1.TXT", nullptr, "  ERROR IN THE TEMPLATE FILE PLTD1.TXT"},
-      {"first template without a count", "PLTD1.TXT", "", "  ERROR IN THE TEMPLATE FILE PLTD1.TXT"},
-      {"count that is not a number", "PLTD1.TXT", "two\nA\nB\n", "  ERROR IN THE TEMPLATE FILE PLTD1.TXT"},
-      {"second template ending early", "PLTD2.TXT", "3\nA\nB\n", "  ERROR IN THE TEMPLATE FILE PLTD2.TXT"},
-  };
-  const struct {
     const char* detail;
-  } details[] = {{"  cannot open file"},
-                 {"  The file ends in line 4, before its five codes"},
-                 {"  cannot open file"},
-                 {"  The file holds no line count"},
-                 {"  Line count is not an integer: two"},
-                 {"  The file ends after 2 of its 3 lines"}};
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const auto& c = cases[i];
+  } cases[] = {
+      {"no unit file", "UNIT.DAT", nullptr, "  ERROR IN THE SETTING FILE UNIT.DAT", "  cannot open file"},
+      {"short unit file", "UNIT.DAT", "a\nb\nc\n", "  ERROR IN THE SETTING FILE UNIT.DAT",
+       "  The file ends in line 4, before its five codes"},
+      {"no first template", "PLTD1.TXT", nullptr, "  ERROR IN THE TEMPLATE FILE PLTD1.TXT", "  cannot open file"},
+      {"first template without a count", "PLTD1.TXT", "", "  ERROR IN THE TEMPLATE FILE PLTD1.TXT",
+       "  The file holds no line count"},
+      {"count that is not a number", "PLTD1.TXT", "two\nA\nB\n", "  ERROR IN THE TEMPLATE FILE PLTD1.TXT",
+       "  Line count is not an integer: two"},
+      {"second template ending early", "PLTD2.TXT", "3\nA\nB\n", "  ERROR IN THE TEMPLATE FILE PLTD2.TXT",
+       "  The file ends after 2 of its 3 lines"},
+  };
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    write_plot_configuration();
     reset_status_files();
     const std::filesystem::path path = project.config() / c.file;
     if (c.text == nullptr) {
@@ -244,7 +240,7 @@ TEST_F(PlotDefinitions, MissingOrShortSettingFilesStopTheRun) {
     expect_input_error("  File: " + path.string().substr(0, 20), false);
     const auto written = file("KVQ7DT.DAT");
     EXPECT_EQ(written.end()[-3], c.shown);
-    EXPECT_EQ(written.end()[-2].substr(0, std::string(details[i].detail).size()), details[i].detail);
+    EXPECT_EQ(written.end()[-2].substr(0, std::string(c.detail).size()), c.detail);
   }
 }
 

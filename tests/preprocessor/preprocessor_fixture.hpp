@@ -108,10 +108,14 @@ struct PreprocessorProject : ::testing::Test {
     project.enter();
     TempProject::write(project.config() / "PROGRAM.DAT", " 1\n");
     TempProject::write(project.config() / "MANUAL.DAT", " 0\n");
+    write_plot_configuration();
+    set_IDMAL(1);
+  }
+  // The unit file and the two plot templates.
+  void write_plot_configuration() {
     TempProject::write(project.config() / "UNIT.DAT", unit_file());
     TempProject::write(project.config() / "PLTD1.TXT", template_file(first_template_lines));
     TempProject::write(project.config() / "PLTD2.TXT", template_file(second_template_lines));
-    set_IDMAL(1);
   }
   void set_IDMAL(int IDMAL) {
     TempProject::write(project.config() / "Merva" / "Merva_Q7.dat", " 0 0 " + std::to_string(IDMAL) + "\n");
