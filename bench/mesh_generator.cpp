@@ -1,5 +1,6 @@
 #include "mesh_generator.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numeric>
@@ -85,7 +86,7 @@ bool fits_standard_edition(const StructuredMesh& mesh) {
 }
 
 void write_user_deck(const StructuredMesh& mesh, const std::filesystem::path& folder, const std::string& stem,
-                     const std::string& project_file) {
+                     const std::string& project_file, const DeckSettings& settings) {
   const std::vector<std::int32_t> number = node_numbers(mesh);
   const auto node = [&](int i, int j) {
     return number[static_cast<std::size_t>(j) * static_cast<std::size_t>(mesh.nx + 1) + static_cast<std::size_t>(i)];
@@ -106,14 +107,15 @@ void write_user_deck(const StructuredMesh& mesh, const std::filesystem::path& fo
     std::ofstream msh = open_file(folder / (stem + ".msh"));
     msh << "Generated mesh " << mesh.name() << "\n" << mesh.nx << " x " << mesh.ny << " cells\n";
     msh << ' ' << mesh.corner_nodes() << ' ' << mesh.elements() << " 0 0\nNodes\n NODE IDX IDY IDT IEX IEY X Y\n";
-    // Node cards in the order of their numbers.
+    // Node cards in the order of their numbers; the elements' unit weight in their DEN column.
+    const char* const den = settings.soil_under_strip_load ? " 20.0\n" : " 0.0\n";
     std::vector<std::pair<int, int>> point(static_cast<std::size_t>(mesh.corner_nodes()) + 1);
     for (int j = 0; j <= mesh.ny; ++j) {
       for (int i = 0; i <= mesh.nx; ++i) point[static_cast<std::size_t>(node(i, j))] = {i, j};
     }
     for (std::size_t n = 1; n < point.size(); ++n) {
       const auto [i, j] = point[n];
-      const int IDX = i == 0 ? 1 : 0;
+      const int IDX = i == 0 || (settings.soil_under_strip_load && i == mesh.nx) ? 1 : 0;
       const int IDY = j == 0 ? 1 : 0;
       msh << n << ' ' << IDX << ' ' << IDY << " 1 1 1 " << i << ".0 " << j << ".0\n";
     }
@@ -123,29 +125,51 @@ void write_user_deck(const StructuredMesh& mesh, const std::filesystem::path& fo
       for (int i = 0; i < mesh.nx; ++i) {
         const int a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
         if (mesh.shape == CellShape::quadrilateral) {
-          msh << ++e << ' ' << a << ' ' << b << ' ' << c << ' ' << d << " 0 0 0 0 1 1.0 0.0\n";
+          msh << ++e << ' ' << a << ' ' << b << ' ' << c << ' ' << d << " 0 0 0 0 1 1.0" << den;
         } else {
-          msh << ++e << ' ' << a << ' ' << b << ' ' << c << " 0 0 0 0 0 1 1.0 0.0\n";
-          msh << ++e << ' ' << a << ' ' << c << ' ' << d << " 0 0 0 0 0 1 1.0 0.0\n";
+          msh << ++e << ' ' << a << ' ' << b << ' ' << c << " 0 0 0 0 0 1 1.0" << den;
+          msh << ++e << ' ' << a << ' ' << c << ' ' << d << " 0 0 0 0 0 1 1.0" << den;
         }
       }
     }
   }
   {
     std::ofstream dat = open_file(folder / (stem + ".dat"));
+    const bool soil = settings.soil_under_strip_load;
     dat << "* 1.1\n1\n* title\nGenerated benchmark mesh " << mesh.name() << "\n"
-        << "* 3.1.1 NLOPT NSTEP interval quadratic DEMAX\n0 1 1 " << (mesh.quadratic ? 1 : 0) << " 0.0\n"
-        << "* 3.1.2\n1 1 10 0 0.001\n0 0\n"
+        << "* 3.1.1 NLOPT NSTEP interval quadratic DEMAX\n"
+        << (soil ? 1 : 0) << ' ' << settings.NSTEP << " 1 " << (mesh.quadratic ? 1 : 0) << (soil ? " 0.001" : " 0.0")
+        << "\n* 3.1.2\n10 1 " << settings.NITER << " 0 0.001\n0 0\n"
         << "* 4.1\n"
         << mesh.corner_nodes() << "\n"
         << "* 5.1 to 5.5.1\n"
-        << mesh.elements() << "\n1 0 0\n0\n1\n1 1 0.0 0\n30000.0 0.3 0.0\n0\n"
+        << mesh.elements() << "\n1 0 0\n0\n1\n"
+        << (soil ? "1 3 0.0 0\n200000.0 0.3 0.0\n30.0 50.0 0.8 100.0 100.0 100.0\n" : "1 1 0.0 0\n30000.0 0.3 0.0\n")
+        << "0\n"
         << "* 6.1, 7.1, 8.1\n0\n0\n0\n"
-        << "* 9.1\n0 0.0 0.0\n"
-        << "* 10.1 to 10.3: one load on the top right corner\n1\n"
-        << node(mesh.nx, mesh.ny) << " 2 1 -10.0\n"
-        << "1 2\n0.0 0.0\n1.0 1.0\n"
-        << "* 10.5.1 to 10.7.1\n0\n0\n0\n";
+        << "* 9.1\n" << (soil ? "0 0.0 -1.0\n" : "0 0.0 0.0\n");
+    // The loads and their load-time curve, which reaches 1 at the last step and keeps it for the
+    // extra pass.
+    std::vector<std::pair<int, double>> loads;
+    if (soil) {
+      const int strip = std::max(1, mesh.nx / 8);
+      for (int i = 0; i <= strip; ++i) loads.emplace_back(node(i, mesh.ny), (i == 0 || i == strip) ? -500.0 : -1000.0);
+    } else {
+      loads.emplace_back(node(mesh.nx, mesh.ny), -10.0);
+    }
+    dat << "* 10.1 to 10.3\n" << loads.size() << "\n";
+    for (const auto& [n, value] : loads) dat << n << " 2 1 " << value << "\n";
+    dat << "1 " << settings.NSTEP + 2 << "\n";
+    for (int t = 0; t <= settings.NSTEP + 1; ++t) {
+      dat << t << ".0 " << std::min(1.0, static_cast<double>(t) / settings.NSTEP) << "\n";
+    }
+    dat << "* 10.5.1 to 10.7.1\n0\n0\n";
+    if (settings.print_every_step) {
+      dat << settings.NSTEP << "\n";
+      for (int k = 1; k <= settings.NSTEP; ++k) dat << k << (k % 10 == 0 || k == settings.NSTEP ? "\n" : " ");
+    } else {
+      dat << "0\n";
+    }
   }
 }
 

@@ -2,8 +2,8 @@
 // Structured meshes for the benchmarks, written as user decks (project, mesh, data and post files in
 // the reader's format): a rectangle of nx x ny cells of unit size, each cell one quadrilateral or two
 // triangles, with or without mid-side nodes (the preprocessor makes them), node numbers row by row or
-// scrambled. The bottom row is held vertically, the left column horizontally; one nodal load acts on
-// the top right corner.
+// scrambled. The bottom row is held vertically, the left column horizontally; by default one nodal
+// load acts on the top right corner, elastic, in one load step without print steps.
 
 #include <cstdint>
 #include <filesystem>
@@ -37,8 +37,20 @@ StructuredMesh square_mesh(CellShape shape, bool quadratic, std::int64_t nodes, 
 bool fits_standard_edition(const StructuredMesh& mesh);
 bool fits_any_edition(const StructuredMesh& mesh);
 
+// The analysis of a benchmark deck.
+struct DeckSettings {
+  int NSTEP = 1;
+  int NITER = 10;
+  bool print_every_step = false;
+  // Nonlinear soil of unit weight 20 under gravity (modulus 200000, straight meridian, friction
+  // angle 30 degrees, cohesion 50, tensile strength 100), its right column held horizontally too,
+  // with a strip load of 1000 on the left eighth of the top raised in equal parts over the steps;
+  // otherwise elastic, weightless, with the one corner load.
+  bool soil_under_strip_load = false;
+};
+
 // Writes "<stem>.msh", "<stem>.dat", "<stem>.pos" and the project file `project_file` into folder.
 void write_user_deck(const StructuredMesh& mesh, const std::filesystem::path& folder, const std::string& stem,
-                     const std::string& project_file);
+                     const std::string& project_file, const DeckSettings& settings = {});
 
 }  // namespace kolv::bench

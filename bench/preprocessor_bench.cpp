@@ -6,11 +6,9 @@
 // the time between " Pass 9.62" and " Pass 9.63" its search alone. The largest node-number
 // differences before and after are the ones the preprocessor reports.
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,62 +22,17 @@
 #include <vector>
 
 #include "mesh_generator.hpp"
+#include "program_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using kolv::bench::CellShape;
+using kolv::bench::Line;
+using kolv::bench::Run;
+using kolv::bench::run_program;
+using kolv::bench::write_file;
 using kolv::bench::StructuredMesh;
-
-struct Line {
-  double seconds;  // since the program was started
-  std::string text;
-};
-
-struct Run {
-  int exit_status = -1;
-  double seconds = 0.0;
-  std::vector<Line> lines;  // standard output, line by line as it came
-};
-
-// Runs the program in the working folder with KOLV_ROOT set; standard output comes through a pipe
-// and every line is stamped with the time it arrived.
-Run run_program(const fs::path& program, const fs::path& work, const fs::path& kolv_root) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
-  const auto start = Clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    close(pipe_ends[0]);
-    if (chdir(work.c_str()) != 0) _exit(127);
-    setenv("KOLV_ROOT", kolv_root.c_str(), 1);
-    const int null_in = open("/dev/null", O_RDONLY);
-    const int err = open((work / "bench_stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (null_in < 0 || err < 0 || dup2(null_in, 0) < 0 || dup2(pipe_ends[1], 1) < 0 || dup2(err, 2) < 0) _exit(127);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipe_ends[1]);
-  Run run;
-  FILE* out = fdopen(pipe_ends[0], "r");
-  std::string current;
-  for (int c; (c = std::fgetc(out)) != EOF;) {
-    if (c != '\n') {
-      current.push_back(static_cast<char>(c));
-      continue;
-    }
-    run.lines.push_back({std::chrono::duration<double>(Clock::now() - start).count(), current});
-    current.clear();
-  }
-  std::fclose(out);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 // The time a checkpoint line " Pass  <step>" was shown.
 std::optional<double> checkpoint_time(const Run& run, double step) {
@@ -96,13 +49,6 @@ std::optional<long long> reported(const Run& run, const std::string& text) {
     if (line.text.find(text) != std::string::npos) return std::atoll(line.text.c_str() + line.text.find('=') + 1);
   }
   return std::nullopt;
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 struct Options {
@@ -134,8 +80,7 @@ Result run_mesh(const Options& options, const StructuredMesh& mesh, const fs::pa
   write_file(config / "MANUAL.DAT", " 0\n");
   write_file(config / "Merva" / "Merva_Q7.dat", " 0 0 " + std::to_string(options.IDMAL) + "\n");
   write_file(config / "DEBUG" / "Merva_Q7.dat", "-2 0.0 0\n");
-  // The unit file that the plot definitions read (the decks ask for no plot).
-  write_file(config / "UNIT.DAT", "\n\n\n\nUnits: KN, m, sec\n\n\n\n\n\n\n\n\n\n\n2 2 1 1 1\n");
+  kolv::bench::write_unit_file(config);  // the decks ask for no plot
   const std::string project_file = r.edition == 1 ? "mesh.prj" : "VESK.INP";
   write_file(work / "TFNAME.TMP", "..\\" + project_file + "\n");
   kolv::bench::write_user_deck(mesh, project, "mesh", project_file);
@@ -179,13 +124,6 @@ void print_result(const Result& r) {
   std::fflush(stdout);
 }
 
-std::vector<std::string> split(const std::string& list) {
-  std::vector<std::string> parts;
-  std::stringstream in(list);
-  for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
-  return parts;
-}
-
 Options parse(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -198,9 +136,9 @@ Options parse(int argc, char** argv) {
       o.sizes = {1000, 2000, 5000, 10000};
     } else if (a == "--sizes") {
       o.sizes.clear();
-      for (const std::string& s : split(value())) o.sizes.push_back(std::stoll(s));
+      for (const std::string& s : kolv::bench::split_list(value())) o.sizes.push_back(std::stoll(s));
     } else if (a == "--meshes") {
-      o.meshes = split(value());
+      o.meshes = kolv::bench::split_list(value());
     } else if (a == "--ordered-too") {
       o.ordered_too = true;
     } else if (a == "--idmal") {

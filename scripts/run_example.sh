@@ -37,5 +37,11 @@ step solver/control/KolvQ7 KOLVMS.DAT "KolvQ7 (solver)"
 
 echo
 echo "The run's files are in $work:"
-echo "  MESSAGE.TMP (the checked deck), KVQ7DT.DAT (the solver input), ERROR.TMP (the solver's log);"
-echo "the displacements of the print steps are in $run/block/DISPLT.DAT."
+echo "  MESSAGE.TMP (the checked deck), KVQ7DT.DAT (the solver input), ERROR.TMP (the solver's log)"
+echo "and the results of print steps 1 and 2 in $run/block:"
+echo "  DISPLT.DAT   displacements of the nodes"
+echo "  CONTSS.DAT   stresses, strains, yield flags and factors of safety at the integration points"
+echo "  CONTSSN.DAT  the same at the corner points of the elements"
+echo
+echo "The displacements of the last print step:"
+awk '/at Load Step =/ { block = "" } { block = block $0 "\n" } END { printf "%s", block }' "$run/block/DISPLT.DAT"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs all tests, in four stages:
 #   1. the solver's tests in the fixed-capacity build (fixed array capacities, out-of-core band
-#      solution);
+#      solution), and its solver program;
 #   2. a short smoke run of each fuzz target (about 12 s each) when clang with libFuzzer is at hand;
-#   3. the end-to-end decks (the programs run as processes on small models) in the release build;
+#   3. the end-to-end decks (the programs run as processes on small models) in the release build,
+#      with the fixed-capacity solver beside it, whose result files must be the same bytes;
 #   4. the whole suite, unit and end-to-end, under AddressSanitizer and UndefinedBehaviorSanitizer.
 # CTest's summary line closes the output.
 set -euo pipefail
@@ -12,7 +13,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== 1. solver tests, fixed-capacity build"
 cmake --preset fixed-capacity -DKOLV_WERROR=ON >/dev/null
-cmake --build --preset fixed-capacity -j "$jobs" --target solver_control_tests solver_continuum_tests
+cmake --build --preset fixed-capacity -j "$jobs" --target solver_control_tests solver_continuum_tests KolvQ7
 build/fixed-capacity/tests/solver_control_tests --gtest_brief=1
 build/fixed-capacity/tests/solver_continuum_tests --gtest_brief=1
 
@@ -30,7 +31,8 @@ rm -rf "$probe"
 echo "== 3. end-to-end decks, release build"
 cmake --preset release -DKOLV_WERROR=ON >/dev/null
 cmake --build --preset release -j "$jobs"
-ctest --preset release -L e2e -j "$jobs" --no-label-summary
+KOLV_FIXED_CAPACITY_SOLVER="$PWD/build/fixed-capacity/solver/control/KolvQ7" \
+  ctest --preset release -L e2e -j "$jobs" --no-label-summary
 
 echo "== 4. whole suite, sanitizers"
 cmake --preset debug-sanitize -DKOLV_WERROR=ON >/dev/null

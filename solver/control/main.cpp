@@ -2,13 +2,15 @@
 #include <iostream>
 
 #include "kolv/console.hpp"
+#include "solver/continuum_package.hpp"
 #include "solver/solver.hpp"
 
 int main() {
   kolv::Console console(std::cin, std::cout);
-  // The element packages and the stress output register here as they are built (continuum and joint
-  // elements: CELPC, beams: BELPC, trusses: TELPC, stress output: SPRINT); a model with an element
-  // whose package is missing stops before its first load step with a message naming it.
-  const kolv::ElementPackages packages;
+  // The element packages register here with the block writers of their stress output as they are
+  // built (continuum and joint elements: CELPC, beams: BELPC, trusses: TELPC); a model with an
+  // element whose package is missing stops before its first load step with a message naming it.
+  kolv::ElementPackages packages;
+  kolv::register_continuum_package(packages);
   return kolv::solver_main(console, std::cerr, packages);
 }

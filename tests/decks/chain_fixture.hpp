@@ -47,23 +47,27 @@ struct PreprocessorToSolver : ::testing::Test {
     EXPECT_EQ(kolv::read_single_integer(project.config() / "MERVA.DAT"), 0);
   }
   // The solver reads the control records, the nodes, the renumbering list, the elements and the
-  // materials of the file, writes one element record per element and shows the band width; then,
-  // until the package of the model's first element kind is built, it stops before the first load
-  // step with a message naming that package ("CONTINUUM", "BEAM", "TRUSS").
-  void solve(const std::string& missing_package = "CONTINUUM") {
+  // materials of the file, writes one element record per element and shows the band width. Without
+  // a stop message it runs to its end with status 0; with one (what a model needs that is not built
+  // yet) it stops before its first load step with that message.
+  void solve(const std::string& stop_message = "") {
 #ifdef KOLV_SOLVER_EXE
     const auto solver = kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
-    EXPECT_EQ(solver.exit_status, 1) << solver.out;
-    EXPECT_EQ(kolv::read_single_integer(project.config() / "KOLVMS.DAT"), 1);
-    // One element record of 356 bytes per element, and the band width on the console.
     EXPECT_NE(solver.out.find("\n RELEM:        \n MBAND        ="), std::string::npos) << solver.out;
     const auto records = std::filesystem::file_size(project.work() / "T9.TMP");
     EXPECT_TRUE(records > 0 && records % 356U == 0) << records;
-    EXPECT_NE(TempProject::read(project.work() / "MESSAGE.INP")
-                  .find(" THE " + missing_package + " ELEMENT PACKAGE IS NOT BUILT YET"),
-              std::string::npos);
+    if (stop_message.empty()) {
+      EXPECT_EQ(solver.exit_status, 0) << solver.out << solver.err;
+      EXPECT_EQ(kolv::read_single_integer(project.config() / "KOLVMS.DAT"), 0);
+      EXPECT_EQ(TempProject::read(project.work() / "ERROR.TMP"), " Program is finished successfully\n");
+      return;
+    }
+    EXPECT_EQ(solver.exit_status, 1) << solver.out;
+    EXPECT_EQ(kolv::read_single_integer(project.config() / "KOLVMS.DAT"), 1);
+    EXPECT_NE(TempProject::read(project.work() / "MESSAGE.INP").find(stop_message), std::string::npos)
+        << TempProject::read(project.work() / "MESSAGE.INP");
 #else
-    (void)missing_package;
+    (void)stop_message;
 #endif
   }
   SolverInput solver_input() { return kolv::test::read_solver_input(project.work() / "KVQ7DT.DAT"); }

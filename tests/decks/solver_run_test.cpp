@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../solver/result_files.hpp"
 #include "kolv/status_files.hpp"
 #include "run_program.hpp"
 #include "solver_inputs.hpp"
@@ -33,7 +34,7 @@ const char* const block_input =
     "    6     0     0     2     0     0\n"
     "    1     0     2     0     1\n"
     "  1.000000047E-03    10     0\n"
-    "    1     2\n"
+    "    1     3\n"
     "    0  0.000000000E+00  0.000000000E+00     0     0\n"
     "      0      0      0      1      1\n"
     "      2\n"
@@ -74,20 +75,28 @@ struct SolverProgram : ::testing::Test {
   TempProject project;
 };
 
-TEST_F(SolverProgram, PreparedModelIsReadAndStopsUntilTheContinuumPackageIsBuilt) {
+TEST_F(SolverProgram, PreparedModelRunsItsStepsAndWritesTheResultsOfItsPrintStep) {
   const auto r = run();
-  EXPECT_EQ(r.exit_status, 1) << r.err;
+  EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
   // Equation numbers 1 and 2 at the bottom, 3 to 7 at the top: element 2 spans 1 to 7.
   EXPECT_NE(r.out.find("\n RELEM:        \n MBAND        =            7\n"), std::string::npos);
   EXPECT_EQ(std::filesystem::file_size(project.work() / "T9.TMP"), 2 * 356U);
-  EXPECT_EQ(status(), 1);
+  EXPECT_EQ(status(), 0);
   EXPECT_NE(r.out.find(" K O L V - Q7 (7.05)  Program is running - - - \n"), std::string::npos);
   EXPECT_NE(r.out.find("Block of two quadrilaterals"), std::string::npos);
-  EXPECT_EQ(TempProject::read(project.work() / "MESSAGE.INP"),
-            " 2\n THE CONTINUUM ELEMENT PACKAGE IS NOT BUILT YET" + std::string(13, ' ') +
-                "\n ELEMENT 1 OF THE MODEL NEEDS IT" + std::string(28, ' ') + "\n");
-  // No load step has run: nothing reached the result files.
-  EXPECT_EQ(std::filesystem::file_size(project.project() / "DISPLT.DAT"), 0U);
+  EXPECT_FALSE(std::filesystem::exists(project.work() / "MESSAGE.INP"));
+  // Print step 2 of three: the stresses of both elements at their four points and the
+  // displacements of the six nodes.
+  const auto stresses = kolv::test::read_stress_file(project.project() / "CONTSS.DAT");
+  ASSERT_EQ(stresses.size(), 1U);
+  EXPECT_EQ(stresses[0].step, 2.0);
+  ASSERT_EQ(stresses[0].elements.size(), 2U);
+  EXPECT_EQ(stresses[0].elements[1].points.size(), 4U);
+  EXPECT_EQ(kolv::test::read_stress_file(project.project() / "CONTSSN.DAT").size(), 1U);
+  const auto displacements = kolv::test::read_displacement_file(project.project() / "DISPLT.DAT");
+  ASSERT_EQ(displacements.size(), 1U);
+  EXPECT_EQ(displacements[0].nodes.size(), 6U);
+  EXPECT_LT(displacements[0].nodes[4][1], 0.0);  // the loaded nodes move down
 }
 
 // Nodal loads on three nodes without elements: every free degree of freedom lacks stiffness, so its

@@ -25,13 +25,19 @@ std::vector<std::string> padded(const std::vector<std::string>& records, std::si
   return result;
 }
 
+// The example with its history element 1 and history node 6 listed.
 struct XYPlotChain : PreprocessorToSolver {
   std::vector<std::string> file(const char* name) { return lines_of(TempProject::read(project.work() / name)); }
+  void use_example_with_histories() {
+    use_example();
+    const std::filesystem::path data = project.project() / "model.dat";
+    TempProject::write(data, TempProject::with_example_histories(TempProject::read(data)));
+  }
 };
 
 // The example's history element 1 and history node 6, each in a short form of the post file.
 TEST_F(XYPlotChain, XYPlotInputEndsWithTheDefinitionsOfThePostFile) {
-  use_example();
+  use_example_with_histories();
   TempProject::write(project.project() / "model.pos",
                      "* no plot requests\n0\n* element 1 over time\n5\n1\n2\n2\n3\n1.0 1.0 1.0\n"
                      "Stresses of element 1\nTime\nStress\n* nodes over time, one curve pair\n8\n1\n6\n2 3\n1.0 2.0\n"
@@ -43,9 +49,10 @@ TEST_F(XYPlotChain, XYPlotInputEndsWithTheDefinitionsOfThePostFile) {
       "    1 ", "    1     0  0.00000E+00  0.10000E+31  0.00000E+00 ", "    6 ", "    1 ", "    2     3 ",
       " 0.10000E+01  0.20000E+01  0.10000E+01  0.10000E+01     0  0.00000E+00 ", "Node 6", "Time", "Displacement",
       "    0 "};
-  // Rule order 2, the model's counts, steps and lists, then chapter 12 in 126 columns.
+  // Rule order 2, the model's counts, steps and lists (print steps 1 and 2), then chapter 12 in 126
+  // columns.
   std::vector<std::string> expected = {"    2     1     4 ", "    2     6     0     0     0     2 ", "    2     1 ",
-                                       "    1 ", "      1 ", "    1 ", "      6 ", "    0 "};
+                                       "    1 ", "      1 ", "    1 ", "      6 ", "    2 ", "      1      2 "};
   for (const std::string& record : padded(chapter_12, 126)) expected.push_back(record);
   EXPECT_EQ(file("PLTXYI.DAT"), expected);
   EXPECT_EQ(file("PLOTI.DAT"), std::vector<std::string>{"   -1     0     1     1    -1     0     1     1 "});
@@ -53,7 +60,7 @@ TEST_F(XYPlotChain, XYPlotInputEndsWithTheDefinitionsOfThePostFile) {
 
 // The example asks for no X-Y plot: its histories are plotted from the default post file.
 TEST_F(XYPlotChain, XYPlotInputEndsWithTheDefinitionsOfTheDefaultPostFile) {
-  use_example();
+  use_example_with_histories();
   prepare();
   const auto deck = file("MESSAGE.TMP");
   const auto xy = file("PLTXYI.DAT");
@@ -80,7 +87,7 @@ TEST_F(XYPlotChain, XYPlotInputEndsWithTheDefinitionsOfTheDefaultPostFile) {
 // Plot requests pass the reader and the preprocessor: a mesh plot and the tail in "..\Plot2d.dat",
 // the X-Y plots of the default post file in "PLTXYI.DAT".
 TEST_F(XYPlotChain, PlotRequestsPassTheReaderAndThePreprocessor) {
-  use_example();
+  use_example_with_histories();
   TempProject::write(project.project() / "model.pos", "1\nMesh\n1\n0\n0\n0\n0\n");
   const auto reader = kolv::test::run_program(KOLV_READER_EXE, project.work(), project.kolv_root());
   ASSERT_EQ(reader.exit_status, 0) << reader.err;

@@ -1,13 +1,15 @@
 // Fuzzes the solver KolvQ7 in process on its input file "KVQ7DT.DAT": the control data with its
-// mixed value lists, the node input, the element and material input, the work arrays they size and
-// the load-step loop. Every run must end as a normal end or an error stop with its status and
-// message, and never ask for more memory than its limit.
+// mixed value lists, the node input, the element and material input, the work arrays they size, the
+// load-step loop and the continuum element package with its stress output. Every run must end as a
+// normal end or an error stop with its status and message, and never ask for more memory than its
+// limit.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "fuzz_support.hpp"
+#include "solver/continuum_package.hpp"
 #include "solver/solver.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::RunConsole run;
   Solver s(run.console);
   s.files = &store;
+  register_continuum_package(s.packages);
   s.memory_limit_bytes = std::int64_t{1} << 24;
   const int exit_status = run_solver_program(s, run.err);
   fuzz::check_end(store, "KOLVMS.DAT", exit_status);

@@ -56,6 +56,11 @@ void check_continuum_record(Model& m, int e, const ContinuumRecord& r) {
   if (r.NGP < 1 || r.NGP > largest_rule) {
     element_error(s, e, "NGP " + std::to_string(r.NGP) + " IS NOT IN 1 TO " + std::to_string(largest_rule));
   }
+  // A continuum triangle integrates over its four-point rule, which needs two points per direction
+  // (one point would take the rule's negative centre weight alone).
+  if (!quadrilateral && r.JCODE >= 0.0F && r.NGP != 2) {
+    element_error(s, e, "A TRIANGLE TAKES NGP 2, NOT " + std::to_string(r.NGP));
+  }
   const int points = r.IPT == 0 ? r.NGP : r.IPT;
   if ((points != 1 && points != r.NGP) || points > largest_point_grid) {
     element_error(s, e, "IPT " + std::to_string(r.IPT) + " IS NOT 1 OR NGP " + std::to_string(r.NGP) + " (AT MOST " +

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "solver/solver.hpp"
+#include "solver/stress_output.hpp"
 
 namespace kolv {
 
@@ -28,15 +29,28 @@ void check_files_in_step(Solver& s, int kind, int element, int IFLAG, int IU9, i
 
 }  // namespace
 
-const ElementPackage* ElementPackages::of_kind(int kind) const {
-  const ElementPackage* package = nullptr;
+namespace {
+
+// The registered callable of element kind 1, 2 or 3 (or the kind negated) among three; null for
+// any other kind or one that is not registered.
+template <class Callable>
+const Callable* registered(int kind, const Callable& continuum, const Callable& beam, const Callable& truss) {
+  const Callable* callable = nullptr;
   switch (kind < 0 ? -kind : kind) {
-    case 1: package = &CELPC; break;
-    case 2: package = &BELPC; break;
-    case 3: package = &TELPC; break;
+    case 1: callable = &continuum; break;
+    case 2: callable = &beam; break;
+    case 3: callable = &truss; break;
     default: return nullptr;
   }
-  return *package ? package : nullptr;
+  return *callable ? callable : nullptr;
+}
+
+}  // namespace
+
+const ElementPackage* ElementPackages::of_kind(int kind) const { return registered(kind, CELPC, BELPC, TELPC); }
+
+const StressBlock* ElementPackages::block_of_kind(int kind) const {
+  return registered(kind, continuum_block, beam_block, truss_block);
 }
 
 const char* package_name(int kind) {
@@ -125,9 +139,7 @@ void ELPAC(Solver& s, int NEQ, int MBAND, int NUMEL, int IFLAG, int& IU10, int& 
   // print step and an output step.
   if (IFLAG == 1 && v.ITER <= 1) {
     const SUBINC& u = s.SUBINC;
-    if (next_print_step(u.IPRT, u.NPRT, s.loop.ISPOS, v.KSTEP - 1) && v.KOUT == 0 && s.packages.SPRINT) {
-      s.packages.SPRINT(s, StressOutputCall{ITYPE, NUMEL, NAC, NDAC, ISTAGE, X, Y});
-    }
+    if (next_print_step(u.IPRT, u.NPRT, s.loop.ISPOS, v.KSTEP - 1)) SPRINT(s, ITYPE, NUMEL, NAC, NDAC, ISTAGE, X, Y);
     // The stress histories (NHS > 0) come with the history output; a model that asks for them stops
     // before its first step until then.
   }

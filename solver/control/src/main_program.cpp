@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "kolv/beep.hpp"
@@ -34,9 +35,23 @@ void read_setting(Solver& s, std::string_view name, std::initializer_list<ValueT
 
 namespace {
 
-// Raw record length of the state files: the largest state, a beam's of 4097 words. The element
-// record files take the longest element record, a truss's.
-constexpr std::size_t state_record_bytes = 4097 * 4;
+// Raw record length of the state files until the model's element counts are known: the largest
+// state, a beam's of 4097 words. The element record files take the longest element record, a
+// truss's.
+constexpr std::size_t largest_state_bytes = 4097 * 4;
+
+// The state files anew, with records of the largest state among the element kinds of the model:
+// every element pass writes and reads one record per element, so a model without beams does not
+// carry a beam's record length.
+void size_state_files(Solver& s) {
+  std::size_t length = 4;
+  const std::pair<int, int> counts[] = {{1, s.SIZES.NCONT}, {2, s.SIZES.NBEAM}, {3, s.SIZES.NTRUSS}};
+  for (const auto& [kind, count] : counts) {
+    if (count > 0) length = std::max(length, state_record_bytes(kind));
+  }
+  s.T10.open(s.files, map_file_name("T10.TMP"), length, true);
+  s.T11.open(s.files, map_file_name("T11.TMP"), length, true);
+}
 
 void read_debug_switches(Solver& s) {
   DebugSwitches& d = s.debug;
@@ -213,8 +228,8 @@ void start_up(Solver& s) {
   s.stamp = ClockStamp{now.hour, now.minute, now.second};
 
   s.T9.open(s.files, map_file_name("T9.TMP"), element_record_bytes, true);
-  s.T10.open(s.files, map_file_name("T10.TMP"), state_record_bytes, true);
-  s.T11.open(s.files, map_file_name("T11.TMP"), state_record_bytes, true);
+  s.T10.open(s.files, map_file_name("T10.TMP"), largest_state_bytes, true);
+  s.T11.open(s.files, map_file_name("T11.TMP"), largest_state_bytes, true);
   s.T15.open(s.files, map_file_name("T15.TMP"), element_record_bytes, true);
   s.KVQ7DT.open(s.files, map_file_name("KVQ7DT.DAT"));
   for (Solver::ResultFile& r : s.results) r.file.open(s.files, map_file_name(r.name));
@@ -307,9 +322,18 @@ void refuse_what_is_not_built(Solver& s) {
     error_stop(s, {" THE " + std::string(package_name(kind)) + " ELEMENT PACKAGE IS NOT BUILT YET",
                    " ELEMENT " + std::to_string(e + 1) + " OF THE MODEL NEEDS IT"});
   }
-  // Stress output that the print steps would ask for, of states that the packages produce.
-  if (!kinds.empty() && !s.packages.SPRINT && s.SUBINC.NPRT > 0 && s.CONTROL.NOUTI > 0) {
-    error_stop(s, {" THE STRESS OUTPUT IS NOT BUILT YET", " THE MODEL HAS PRINT STEPS"});
+  // The stress output of the print steps writes a block per element through its kind's writer.
+  if (s.SUBINC.NPRT > 0 && s.CONTROL.NOUTI > 0) {
+    for (std::size_t e = 0; e < kinds.size(); ++e) {
+      const int kind = kinds[e] < 0 ? -kinds[e] : kinds[e];
+      if (kind < 1 || kind > 3 || s.packages.block_of_kind(kind) != nullptr) continue;
+      error_stop(s, {" THE STRESS OUTPUT OF " + std::string(package_name(kind)) + " ELEMENTS IS NOT BUILT YET",
+                     " ELEMENT " + std::to_string(e + 1) + " OF THE MODEL NEEDS IT FOR ITS PRINT STEPS"});
+    }
+  }
+  if (s.EDGELD.NUMEST > 0) {
+    error_stop(s, {" EDGE LOADS ARE NOT BUILT YET",
+                   " THE MODEL HAS " + std::to_string(s.EDGELD.NUMEST) + " EDGE-LOAD ROWS"});
   }
   if (s.SUBINC.NHS > 0 || s.SUBINC.NHD > 0) {
     error_stop(s, {" THE HISTORY OUTPUT IS NOT BUILT YET", " THE MODEL HAS HISTORY ELEMENTS OR HISTORY NODES"});
@@ -355,6 +379,7 @@ void KOLVQ7(Solver& s) {
   int JMAX = 0;
   DREAD(s, JRENUM, IHTAB, NHTAB, JMAX);
   timing_line(s, " A CALL DREAD IN KOLVQ7: ELTIME = ");
+  size_state_files(s);
 
   allocate_model_arrays(s, model_counts(s, JRENUM, IHTAB, NHTAB, JMAX));
   RNODE(s, s.ID(), s.X(), s.Y(), s.SIZES.NUMNP, s.SIZES.NEQ);

@@ -628,6 +628,12 @@ INSTANTIATE_TEST_SUITE_P(
                 " ELEMENT 1: MATERIAL 0 IS NOT IN 1 TO 50"},
         Refused{"IntegrationOrderFive", [](Model& m) { element(m, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 1, 5); },
                 " ELEMENT 1: NGP 5 IS NOT IN 1 TO 4"},
+        // A triangle's rule holds four points: one point per direction would take its negative
+        // centre weight alone, more would run past the rule.
+        Refused{"TriangleOfOnePoint", [](Model& m) { element(m, {1, 2, 3, 0, 0, 0, 0, 0}, 1, 1, 1); },
+                " ELEMENT 1: A TRIANGLE TAKES NGP 2, NOT 1"},
+        Refused{"TriangleOfThreePoints", [](Model& m) { element(m, {1, 2, 3, 0, 0, 0, 0, 0}, 1, 1, 3); },
+                " ELEMENT 1: A TRIANGLE TAKES NGP 2, NOT 3"},
         Refused{"StressPointsNeitherOneNorTheOrder", [](Model& m) { element(m, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 3, 2); },
                 " ELEMENT 1: IPT 3 IS NOT 1 OR NGP 2 (AT MOST 3)"},
         Refused{"EdgeLoadRowBeyondTheRows",

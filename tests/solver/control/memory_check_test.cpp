@@ -199,7 +199,6 @@ TEST_F(MemoryCheck, RunWithTheProbeSwitchedOn) {
   s.memory_probe.status = [small] { return kolv::MemoryStatusResult{small, 0}; };
   s.memory_probe.trial = kolv::trial_allocation;
   s.packages = kolv::solver_test::spring_packages();
-  s.packages.SPRINT = [](kolv::Solver&, const kolv::StressOutputCall&) {};
   s.ERROR_TMP.close();
   write_input(kolv::solver_test::spring_chain().text());
   std::ostringstream err;

@@ -61,9 +61,11 @@ class SpringRun : public kolv::solver_test::SolverTest {
  protected:
   SpringRun() {
     s.packages = kolv::solver_test::spring_packages();
-    s.packages.SPRINT = [this](Solver& solver, const kolv::StressOutputCall& call) {
-      printed.push_back(solver.STEPVAR.KSTEP - 1);
-      EXPECT_EQ(call.NUMEL, 3);
+    // The stress output of a print step hands every spring to the truss block.
+    s.packages.truss_block = [this](Solver& solver, const kolv::StressBlockCall& call) {
+      EXPECT_EQ(call.step, solver.STEPVAR.KSTEP - 1);
+      if (call.element == 1) printed.push_back(call.step);
+      ++blocks;
     };
   }
   int run(const InputDeck& deck) {
@@ -91,6 +93,7 @@ class SpringRun : public kolv::solver_test::SolverTest {
     return r;
   }
   std::vector<int> printed;
+  int blocks = 0;  // elements handed to the truss block
   std::vector<Pass> passes;
   std::ostringstream err;
 };
@@ -101,6 +104,7 @@ TEST_F(SpringRun, ChainRunsAllItsStepsUnderTheRampedLoadAndPrintsTheListedSteps)
   EXPECT_EQ(displacement_file(), chain_displacements());
   // The stress output of print step n follows the first pass of step n+1.
   EXPECT_EQ(printed, (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(blocks, 9);
   // P/k by hand at step 5: 50/1000, then 50/500 and 50/250 more.
   const std::span<const float> TU = s.TU();
   EXPECT_NEAR(TU[0], 0.05, 1e-7);
@@ -373,8 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StoppedRun{"TrussPackageNotBuilt", [](Solver& s, InputDeck&) { s.packages = {}; },
                    {" THE TRUSS ELEMENT PACKAGE IS NOT BUILT YET", " ELEMENT 1 OF THE MODEL NEEDS IT"}},
-        StoppedRun{"StressOutputNotBuilt", [](Solver& s, InputDeck&) { s.packages.SPRINT = nullptr; },
-                   {" THE STRESS OUTPUT IS NOT BUILT YET", " THE MODEL HAS PRINT STEPS"}},
+        StoppedRun{"StressOutputNotBuilt", [](Solver& s, InputDeck&) { s.packages.truss_block = nullptr; },
+                   {" THE STRESS OUTPUT OF TRUSS ELEMENTS IS NOT BUILT YET",
+                    " ELEMENT 1 OF THE MODEL NEEDS IT FOR ITS PRINT STEPS"}},
         StoppedRun{"HistoryOutputNotBuilt",
                    [](Solver&, InputDeck& d) {
                      d.read12 = "      0      0      1      1      3";

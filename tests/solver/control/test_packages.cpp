@@ -139,6 +139,7 @@ InputDeck spring_chain() {
 ElementPackages spring_packages() {
   ElementPackages p;
   p.TELPC = spring_package;
+  p.truss_block = [](Solver&, const StressBlockCall&) {};
   return p;
 }
 

@@ -30,7 +30,8 @@ ElementPackage spring_with_tangent(double tangent_factor);
 // model never converges under a relative tolerance (its displacements stay 0).
 void inert_truss_package(Solver& s, const ElementCall& call);
 
-// The packages of a model of springs (kind 3 only).
+// The packages of a model of springs (kind 3 only), with a stress-output block that writes
+// nothing.
 ElementPackages spring_packages();
 
 // A chain of three springs along x on four nodes, node 1 held, nodes 2 to 4 free in x only

@@ -1,9 +1,10 @@
 #pragma once
 // The seam between the element pass and the element packages. The solver's control library knows
 // no package: the program registers, in the Solver's table ElementPackages, one callable per element
-// kind (continuum and joint elements, beams, trusses) and the stress output, and the element pass
-// calls them through it. A kind whose package is not registered stops a model that has such an
-// element before its first load step, with a message naming the package.
+// kind (continuum and joint elements, beams, trusses) and, with it, the kind's block writer of the
+// stress output; the element pass and the stress output call them through it. A kind whose package
+// is not registered stops a model that has such an element before its first load step, with a
+// message naming the package.
 //
 // The contract of a package call (one element, one pass):
 // - It reads exactly the element's next fixed record from the channel IU9 ("T9.TMP", records in
@@ -23,6 +24,7 @@
 // - It stops the run only through the solver's error stop (error_stop), and it may throw BandError
 //   from ASMBL, which ends the run through the error stop with its message.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -58,35 +60,54 @@ struct ElementCall {
   std::span<const float> Y{};
 };
 
-// What the pass hands to the stress output. It is called after the first pass of a load step, in
-// an output step only (KOUT 0), when the step before is the next entry of the print-step list; it
-// writes the results of step KSTEP-1 from "T9.TMP" and the states just written to IU11 (both from
-// their start; it leaves their positions wherever it ends).
-struct StressOutputCall {
-  std::span<const std::int32_t> ITYPE{};  // element kinds, negative for a dummy element
-  int NUMEL = 0;
-  std::span<const std::int32_t> NAC{};  // activation step per element
-  std::span<const std::int32_t> NDAC{};  // removal step per element
-  int ISTAGE = 0;  // nonzero when staging is on
-  std::span<const float> X{};
+// The stress output (SPRINT, stress_output.hpp) writes the results of a print step: the headings
+// of the result files by the model's counts, then, element by element in element order, it reads
+// the element's fixed record from "T9.TMP" into the ELREC buffer of its kind and its state record
+// from the new-state channel IU11 (both from their start), decides whether the element is inactive
+// and hands it to the block writer of its kind, which writes the element's block. A block writer is
+// registered with its package: a model with print steps and an element kind whose block writer is
+// missing stops before its first load step.
+//
+// The contract of a block writer call (one element of its kind):
+// - The fixed record is in the ELREC buffer of the kind (continuum, beam or truss); the state
+//   record is in state, state_record_bytes(kind) bytes, as the package wrote it in the first pass of
+//   the step after the printed one. It reads no file itself.
+// - It writes the element's block to the result files of its kind through Solver::result_unit:
+//   continuum and joint elements "..\CONTSS.DAT" (channel 4) and "..\CONTSSN.DAT" (40); beams
+//   "..\BEAMSF.DAT" (1), "..\T6.DAT" (6), "..\BEAMSS.DAT" (2), "..\RBARSS.DAT" (3); trusses
+//   "..\TRUSS.DAT" (12) and "..\T66.DAT" (66). The headings are written by the frame.
+// - An inactive element (a dummy, or with staging on outside NAC <= step < NDAC) still gets a block
+//   of the same number of lines, as its kind's layout says.
+struct StressBlockCall {
+  int element = 0;     // position in the element list, 1 to NUMEL: the number printed
+  int step = 0;        // the step printed, KSTEP-1
+  bool dummy = false;  // ITYPE below 1: the record's number is negative and only that word is significant
+  bool inactive = false;
+  std::span<const std::byte> state{};  // the element's state record
+  std::span<const float> X{};          // current node coordinates
   std::span<const float> Y{};
 };
 
 using ElementPackage = std::function<void(Solver&, const ElementCall&)>;
-using StressOutput = std::function<void(Solver&, const StressOutputCall&)>;
+using StressBlock = std::function<void(Solver&, const StressBlockCall&)>;
 
-// The packages of a run. The stress output must be registered with the packages that produce
-// states: a model with elements and print steps in output steps stops before its first load step
-// when it is missing.
+// The length of the state record of an element kind (1 continuum and joint, 2 beam, 3 truss; a
+// dummy's kind negated too): 936, 16388 and 200 bytes; 0 for any other kind.
+std::size_t state_record_bytes(int kind);
+
+// The packages of a run and the stress-output block writers of their kinds.
 struct ElementPackages {
   ElementPackage CELPC;  // kind 1: continuum and joint elements
   ElementPackage BELPC;  // kind 2: beams and shell strips
   ElementPackage TELPC;  // kind 3: trusses
-  StressOutput SPRINT;
+  StressBlock continuum_block;
+  StressBlock beam_block;
+  StressBlock truss_block;
 
-  // The package of element kind 1, 2 or 3 (a dummy element's kind negated, too); null for any
-  // other kind or a package that is not registered.
+  // The package, and the block writer, of element kind 1, 2 or 3 (a dummy element's kind negated,
+  // too); null for any other kind or one that is not registered.
   const ElementPackage* of_kind(int kind) const;
+  const StressBlock* block_of_kind(int kind) const;
 };
 
 // The name of the package of a kind, for messages: "CONTINUUM", "BEAM", "TRUSS".

@@ -1,0 +1,42 @@
+#pragma once
+// One run of a program of the chain as a child process for the benchmarks: in its working folder,
+// with its installation root, its standard output read through a pipe line by line, each line
+// stamped with the time it arrived; the exit status, the time and the peak resident memory.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kolv::bench {
+
+struct Line {
+  double seconds;  // since the program was started
+  std::string text;
+};
+
+struct Run {
+  int exit_status = -1;
+  double seconds = 0.0;
+  long long peak_kilobytes = 0;  // largest resident set of the process
+  std::vector<Line> lines;       // standard output, line by line as it came
+};
+
+// Runs the program in the working folder with KOLV_ROOT set; standard error goes to
+// "bench_stderr.txt" in the working folder.
+Run run_program(const std::filesystem::path& program, const std::filesystem::path& work,
+                const std::filesystem::path& kolv_root);
+
+// The time of the first line (from the line `from` on) that begins with the text.
+std::optional<std::size_t> find_line(const Run& run, const std::string& prefix, std::size_t from = 0);
+
+void write_file(const std::filesystem::path& path, const std::string& text);
+
+// The unit file "UNIT.DAT" that the preprocessor reads in every run (KN, m, sec), in the
+// configuration folder.
+void write_unit_file(const std::filesystem::path& config);
+
+// The parts of a comma-separated list.
+std::vector<std::string> split_list(const std::string& list);
+
+}  // namespace kolv::bench

@@ -1,0 +1,212 @@
+// CELPC, EXSTATCO and EXINVER: the continuum element package.
+
+#include "solver/continuum_package.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "kolv/format.hpp"
+#include "solver/continuum_kernel.hpp"
+#include "solver/continuum_state.hpp"
+#include "solver/material_point.hpp"
+#include "solver/solver.hpp"
+
+namespace kolv {
+
+namespace {
+
+bool finite(double v) { return std::isfinite(v); }
+
+[[noreturn]] void singular_modes(Solver& s, int NEL) {
+  static const Format message("('0*** Error',' Singular Incompatible Modes for Element (',I5,')')");
+  error_stop(s, format_records(message, std::initializer_list<FormatItem>{NEL}));
+}
+
+[[noreturn]] void state_missing(Solver& s, int element) {
+  error_stop(s, {" THE STATE RECORD OF ELEMENT " + std::to_string(element), " IS MISSING IN THE STATE FILE"});
+}
+
+// The state of an element in the first pass: zero, with its number and, at its integration points
+// and its four corner points, the tension limit of its material.
+CSTATE created_state(const Solver& s, const ContinuumRecord& r) {
+  CSTATE state;
+  state.NEL = r.NEL;
+  const float t = s.MATTAB.CMAT[r.IMAT][9];
+  for (int i = 1; i <= r.IPT; ++i) {
+    for (int j = 1; j <= r.IPT; ++j) state.point(i, j)[point_word::TLIM] = t;
+  }
+  for (int k = 1; k <= 4; ++k) state.corner(k)[point_word::TLIM] = t;
+  return state;
+}
+
+// The increments of the four incompatible modes that leave the mode forces in balance under the
+// stiffness of the last formation.
+void recover_modes(Solver& s, const CSTATE& state, ElementIncrements& U, int NEL) {
+  std::array<float, 4> q{};
+  std::array<float, 16> A{};
+  for (int r = 1; r <= 4; ++r) {
+    float sum = 0.0F;
+    for (int c = 1; c <= 8; ++c) sum = sum + state.crow(r, c) * U[static_cast<std::size_t>(c - 1)];
+    q[static_cast<std::size_t>(r - 1)] = -sum;
+    for (int c = 1; c <= 4; ++c) A[static_cast<std::size_t>(4 * (c - 1) + (r - 1))] = state.crow(r, 8 + c);
+  }
+  if (!EXINVER(A, q, 4)) singular_modes(s, NEL);
+  for (std::size_t r = 0; r < 4; ++r) U[8 + r] = q[r];
+}
+
+}  // namespace
+
+bool EXSTATCO(ColumnMatrix<16, 16>& S, int N, int NC) {
+  for (int m = N; m >= N - NC + 1; --m) {
+    const double pivot = S(m, m);
+    if (!finite(pivot)) return false;
+    if (pivot == 0.0) {
+      for (int j = 1; j < m; ++j) {
+        if (S(j, m) != 0.0 || S(m, j) != 0.0) return false;
+      }
+      continue;
+    }
+    for (int j = 1; j < m; ++j) {
+      for (int k = 1; k < m; ++k) S(j, k) = S(j, k) - S(j, m) * S(m, k) / S(m, m);
+    }
+  }
+  for (int j = 1; j <= N - NC; ++j) {
+    for (int k = 1; k <= N - NC; ++k) {
+      if (!finite(S(j, k))) return false;
+    }
+  }
+  return true;
+}
+
+bool EXINVER(std::span<float> A, std::span<float> B, int N) {
+  const auto n = static_cast<std::size_t>(N);
+  if (A.size() < n * n || B.size() < n) throw std::out_of_range("EXINVER: arrays shorter than N");
+  const auto a = [&](std::size_t r, std::size_t c) -> float& { return A[c * n + r]; };
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    if (a(i, i) == 0.0F) {
+      for (std::size_t r = i + 1; r < n; ++r) {
+        if (a(r, i) != 0.0F) return false;
+      }
+      continue;
+    }
+    for (std::size_t r = i + 1; r < n; ++r) {
+      const float f = a(r, i) / a(i, i);
+      for (std::size_t c = i + 1; c < n; ++c) a(r, c) = a(r, c) - f * a(i, c);
+      B[r] = B[r] - f * B[i];
+    }
+  }
+  for (std::size_t r = n; r-- > 0;) {
+    float x = B[r];
+    for (std::size_t c = r + 1; c < n; ++c) x = x - a(r, c) * B[c];
+    if (a(r, r) == 0.0F) {
+      if (x != 0.0F) return false;
+      B[r] = 0.0F;
+    } else {
+      B[r] = x / a(r, r);
+    }
+    if (!std::isfinite(B[r])) return false;
+  }
+  return true;
+}
+
+void CELPC(Solver& s, const ElementCall& call) {
+  ContinuumRecord& r = s.ELREC.continuum;
+  const STEPVAR& v = s.STEPVAR;
+  if (!read_element_record(s.scratch_unit(call.IU9), r)) {
+    error_stop(s, {" THE RECORD OF ELEMENT " + std::to_string(call.element), " IS MISSING IN T9.TMP"});
+  }
+  RecordFile& old_states = s.scratch_unit(call.IU10);
+  RecordFile& new_states = s.scratch_unit(call.IU11);
+
+  CSTATE state;
+  if (r.NEL < 1) {
+    // A dummy element: its state passes through (a cleared state in the first pass).
+    if (call.IFLAG != 0 && !read_state_record(old_states, state)) state_missing(s, call.element);
+    if (call.IFLAG == 0) state.NEL = r.NEL;
+    write_state_record(new_states, state);
+    return;
+  }
+  if (r.JCODE < 0.0F) {
+    error_stop(s, {" JOINT ELEMENTS ARE NOT BUILT YET",
+                   " ELEMENT " + std::to_string(call.element) + " OF THE MODEL IS A JOINT ELEMENT"});
+  }
+  const bool quadrilateral = r.NODES[3] != 0;
+  const int NINC = quadrilateral && s.SUBINC.INCOMP != 0 && r.NNODE < 5 ? 2 : 0;
+  const int NEDOF = 2 * r.NNODE;
+
+  if (call.IFLAG != 0) {
+    if (!read_state_record(old_states, state)) state_missing(s, call.element);
+  } else {
+    state = created_state(s, r);
+  }
+
+  const int IACT = call.IACT;
+  const int NREMIT = s.CONTROL.NREMIT;
+  const bool removal_continues = IACT == 1 && v.ITER >= 2 && NREMIT >= 2;
+  if ((IACT == 1 && v.ITER >= 2 && NREMIT < 2) || IACT == 3) {
+    write_state_record(new_states, state);
+    return;
+  }
+
+  ColumnMatrix<16, 16> S;
+  ElementVector F{};
+  if (!removal_continues) {
+    ElementIncrements U{};
+    if (!(IACT == 2 && v.ITER == 1)) {
+      for (int k = 1; k <= NEDOF; ++k) {
+        const int e = r.LM[static_cast<std::size_t>(k - 1)];
+        if (e > 0) U[static_cast<std::size_t>(k - 1)] = call.DU[static_cast<std::size_t>(e - 1)];
+      }
+      if (call.IFLAG != 0 && NINC != 0) recover_modes(s, state, U, r.NEL);
+    }
+
+    PackedStiffness P{};
+    CELEM(s, state, U, P, F, call.NKOARG, NINC);
+    for (int k = 0; k < NEDOF; ++k) F[static_cast<std::size_t>(k)] = -F[static_cast<std::size_t>(k)];
+
+    const int n = NEDOF + 2 * NINC;
+    std::size_t next = 0;
+    for (int j = 1; j <= n; ++j) {
+      for (int i = j; i <= n; ++i) {
+        S(i, j) = P[next];
+        S(j, i) = P[next];
+        ++next;
+      }
+    }
+    if (v.KFORM == 0 && NINC != 0) {
+      for (int rr = 1; rr <= 4; ++rr) {
+        for (int c = 1; c <= 12; ++c) state.crow(rr, c) = static_cast<float>(S(8 + rr, c));
+      }
+      if (!EXSTATCO(S, 12, 4)) singular_modes(s, r.NEL);
+    }
+  }
+
+  int MODE = v.KFORM == 0 ? 1 : 3;
+  if (IACT == 1) {
+    if (NREMIT < 2) {
+      write_state_record(new_states, state);
+      return;
+    }
+    // Gradual removal: the forces of the first iteration fall linearly to zero at the last of the
+    // NREMIT iterations; the stiffness is not assembled.
+    if (v.ITER == 1) {
+      for (std::size_t k = 0; k < 16; ++k) state.FREM[k] = static_cast<float>(F[k]);
+    }
+    for (std::size_t k = 0; k < 16; ++k) {
+      F[k] = static_cast<double>(state.FREM[k]) * static_cast<double>(NREMIT - v.ITER) / static_cast<double>(NREMIT);
+    }
+    MODE = 3;
+  }
+  const std::span<const int> LM(r.LM.data(), static_cast<std::size_t>(NEDOF));
+  ASMBL(call.band, S.v, F, LM, MODE, NEDOF, 16);
+  write_state_record(new_states, state);
+}
+
+void register_continuum_package(ElementPackages& packages) {
+  packages.CELPC = CELPC;
+  packages.continuum_block = continuum_block;
+}
+
+}  // namespace kolv

@@ -1,0 +1,32 @@
+#pragma once
+// The stress output of a print step (SPRINT): the headings of the element result files by the
+// model's counts, then one block per element, written by the block writer of the element's kind
+// (element_packages.hpp). Also the plotting coordinates of beam points and truss ends.
+
+#include <cstdint>
+#include <span>
+
+namespace kolv {
+
+struct Solver;
+
+// Writes the results of step KSTEP-1 from "T9.TMP" and the states on the new-state channel IU11,
+// both read from their start; nothing while KOUT is not 0. ITYPE holds the element kinds (negative
+// for a dummy element), NAC and NDAC the activation and removal steps, ISTAGE nonzero when staging
+// is on, X and Y the current node coordinates.
+void SPRINT(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL, std::span<const std::int32_t> NAC,
+            std::span<const std::int32_t> NDAC, int ISTAGE, std::span<const float> X, std::span<const float> Y);
+
+// The point at distance S from end I along an element and T across it, with the direction cosines
+// C and SN of the element and end I at (X0, Y0): X = S C - T SN + X0, Y = S SN + T C + Y0.
+void COORD(float S, float T, float C, float SN, float X0, float Y0, float& X, float& Y);
+// COORD, and the plot point (PX, PY): when either is 1e30 or more, the point at offset -1 across the
+// element, PX = S C + SN + X0, PY = S SN - C + Y0.
+void BCORD(float S, float T, float C, float SN, float X0, float Y0, float& X, float& Y, float& PX, float& PY);
+// The two ends of a truss (NODES: node I, node J) and their offset points, one length unit to the
+// right of the axis seen from I towards J. Ends that coincide have no direction: their offset
+// points are the ends themselves.
+void TRCORD(std::span<const float> X, std::span<const float> Y, const std::int32_t (&NODES)[2], float& XI, float& YI,
+            float& XIO, float& YIO, float& XJ, float& YJ, float& XJO, float& YJO);
+
+}  // namespace kolv
