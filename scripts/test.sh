@@ -13,9 +13,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== 1. solver tests, fixed-capacity build"
 cmake --preset fixed-capacity -DKOLV_WERROR=ON >/dev/null
-cmake --build --preset fixed-capacity -j "$jobs" --target solver_control_tests solver_continuum_tests KolvQ7
+cmake --build --preset fixed-capacity -j "$jobs" --target solver_control_tests solver_continuum_tests solver_structural_tests KolvQ7
 build/fixed-capacity/tests/solver_control_tests --gtest_brief=1
 build/fixed-capacity/tests/solver_continuum_tests --gtest_brief=1
+build/fixed-capacity/tests/solver_structural_tests --gtest_brief=1
 
 echo "== 2. fuzz smoke"
 probe="$(mktemp -d)"

@@ -4,6 +4,7 @@
 #include "kolv/console.hpp"
 #include "solver/continuum_package.hpp"
 #include "solver/solver.hpp"
+#include "solver/truss_package.hpp"
 
 int main() {
   kolv::Console console(std::cin, std::cout);
@@ -12,5 +13,6 @@ int main() {
   // element whose package is missing stops before its first load step with a message naming it.
   kolv::ElementPackages packages;
   kolv::register_continuum_package(packages);
+  kolv::register_truss_package(packages);
   return kolv::solver_main(console, std::cerr, packages);
 }

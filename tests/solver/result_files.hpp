@@ -1,8 +1,9 @@
 #pragma once
 // Test-only readers of the solver's result files: the continuum stress files "..\CONTSS.DAT" and
-// "..\CONTSSN.DAT" and the displacement file "..\DISPLT.DAT", step block by step block. Each reader
-// checks the layout it reads (headings, field columns) and throws std::runtime_error naming the
-// line where the file departs from it, so that a test that reads a file also checks its form.
+// "..\CONTSSN.DAT", the truss file "..\TRUSS.DAT" and the displacement file "..\DISPLT.DAT", step
+// block by step block. Each reader checks the layout it reads (headings, field columns) and throws
+// std::runtime_error naming the line where the file departs from it, so that a test that reads a
+// file also checks its form.
 
 #include <array>
 #include <cstddef>
@@ -34,6 +35,19 @@ struct StressElement {
 struct StressStep {
   double step = 0.0;
   std::vector<StressElement> elements;
+};
+
+// One truss record of "..\TRUSS.DAT": element, status, stress and strain (tension positive).
+struct TrussResult {
+  int number = 0;
+  int status = 0;
+  double stress = 0.0;
+  double strain = 0.0;
+};
+
+struct TrussStep {
+  int step = 0;
+  std::vector<TrussResult> elements;
 };
 
 struct DisplacementStep {
@@ -182,6 +196,47 @@ inline std::vector<DisplacementStep> read_displacement_file(const std::filesyste
       if (s.size() != 55) bad(path, n, "a node record has 55 columns");
       if (static_cast<std::size_t>(field(path, n, s, 2, 5)) != step.nodes.size() + 1) bad(path, n, "node out of order");
       step.nodes.push_back({field(path, n, s, 10, 15), field(path, n, s, 25, 15), field(path, n, s, 40, 15)});
+      ++n;
+    }
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+// "..\TRUSS.DAT": per print step the form feed, the heading with the step and the column heading,
+// then one record (I5,5X,I5,5X,E11.4,5X,E11.4) per truss.
+inline std::vector<TrussStep> read_truss_file(const std::filesystem::path& path) {
+  using namespace result_files_detail;
+  const std::vector<std::string> lines = file_lines(path);
+  std::vector<TrussStep> steps;
+  std::size_t n = 0;
+  while (n < lines.size()) {
+    expect(path, n++, lines, "\f");
+    expect(path, n++, lines, "");
+    expect(path, n++, lines, "");
+    const std::string title = " Stress/strain in truss element at load step = ";
+    if (n >= lines.size() || lines[n].size() != title.size() + 5 || lines[n].compare(0, title.size(), title) != 0) {
+      bad(path, n, "expected the step line");
+    }
+    TrussStep step;
+    step.step = static_cast<int>(field(path, n, lines[n], title.size(), 5));
+    ++n;
+    for (const char* heading : {"", "", "", "", " Element   Status        Sxx             Exx ",
+                                " Number    Number                            ", ""}) {
+      expect(path, n++, lines, heading);
+    }
+    while (n < lines.size() && lines[n] != "\f") {
+      const std::string& s = lines[n];
+      if (s.size() != 47) bad(path, n, "a truss record has 47 columns");
+      TrussResult r;
+      r.number = static_cast<int>(field(path, n, s, 0, 5));
+      blanks(path, n, s, 5, 5);
+      r.status = static_cast<int>(field(path, n, s, 10, 5));
+      blanks(path, n, s, 15, 5);
+      r.stress = exponent_field(path, n, s, 20);
+      blanks(path, n, s, 31, 5);
+      r.strain = exponent_field(path, n, s, 36);
+      step.elements.push_back(r);
       ++n;
     }
     steps.push_back(step);
