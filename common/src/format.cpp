@@ -241,6 +241,7 @@ class DigitBuffer {
  public:
   // Converts |value| with std::to_chars in the given form and precision.
   DigitBuffer(double magnitude, std::chars_format form, int precision) {
+    if (form == std::chars_format::scientific && whole_number(magnitude, precision)) return;
     auto res = std::to_chars(small_.data(), small_.data() + small_.size(), magnitude, form, precision);
     if (res.ec == std::errc()) {
       text_ = std::string_view(small_.data(), static_cast<std::size_t>(res.ptr - small_.data()));
@@ -254,7 +255,34 @@ class DigitBuffer {
   std::string_view text() const { return text_; }
 
  private:
-  std::array<char, 400> small_{};
+  // A whole number of at most precision + 1 digits needs no rounding: its digits are written as
+  // they stand, in the form std::to_chars gives ("d.ddde+XX"). False when it does not apply.
+  bool whole_number(double magnitude, int precision) {
+    constexpr double below = 1e15;  // whole numbers below it convert to 64-bit integers exactly
+    if (precision < 0 || precision > 14 || !(magnitude < below) || magnitude != std::floor(magnitude)) return false;
+    auto n = static_cast<std::uint64_t>(magnitude);
+    std::array<char, 16> reversed{};
+    std::size_t count = 0;
+    do {
+      reversed[count++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    if (count > static_cast<std::size_t>(precision) + 1) return false;
+    char* out = small_.data();
+    *out++ = reversed[count - 1];
+    if (precision > 0) *out++ = '.';
+    for (std::size_t k = count - 1; k > 0; --k) *out++ = reversed[k - 1];
+    for (std::size_t k = count - 1; k < static_cast<std::size_t>(precision); ++k) *out++ = '0';
+    const std::size_t exponent = count - 1;
+    *out++ = 'e';
+    *out++ = '+';
+    *out++ = static_cast<char>('0' + exponent / 10);
+    *out++ = static_cast<char>('0' + exponent % 10);
+    text_ = std::string_view(small_.data(), static_cast<std::size_t>(out - small_.data()));
+    return true;
+  }
+
+  std::array<char, 400> small_;  // only the converted part is read
   std::string large_;
   std::string_view text_;
 };

@@ -167,6 +167,32 @@ TEST(FormatRecords, ReadBackRealsCarryTheFloatExactly) {
   }
 }
 
+// Whole numbers with as many digits as the field shows are written as they stand; one more digit
+// is rounded (half to even in the binary value's exact decimal expansion).
+TEST(SingleEdits, WholeNumbersInExponentFields) {
+  const struct {
+    double value;
+    int width, decimals;
+    const char* text;
+  } cases[] = {
+      {0.0, 16, 9, " 0.000000000E+00"},        {-0.0, 16, 9, " 0.000000000E+00"},
+      {1.0, 16, 9, " 0.100000000E+01"},        {-125.0, 16, 9, "-0.125000000E+03"},
+      {16777216.0, 16, 9, " 0.167772160E+08"}, {99999999.0, 16, 9, " 0.999999990E+08"},
+      {123456789.0, 16, 9, " 0.123456789E+09"}, {1234567891.0, 16, 9, " 0.123456789E+10"},
+      {1234567895.0, 16, 9, " 0.123456790E+10"}, {9999999999.0, 16, 9, " 0.100000000E+11"},
+      {1e14, 16, 9, " 0.100000000E+15"},       {999999999999999.0, 16, 9, " 0.100000000E+16"},
+      {1e15, 16, 9, " 0.100000000E+16"},       {12345.0, 12, 5, " 0.12345E+05"},
+      {123455.0, 12, 5, " 0.12346E+06"},       {-123465.0, 12, 5, "-0.12346E+06"},
+      {7.0, 7, 1, "0.7E+01"},                  {10.0, 6, 1, ".1E+02"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(edit_exponent(c.value, c.width, c.decimals), c.text) << c.value;
+  }
+  EXPECT_EQ(edit_scientific(-1234.0, 12, 4), " -1.2340E+03");
+  EXPECT_EQ(edit_scientific(12345.0, 12, 4), "  1.2345E+04");
+  EXPECT_EQ(edit_scientific(123455.0, 12, 4), "  1.2346E+05");
+}
+
 TEST(FormatRecords, MalformedListsAreRejected) {
   const char* const malformed[] = {
       "",        "I5",      "(I5",     "(I5))",   "(I5,,I2)", "(,I5)",   "(I5,)",   "(I)",
