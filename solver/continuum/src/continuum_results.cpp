@@ -1,6 +1,8 @@
 // The continuum block of the stress output: yield flags, stresses, factors of safety and strains of
-// the integration points ("..\CONTSS.DAT") and of the corner points ("..\CONTSSN.DAT").
+// the integration points ("..\CONTSS.DAT") and of the corner points ("..\CONTSSN.DAT"); the
+// continuum block of the history output, its first integration point ("..\THSTR.DAT").
 
+#include <array>
 #include <span>
 #include <string>
 
@@ -17,20 +19,35 @@ namespace {
 constexpr int CONTSS = 4;
 constexpr int CONTSSN = 40;
 
-// One point: its stress record (number, yield flag, stresses as stored, factor of safety) and its
-// strain record (exx, eyy, gxy).
-void write_point(Solver& s, TextWriter& out, int number, std::span<const float, 9> point,
-                 std::span<const float, 4> strain, std::span<const float> material, const MaterialPointName& name) {
+// The stress record (number, yield flag, four stresses, factor of safety) and the strain record
+// (three strains) of one point.
+void write_point_records(TextWriter& out, int number, float flag, const std::array<float, 4>& stress, float FS,
+                         const std::array<float, 3>& strain) {
   static const Format stress_record("(7X,I2,F6.0,3X,4(E11.4,3X),F5.2)");
   static const Format strain_record("(18X,3(E11.4,3X))");
+  out.write(stress_record, {number, flag, stress[0], stress[1], stress[2], stress[3], FS});
+  out.write(strain_record, {strain[0], strain[1], strain[2]});
+}
+
+// One point: yield flag, stresses as stored and factor of safety, and strains exx, eyy, gxy.
+void write_point(Solver& s, TextWriter& out, int number, std::span<const float, 9> point,
+                 std::span<const float, 4> strain, std::span<const float> material, const MaterialPointName& name) {
   using namespace point_word;
   // The effective stress, compression positive, and the tension limit of the point.
   const float pp = point[PPORE];
   const Vec4 effective = {pp - point[SXX], pp - point[SYY], -point[SXY], pp - point[SZZ]};
   float FS = 0.0F;
   FACSAF(s, s.CONTROL.NLOPT, material, effective, FS, -static_cast<double>(point[TLIM]), name);
-  out.write(stress_record, {number, point[YFLAG], point[SXX], point[SYY], point[SXY], point[SZZ], FS});
-  out.write(strain_record, {strain[0], strain[1], strain[2]});
+  write_point_records(out, number, point[YFLAG], {point[SXX], point[SYY], point[SXY], point[SZZ]}, FS,
+                      {strain[0], strain[1], strain[2]});
+}
+
+// The joint layouts belong to joint elements; a continuum element's first material value is its
+// modulus, whatever its value.
+void refuse_joint(Solver& s, const ContinuumRecord& r, int element) {
+  if (r.JCODE >= 0.0F) return;
+  error_stop(s, {" THE STRESS OUTPUT OF JOINT ELEMENTS IS NOT BUILT YET",
+                 " ELEMENT " + std::to_string(element) + " OF THE MODEL NEEDS IT"});
 }
 
 void blank_records(TextWriter& out, int n) {
@@ -54,12 +71,7 @@ void continuum_block(Solver& s, const StressBlockCall& call) {
     blank_records(corners, 8);
     return;
   }
-  // The joint layouts belong to joint elements; a continuum element's first material value is its
-  // modulus, whatever its value.
-  if (r.JCODE < 0.0F) {
-    error_stop(s, {" THE STRESS OUTPUT OF JOINT ELEMENTS IS NOT BUILT YET",
-                   " ELEMENT " + std::to_string(call.element) + " OF THE MODEL NEEDS IT"});
-  }
+  refuse_joint(s, r, call.element);
   CSTATE state;
   unpack(call.state, state);
   const std::span<const float> material = s.MATTAB.CMAT[r.IMAT];
@@ -76,6 +88,20 @@ void continuum_block(Solver& s, const StressBlockCall& call) {
     write_point(s, corners, k, state.corner(k), state.corner_strain(k), material,
                 MaterialPointName{call.element, k, 0, 0});
   }
+}
+
+void continuum_history(Solver& s, const StressBlockCall& call) {
+  TextWriter& out = s.THSTR;
+  if (call.inactive) {
+    write_point_records(out, 1, 0.0F, {}, 0.0F, {});
+    return;
+  }
+  const ContinuumRecord& r = s.ELREC.continuum;
+  refuse_joint(s, r, call.element);
+  CSTATE state;
+  unpack(call.state, state);
+  write_point(s, out, 1, state.point(1, 1), state.point_strain(1, 1), s.MATTAB.CMAT[r.IMAT],
+              MaterialPointName{call.element, 0, 1, 1});
 }
 
 }  // namespace kolv

@@ -84,6 +84,8 @@ TEST_F(ControlData, PlainDeckFillsTheBlocksAndStopsAtTheFirstNode) {
 TEST_F(ControlData, ConditionalRecordsAreReadOnlyWhenAnnounced) {
   InputDeck deck;
   deck.read5 = "    1     0     0     0     1  1.000000000E+00";
+  deck.read6 = "  0.000000000E+00    12";
+  deck.read7 = "   12     0     0     9     0     0";
   deck.ranges = {"    3", "  1.000000000E+00  4.000000000E+00", "  6.000000000E+00  6.000000000E+00",
                  "  9.500000000E+00  1.200000000E+01"};
   deck.read11 = "    0  0.000000000E+00 -1.000000000E+00     3     0";
