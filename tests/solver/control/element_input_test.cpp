@@ -637,6 +637,59 @@ TEST_F(ElementInput, WithoutBarMaterialsNoCurveIsRead) {
   EXPECT_EQ(s.KVQ7DT.record_number(), m.nodes.size() + m.records.size() + m.materials.size() - 1);
 }
 
+// A joint material: code, kn 1000, ks 100, thickness 0.1, c 10, phi 0.5; its curve.
+void joint_material(Model& m, const std::string& code, const std::string& curve) {
+  m.materials = {"1 " + code + " 1000 100 0.1 0 10 0.5", "0 0 0 0 0", curve};
+}
+
+// A joint given with its corners and node-order code, and the order and code it is stored with.
+struct JointOrder {
+  const char* name;
+  Nodes8 given;
+  float JCODE;
+  float stored;
+};
+
+void PrintTo(const JointOrder& c, std::ostream* os) { *os << c.name; }
+
+class JointOrders : public ElementInput, public ::testing::WithParamInterface<JointOrder> {};
+
+TEST_P(JointOrders, ClockwiseJointKeepsItsFacesWithTheComplementaryCode) {
+  Model m = square();
+  m.records[0] = continuum(1, GetParam().given, 1, 2, 2, 1.0F, GetParam().JCODE);
+  joint_material(m, "1", "-0.02 -0.01 0 0.01 -300 -100 0 20");
+  read(m);
+  const auto r = record<kolv::ContinuumRecord>(1);
+  EXPECT_EQ(r.NODES, (Nodes8{1, 2, 3, 4, 0, 0, 0, 0}));
+  EXPECT_EQ(r.JCODE, GetParam().stored);
+}
+
+// The square given clockwise as 1 4 3 2 is stored as 1 2 3 4. Its faces, the sides 1-4 and 3-2
+// named by code 1 (local nodes 1 4 3 2), are named by code 4 in the stored order (local nodes 4 1 2
+// 3); code 3 (faces 3-2 and 1-4) becomes code 2. A counter-clockwise joint keeps its code.
+INSTANTIATE_TEST_SUITE_P(Cases, JointOrders,
+                         ::testing::Values(JointOrder{"ClockwiseCode1", {1, 4, 3, 2, 0, 0, 0, 0}, -1.0F, -4.0F},
+                                           JointOrder{"ClockwiseCode3", {1, 4, 3, 2, 0, 0, 0, 0}, -3.5F, -2.0F},
+                                           JointOrder{"CounterClockwise", {1, 2, 3, 4, 0, 0, 0, 0}, -3.5F, -3.5F}),
+                         [](const ::testing::TestParamInfo<JointOrder>& info) { return std::string(info.param.name); });
+
+TEST_F(ElementInput, LinearJointLawNeedsNoCurve) {
+  // A joint of code 0 does not use its curve (nor any joint in a linear analysis); a single
+  // material point allows four points per direction.
+  Model m = square();
+  m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 1, 4, 1.0F, -1.0F);
+  joint_material(m, "0", "0 0 0 0 0 0 0 0");
+  EXPECT_NO_THROW(read(m)) << message_file();
+}
+
+TEST_F(ElementInput, JointOfALinearAnalysisNeedsNoCurve) {
+  Model m = square();
+  m.NLOPT = 0;
+  m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -1.0F);
+  joint_material(m, "3", "0 0 0 0 0 0 0 0");
+  EXPECT_NO_THROW(read(m)) << message_file();
+}
+
 struct Refused {
   const char* name;
   void (*spoil)(Model&);
@@ -693,6 +746,27 @@ INSTANTIATE_TEST_SUITE_P(
                 " ELEMENT 1: A TRIANGLE TAKES NGP 2, NOT 3"},
         Refused{"StressPointsNeitherOneNorTheOrder", [](Model& m) { element(m, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 3, 2); },
                 " ELEMENT 1: IPT 3 IS NOT 1 OR NGP 2 (AT MOST 3)"},
+        Refused{"JointNodeOrderCodeFive",
+                [](Model& m) { m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -5.0F); },
+                " ELEMENT 1: JOINT NODE-ORDER CODE 5 IS NOT IN 1 TO 4"},
+        Refused{"JointNodeOrderCodeBelowOne",
+                [](Model& m) { m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -0.5F); },
+                " ELEMENT 1: JOINT NODE-ORDER CODE 0.5 IS NOT IN 1 TO 4"},
+        Refused{"JointOfThreeCorners",
+                [](Model& m) { m.records[0] = continuum(1, {1, 2, 3, 0, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -1.0F); },
+                " ELEMENT 1: A JOINT ELEMENT NEEDS FOUR CORNERS"},
+        Refused{"JointWithAMidsideNode",
+                [](Model& m) { m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 1, 0}, 1, 2, 2, 1.0F, -1.0F); },
+                " ELEMENT 1: A JOINT ELEMENT HAS NO MID-SIDE NODES"},
+        Refused{"JointWithoutThickness",
+                [](Model& m) { m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -2.0F); },
+                " ELEMENT 1: JOINT MATERIAL 1 HAS THE THICKNESS 0"},
+        Refused{"NonlinearJointWithACurveThatDoesNotAscend",
+                [](Model& m) {
+                  m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -2.0F);
+                  joint_material(m, "2", "-0.02 -0.01 -0.01 0.01 -300 -100 0 20");
+                },
+                " ELEMENT 1: JOINT CURVE OF MATERIAL 1 NOT ASCENDING"},
         Refused{"EdgeLoadRowBeyondTheRows",
                 [](Model& m) {
                   m.NUMEST = 1;
