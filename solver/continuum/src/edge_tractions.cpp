@@ -187,8 +187,8 @@ void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P) {
     EdgeNodes edge;
     if (!edge_nodes(r, KSHAPE, KP, s.INTRULE.IQUAD, edge)) {
       error_stop(s, {" ERROR IN THE EDGE LOADS",
-                     " ELEMENT " + std::to_string(r.NEL) + ", EDGE-LOAD ROW " + std::to_string(row) + ": EDGE " +
-                         std::to_string(KP) + " IS NOT AN EDGE OF THE ELEMENT"});
+                     " ELEMENT " + std::to_string(r.NEL) + ", EDGE-LOAD ROW " + std::to_string(row) + ":",
+                     " EDGE " + std::to_string(KP) + " IS NOT AN EDGE OF THE ELEMENT"});
     }
     const int NDE = edge.m != 0 ? 3 : 2;
     const std::array<int, 3> nodes = {edge.a, edge.b, edge.m};
