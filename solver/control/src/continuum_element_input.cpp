@@ -69,7 +69,7 @@ void take_edge_rows(Solver& s, int e, const ContinuumRecord& r, bool turned) {
     const float KP = std::trunc(v[1]);
     if (!(KP >= 1.0F && KP <= (triangle ? 3.0F : 4.0F))) {
       element_error(s, e, "EDGE-LOAD ROW " + std::to_string(row) + " NAMES EDGE " + short_real(v[1]) +
-                              (triangle ? " (A TRIANGLE HAS EDGES 1 TO 3)" : " (EDGES ARE 1 TO 4)"));
+                              (triangle ? " (NOT 1 TO 3)" : " (NOT 1 TO 4)"));
     }
     if (turned) turn_edge_row(v, triangle);
   }
