@@ -1,7 +1,7 @@
 // Edge loads, temperature loads and history output through the whole chain (DkolvQ7, MervaQ7,
 // KolvQ7): a block on rollers under a uniform pressure given as edge loads of its top edges
 // (four-node, with mid-side nodes, with an element given clockwise) against the uniaxial closed
-// form; a block heated over several steps from the user's "..\ELTEMP.DAT" and then held, against
+// form; a thick cylinder under its bore pressure as an edge load against Lame's solution; a block heated over several steps from the user's "..\ELTEMP.DAT" and then held, against
 // the thermal closed form; the history files against the print-step files, joints included; and
 // the same result files, histories included, from the fixed-capacity solver.
 #include <gtest/gtest.h>
@@ -166,6 +166,53 @@ INSTANTIATE_TEST_SUITE_P(Decks, RollerBlockDeck,
                          [](const ::testing::TestParamInfo<PressureCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A thick cylinder (radii 1 and 2) in axisymmetry, a slice 0.25 high held axially, its bore under
+// the pressure p as an edge load of its first element; eight elements across the wall, with the
+// mid-side nodes of the preprocessor. Lame's solution with no axial strain: u(r) = (1 + nu) p a^2
+// ((1 - 2 nu) r + b^2/r)/(E (b^2 - a^2)), hoop stress p a^2 (1 + b^2/r^2)/(b^2 - a^2).
+TEST_F(EdgeThermalHistoryDecks, ThickCylinderUnderBorePressureWithinOnePercentOfLame) {
+  const double a = 1.0;
+  const double b = 2.0;
+  const double p = 10.0;
+  const int n = 8;
+  Deck d;
+  d.KTYPE = 0;
+  d.quadratic = 1;
+  std::vector<double> radius;
+  for (int row = 0; row < 2; ++row) {
+    for (int i = 0; i <= n; ++i) {
+      const double r = a + (b - a) * i / n;
+      radius.push_back(r);
+      d.nodes.push_back(std::to_string(row * (n + 1) + i + 1) + " 0 1 1 1 1 " + number(r) + " " +
+                        number(0.25 * row));
+    }
+  }
+  for (int i = 1; i <= n; ++i) {
+    d.elements.push_back(std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(i + 1) + " " +
+                         std::to_string(n + 2 + i) + " " + std::to_string(n + 1 + i) + " 0 0 0 0 1 1.0 0.0");
+  }
+  d.edge_rows = {"1 4 0 0 " + number(p) + " 0.0 0.0"};
+  ASSERT_NO_FATAL_FAILURE(run(d));
+  const auto u = [&](double r) { return (1 + nu) * p * a * a * ((1 - 2 * nu) * r + b * b / r) / (E * (b * b - a * a)); };
+  const auto hoop = [&](double r) { return p * a * a * (1 + b * b / (r * r)) / (b * b - a * a); };
+  const auto moved = kolv::test::read_displacement_file(project.project() / "DISPLT.DAT");
+  ASSERT_EQ(moved.size(), 1U);
+  ASSERT_EQ(moved[0].nodes.size(), radius.size());
+  for (std::size_t k = 0; k < radius.size(); ++k) {
+    EXPECT_NEAR(moved[0].nodes[k][0], u(radius[k]), 1e-2 * u(radius[k])) << "node " << k + 1;
+  }
+  // The mean hoop stress of each element's points against the closed form at its centre.
+  const auto steps = kolv::test::read_stress_file(project.project() / "CONTSS.DAT");
+  ASSERT_EQ(steps.size(), 1U);
+  for (int i = 1; i <= n; ++i) {
+    double mean = 0.0;
+    const auto& points = steps[0].elements.at(static_cast<std::size_t>(i - 1)).points;
+    for (const auto& point : points) mean += point.stress[3] / static_cast<double>(points.size());
+    const double r = a + (b - a) * (i - 0.5) / n;
+    EXPECT_NEAR(mean, hoop(r), 1e-2 * hoop(r)) << "element " << i;
+  }
+}
 
 // Both elements heated by 100 by step 3 (material 1, alpha 1e-5), steps 4 to 6 after the last block.
 const char* const heating =
