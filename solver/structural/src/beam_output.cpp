@@ -142,4 +142,34 @@ void beam_block(Solver& s, const StressBlockCall& call) {
   }
 }
 
+void beam_history(Solver& s, const StressBlockCall& call) {
+  static const Format values("(20X,6E11.4)");
+  static const Format empty_lines("(/,/)");
+  TextWriter& out = s.THSTR;
+  if (call.inactive) {
+    out.write(values, {0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
+    out.write(values, {0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
+    out.write(empty_lines, {});
+    return;
+  }
+  if (call.state.size() != beam_state_bytes) throw std::invalid_argument("beam history: the state is not a beam's");
+  const BeamRecord& r = s.ELREC.beam;
+  BSTATE st;
+  unpack(call.state.first<beam_state_bytes>(), st);
+  // The first print point, with the values of the result files: the end forces of the force-only
+  // types in place, no fibre values for them.
+  const int NPT = s.SIZES.IBMPT == 1 ? 1 : r.NGPB;
+  substitute_end_forces(st, r.ITYPB, NPT);
+  const bool forces_only = end_force_type(r.ITYPB);
+  const auto value = [&](float v) { return forces_only ? 0.0F : v; };
+  const std::int64_t layer_count = std::int64_t{r.NLAY[0]} + r.NLAY[1] + r.NLAY[2];
+  const int layers = static_cast<int>(std::clamp<std::int64_t>(layer_count, 0, beam_layer_capacity));
+  const int bottom = 2 * layers + 1;
+  const int top = bottom + 1;
+  out.write(values, {st.sfor(2, 1), st.sfor(3, 1), st.sfor(1, 1), value(st.epsm(1, top, 1)), value(st.sptm(2, top, 1))});
+  out.write(values, {st.epsr(1, 2, 1), st.sptr(2, 2, 1), st.epsr(1, 1, 1), st.sptr(2, 1, 1), value(st.epsm(1, bottom, 1)),
+                     value(st.sptm(2, bottom, 1))});
+  out.write(empty_lines, {});
+}
+
 }  // namespace kolv

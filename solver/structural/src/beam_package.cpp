@@ -202,6 +202,7 @@ ElementPackage beam_element_package() {
 void register_beam_package(ElementPackages& packages) {
   packages.BELPC = beam_element_package();
   packages.beam_block = beam_block;
+  packages.beam_history = beam_history;
 }
 
 void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {

@@ -70,6 +70,18 @@ class BeamRun : public kolv::solver_test::SolverTest {
     return st;
   }
 
+  // Element 1: a cantilever of length 2 along x under a tip load of 10 across; element 2 a dummy;
+  // element 3 from node 2 to the held node 3, inactive (active from step 5); step 1 printed.
+  void cantilever_dummy_and_inactive_beam() {
+  deck.nodes = {{0.0, 0.0, {1, 1, 1}}, {2.0, 0.0, {0, 0, 0}}, {4.0, 0.0, {1, 1, 1}}};
+  BeamRecord dummy;
+  dummy.NEL = -2;
+  deck.beams = {beam(1, 1, 2, closed_form), dummy, beam(3, 2, 3, closed_form)};
+  deck.activity = {{3, 5, 32000, 0}};
+  deck.loads = {{2, 2, 10.0}};
+  deck.print_steps = {1};
+  }
+
   BeamDeck deck;
   int first_beam = 1;
   std::vector<int> iterations;  // the last iteration of each load step
@@ -436,19 +448,39 @@ void expect_lines(const std::string& text, const std::vector<std::string>& expec
   }
 }
 
+TEST_F(BeamRun, HistoryBlocksOfACantileverADummyAndAnInactiveBeam) {
+  // The model of the result files below with all three beams listed: the cantilever's first print
+  // point (shear 10 and moment -20 at the root, fibre strains and stresses -+6.572e-5 and -+1971.7
+  // at the top and bottom, no bars), zeros for the dummy and the inactive beam.
+  cantilever_dummy_and_inactive_beam();
+  s.packages.beam_history = kolv::beam_history;
+  kolv::solver_test::InputDeck d = deck.deck();
+  d.read12 = " 0 3 0 1 1";
+  d.lists.insert(d.lists.begin(), " 1 2 3");
+  write_input(d.text());
+  ASSERT_EQ(kolv::run_solver_program(s, err), 0) << err.str() << console_text() << message_file();
+  const std::string margin(20, ' ');
+  const std::string zero = " 0.0000E+00";
+  std::vector<std::string> expected = {" 1", "         1",
+                                       margin + zero + " 0.1000E+02-0.2000E+02-0.6572E-04-0.1972E+04",
+                                       margin + zero + zero + zero + zero + " 0.6572E-04 0.1972E+04", "", "", ""};
+  for (const char* element : {"         2", "         3"}) {
+    for (const std::string& line : {std::string(element), margin + zero + zero + zero + zero + zero,
+                                    margin + zero + zero + zero + zero + zero + zero, std::string(), std::string(),
+                                    std::string()}) {
+      expected.push_back(line);
+    }
+  }
+  EXPECT_EQ(kolv::test::lines_of(kolv::test::TempProject::read(project.project() / "THSTR.DAT")), expected);
+}
+
 TEST_F(BeamRun, ResultFilesOfACantileverADummyAndAnInactiveBeam) {
   // Element 1: a cantilever of length 2 along x under a tip load of 10 across; element 2 a dummy;
   // element 3 from node 2 to the held node 3, inactive (active from step 5). Step 1 is printed by the
   // extra pass. The stations of the two-point rule lie at s = 1 -+ 0.57735. End forces in the first
   // and last rows: moment -P L = -20 and shear 10 at the root, 0 and 10 at the tip. Fibre stresses
   // at +-0.2: E 0.2 P (L - s)/(E I) = 1971.7 and 528.31, their strains 6.5723e-5 and 1.7610e-5.
-  deck.nodes = {{0.0, 0.0, {1, 1, 1}}, {2.0, 0.0, {0, 0, 0}}, {4.0, 0.0, {1, 1, 1}}};
-  BeamRecord dummy;
-  dummy.NEL = -2;
-  deck.beams = {beam(1, 1, 2, closed_form), dummy, beam(3, 2, 3, closed_form)};
-  deck.activity = {{3, 5, 32000, 0}};
-  deck.loads = {{2, 2, 10.0}};
-  deck.print_steps = {1};
+  cantilever_dummy_and_inactive_beam();
   run();
   const std::string zeros6 = " 0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00";
   expect_lines(kolv::test::TempProject::read(project.project() / "BEAMSF.DAT"),
