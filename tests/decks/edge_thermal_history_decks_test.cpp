@@ -307,6 +307,53 @@ TEST_F(EdgeThermalHistoryDecks, JointHistoriesAreTheFirstPointPairsOfTheirStress
   }
 }
 
+// The lined block (two quadrilaterals under two layered beams with bars) heated, beams warmer on
+// their face 1, with the histories of beam 3 and node 5: the beam's history block carries the
+// section forces of "..\BEAMSF.DAT" at its first print point, the node's that of "..\DISPLT.DAT".
+TEST_F(EdgeThermalHistoryDecks, HeatedLinedBlockWithBeamHistories) {
+  std::string data = kolv::test::lined_block_data(
+      "Heated lining", "1 0 0\n20000 0.2 30 10 0.5 0 2 3\n10000 0.3 400\n200000 0.3 500\n2\n"
+                       "1 0 0 4 10 0 2.5 1.2 5.0 6.0\n0.5 0.05 0.001 0.05 0.002 1.0\n"
+                       "2 0 0 16 0 0 0 0\n0.1 0.4 0.1 1.0 0.2 0.5\n0.05 0.002 0.05 0.003");
+  const std::string controls = "1 1 10 0 0.001\n0 0\n";
+  ASSERT_NE(data.find(controls), std::string::npos);
+  data.replace(data.find(controls), controls.size(), "1 1 10 0 0.001\n0 1\n");
+  const std::string lists = "3 1\n0\n0\n0\n";
+  ASSERT_NE(data.find(lists), std::string::npos);
+  data.replace(data.find(lists), lists.size(), "3 1\n1\n3\n1\n5\n2\n1 2\n");
+  TempProject::write(project.project() / "model.dat", data);
+  TempProject::write(project.project() / "model.msh", kolv::test::lined_block);
+  TempProject::write(project.project() / "ELTEMP.DAT",
+                     "Heated lining\nmaterial, alpha\n1 1.0E-5\n-1 0\n"
+                     "block\n0.0\ntemperatures\n1 1 0 0\n2 1 0 0\n3 1 0 0\n4 1 0 0\n-1 0 0 0\n"
+                     "block\n2.0\ntemperatures\n1 1 20 20\n2 1 20 20\n3 1 40 0\n4 1 40 0\n-1 0 0 0\n"
+                     "end\n-1\n");
+  prepare();
+  solve();
+  const Lines forces = file("BEAMSF.DAT");
+  const Lines thstr = file("THSTR.DAT");
+  ASSERT_EQ(thstr.size(), 2U * 7U);
+  std::size_t step = 0;
+  for (std::size_t i = 0; i < forces.size(); ++i) {
+    if (forces[i] != "    3") continue;
+    SCOPED_TRACE("step " + std::to_string(step + 1));
+    ASSERT_LT(step, 2U);
+    const std::string& point = forces.at(i + 1);
+    const std::string& values = thstr[7 * step + 2];
+    EXPECT_EQ(thstr[7 * step], " " + std::to_string(step + 1));
+    EXPECT_EQ(thstr[7 * step + 1], "         3");
+    EXPECT_EQ(values.substr(20, 11), point.substr(49, 11));  // thrust
+    EXPECT_EQ(values.substr(31, 11), point.substr(64, 11));  // shear
+    EXPECT_EQ(values.substr(42, 11), point.substr(34, 11));  // moment
+    ++step;
+  }
+  EXPECT_EQ(step, 2U);
+  const Lines displacements = file("DISPLT.DAT");
+  const Lines thdis = file("THDIS.DAT");
+  ASSERT_EQ(thdis.size(), 2U * 2U);
+  for (std::size_t k = 0; k < 2; ++k) EXPECT_EQ(thdis[2 * k + 1], displacements.at(k * 16 + 10 + 4));
+}
+
 // The heated block with edge loads and histories through the release solver and, when the test
 // run names it (KOLV_FIXED_CAPACITY_SOLVER), through the fixed-capacity solver: the same files.
 TEST_F(EdgeThermalHistoryDecks, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
