@@ -239,7 +239,7 @@ void TRIA(BandSystem& band) {
     return;
   }
   band_elimination::factorise(band.BANDK.data(), band.NEQ, band.MBAND, band.LASTNZ.data(),
-                              band.vector_unit);
+                              band.vector_unit, band.threads);
 }
 
 void BACKS(BandSystem& band) {

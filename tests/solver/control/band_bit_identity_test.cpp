@@ -1,6 +1,7 @@
 // Every form of the elimination gives the same bits: the plain transcription of the row-by-row loop
-// with the band held column by column, the blocked in-memory elimination on each vector unit, and
-// the out-of-core elimination on "STIFF.TMP".
+// with the band held column by column, the blocked in-memory elimination on each vector unit and on
+// 1, 2 and 8 threads, and the out-of-core elimination on "STIFF.TMP" (blocked on a window of rows
+// with 1, 2 and 8 threads, and row by row).
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ struct Variant {
   const char* name;
   Storage storage;
   VectorUnit unit;
+  int threads = 1;
   std::size_t window_bytes = std::size_t{64} << 20;
 };
 
@@ -44,8 +46,15 @@ const Variant variants[] = {
     {"Baseline", Storage::in_memory, VectorUnit::baseline},
     {"Avx2", Storage::in_memory, VectorUnit::avx2},
     {"Avx512", Storage::in_memory, VectorUnit::avx512},
+    {"BaselineTwoThreads", Storage::in_memory, VectorUnit::baseline, 2},
+    {"Avx2TwoThreads", Storage::in_memory, VectorUnit::avx2, 2},
+    {"Avx2EightThreads", Storage::in_memory, VectorUnit::avx2, 8},
+    {"Avx512EightThreads", Storage::in_memory, VectorUnit::avx512, 8},
+    {"AutomaticEightThreads", Storage::in_memory, VectorUnit::automatic, 8},
     {"OutOfCore", Storage::out_of_core, VectorUnit::automatic},
-    {"OutOfCoreRowByRow", Storage::out_of_core, VectorUnit::automatic, 0},
+    {"OutOfCoreTwoThreads", Storage::out_of_core, VectorUnit::automatic, 2},
+    {"OutOfCoreEightThreads", Storage::out_of_core, VectorUnit::automatic, 8},
+    {"OutOfCoreRowByRow", Storage::out_of_core, VectorUnit::automatic, 1, 0},
 };
 
 struct IdentityCase {
@@ -55,12 +64,14 @@ struct IdentityCase {
   bool even_couplings_only = false;
 };
 
-// Sizes around the elimination's panels (64 rows), sub-panels (16) and register tiles.
+// Sizes around the elimination's panels (8 to 64 rows), column strips and register tiles.
 const IdentityCase identity_cases[] = {
     {1, 1, 0.0, {}},        {2, 1, 0.0, {}},         {3, 5, 0.0, {}},
     {17, 4, 0.3, {}},       {64, 64, 0.0, {}},       {65, 16, 0.5, {3}},
     {100, 1, 0.0, {}},      {100, 2, 0.2, {50}},     {129, 33, 0.3, {1, 64, 65}},
     {200, 200, 0.1, {}},    {333, 97, 0.4, {100, 180}}, {700, 130, 0.0, {}},      {150, 40, 0.0, {}, true},
+    // Panels of 64 rows over many column strips, with zero pivots inside and at the end of panels.
+    {1000, 301, 0.05, {70, 128, 999}}, {900, 260, 0.0, {}, true},
 };
 
 void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.neq << " x " << c.mband; }
@@ -85,6 +96,7 @@ TEST_P(BitIdentity, FactorsAndSolutionsOfAllFormsAgree) {
     SCOPED_TRACE(v.name);
     BandSystem band = factory.make(v.storage, c.neq, c.mband);
     band.vector_unit = v.unit;
+    band.threads = v.threads;
     band.window_bytes = v.window_bytes;
     band_test::put_rows(band, rows);
     band.RLOAD = load;

@@ -82,6 +82,9 @@ struct BandSystem {
   // Called at the four timing points of MATSOL when set; the solver sets it while DBGTIME is 1.
   TimingTrace timing_trace;
   VectorUnit vector_unit = VectorUnit::automatic;
+  // Threads of the elimination; 0 takes the count from KOLV_THREADS, or all cores. Every count
+  // gives the same bits.
+  int threads = 0;
   // Out of core, the elimination keeps the MBAND rows that a pivot row reaches in memory when they
   // take at most this many bytes (each row is then read and written once); otherwise it goes row
   // by row through the two buffers. Both give the same bits.
