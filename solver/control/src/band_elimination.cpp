@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -61,43 +62,6 @@ struct Shape {
   static_assert(columns % rows == 0, "a strip of rows holds whole tiles");
 };
 
-// The threads meet here between the phases of a panel. The last to arrive runs the step between
-// the phases, then releases the others; a waiting thread spins for a short while (the phases are
-// short) and then sleeps.
-class Barrier {
- public:
-  explicit Barrier(int count) : count_(count) {}
-
-  void shrink(int count) { count_.store(count); }
-
-  template <class Step>
-  void arrive_and_wait(const Step& step) {
-    const unsigned generation = generation_.load();
-    if (arrived_.fetch_add(1) + 1 == count_.load()) {
-      step();
-      arrived_.store(0);
-      generation_.store(generation + 1);
-      if (sleepers_.load() > 0) generation_.notify_all();
-      return;
-    }
-    for (int spin = 0; spin < 4000; ++spin) {
-      if (generation_.load(std::memory_order_acquire) != generation) return;
-#if defined(__x86_64__)
-      __builtin_ia32_pause();
-#endif
-    }
-    sleepers_.fetch_add(1);
-    while (generation_.load() == generation) generation_.wait(generation);
-    sleepers_.fetch_sub(1);
-  }
-
- private:
-  std::atomic<int> count_;
-  std::atomic<int> arrived_{0};
-  std::atomic<unsigned> generation_{0};
-  std::atomic<int> sleepers_{0};
-};
-
 // The band rows of one array, all held.
 class WholeBand final : public RowWindow {
  public:
@@ -125,7 +89,7 @@ class Elimination {
  public:
   Elimination(RowWindow& window, int neq, int mband, int* lastnz)
       : window_(window), neq_(neq), reach_(mband - 1), panel_(panel_rows(mband)), lastnz_(lastnz),
-        max_strips_(std::max(1, (reach_ + W - 1) / W)),
+        max_strips_(std::max(1, (std::min(reach_, neq) + W - 1) / W)),
         tri_(static_cast<std::size_t>(panel_) * panel_), tri_last_(static_cast<std::size_t>(panel_)),
         zero_pivot_(static_cast<std::size_t>(panel_)),
         u_pack_(static_cast<std::size_t>(max_strips_) * panel_ * W),
@@ -141,28 +105,20 @@ class Elimination {
   // The two strip updates, compiled for the vector unit of the shape.
   using StripUpdate = void (*)(Elimination&, int);
 
+  // The panels go through two phases of strip tasks each: the panel rows' strips, then the strips
+  // of rows below. Whichever thread finishes the last task of a phase opens the next one (between
+  // panels after the serial step), so no thread ever waits for another that holds no task: a thread
+  // the system has set aside delays the others only by the task it holds.
   void run(int threads, StripUpdate panel_strip, StripUpdate row_strip) {
-    Barrier sync(threads);
-    const auto step = [this]() noexcept { serial_step(); };
-    const auto nothing = []() noexcept {};
-    const auto work = [this, &sync, &step, &nothing, panel_strip, row_strip] {
-      for (;;) {
-        sync.arrive_and_wait(step);
-        if (done_) return;
-        for (int s; (s = next_a_.fetch_add(1, std::memory_order_relaxed)) < strips_;) panel_strip(*this, s);
-        sync.arrive_and_wait(nothing);
-        for (int s; (s = next_b_.fetch_add(1, std::memory_order_relaxed)) < strips_;) row_strip(*this, s);
-      }
-    };
+    panel_strip_ = panel_strip;
+    row_strip_ = row_strip;
+    advance(0);
     std::vector<std::thread> helpers;
     for (int t = 1; t < threads; ++t) {
       try {
-        helpers.emplace_back(work);
+        helpers.emplace_back([this] { work(); });
       } catch (const std::system_error&) {
-        // No more threads to be had: the others share the work. The calling thread has not
-        // arrived yet, so no phase can have ended.
-        sync.shrink(t);
-        break;
+        break;  // no more threads to be had: the others share the work
       }
     }
     work();
@@ -171,6 +127,70 @@ class Elimination {
   }
 
  private:
+  // Phase p: 0 before the start, odd the panel rows' strips, even the strips below; done_ at the end.
+  void work() {
+    unsigned seen = 0;
+    for (;;) {
+      const unsigned phase = wait_for_phase_after(seen);
+      seen = phase;
+      if (done_) return;
+      for (;;) {
+        // A task is claimed together with its phase and the phase's task count, so a late claim
+        // cannot take one of a phase opened in the meantime.
+        std::uint64_t ticket = ticket_.load(std::memory_order_acquire);
+        int task = -1;
+        while (ticket_phase(ticket) == (phase & phase_mask) && ticket_task(ticket) < ticket_tasks(ticket)) {
+          if (ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel)) {
+            task = ticket_task(ticket);
+            break;
+          }
+        }
+        if (task < 0) break;
+        (phase % 2 == 1 ? panel_strip_ : row_strip_)(*this, task);
+        if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == ticket_tasks(ticket)) {
+          advance(phase);
+          break;
+        }
+      }
+    }
+  }
+
+  // The ticket: the phase (its low 24 bits), the phase's task count and the next task, 20 bits each.
+  static constexpr std::uint64_t phase_mask = (std::uint64_t{1} << 24) - 1;
+  static constexpr std::uint64_t task_mask = (std::uint64_t{1} << 20) - 1;
+  static std::uint64_t ticket_phase(std::uint64_t t) { return t >> 40; }
+  static int ticket_tasks(std::uint64_t t) { return static_cast<int>((t >> 20) & task_mask); }
+  static int ticket_task(std::uint64_t t) { return static_cast<int>(t & task_mask); }
+
+  unsigned wait_for_phase_after(unsigned seen) {
+    for (int spin = 0; spin < 2000; ++spin) {
+      const unsigned phase = phase_.load(std::memory_order_acquire);
+      if (phase != seen) return phase;
+#if defined(__x86_64__)
+      __builtin_ia32_pause();
+#endif
+    }
+    sleepers_.fetch_add(1);
+    unsigned phase;
+    while ((phase = phase_.load()) == seen) phase_.wait(seen);
+    sleepers_.fetch_sub(1);
+    return phase;
+  }
+
+  // Opens the phase after `phase` (skipping phases without a task), on the thread that finished it.
+  void advance(unsigned phase) {
+    for (;;) {
+      ++phase;
+      if (phase % 2 == 1) serial_step();
+      const int tasks = done_ ? 0 : strips_;
+      finished_.store(0, std::memory_order_relaxed);
+      ticket_.store((phase & phase_mask) << 40 | static_cast<std::uint64_t>(tasks) << 20, std::memory_order_release);
+      if (tasks > 0 || done_) break;
+    }
+    phase_.store(phase);
+    if (sleepers_.load() > 0) phase_.notify_all();
+  }
+
   template <class>
   friend struct Kernels;
 
@@ -194,8 +214,6 @@ class Elimination {
       last_column_ = std::min(neq_ - 1, n1_ - 1 + reach_);
       strips_ = last_column_ >= n1_ ? (last_column_ - n1_ + W) / W : 0;
       eliminate_triangle();
-      next_a_.store(0, std::memory_order_relaxed);
-      next_b_.store(0, std::memory_order_relaxed);
     } catch (...) {
       error_ = std::current_exception();
       done_ = true;
@@ -494,9 +512,13 @@ class Elimination {
   std::vector<char> strip_zero_;
   std::vector<int> strip_last_;
 
-  std::atomic<int> next_a_{0};
-  std::atomic<int> next_b_{0};
-  bool done_ = false;
+  StripUpdate panel_strip_ = nullptr;
+  StripUpdate row_strip_ = nullptr;
+  std::atomic<std::uint64_t> ticket_{0};  // the open phase above, the next task below
+  std::atomic<int> finished_{0};
+  std::atomic<unsigned> phase_{0};
+  std::atomic<int> sleepers_{0};
+  std::atomic<bool> done_{false};
   std::exception_ptr error_;
 };
 
