@@ -43,6 +43,8 @@ namespace kolv::band_elimination {
 
 namespace {
 
+constexpr int max_panel_rows = 64;
+
 typedef double v2d __attribute__((vector_size(16)));
 typedef long long v2i __attribute__((vector_size(16)));
 typedef double v4d __attribute__((vector_size(32)));
@@ -307,6 +309,16 @@ class Elimination {
     }
   }
 
+  // Asks for the band entries of a tile to come into the cache while another tile is updated; rows
+  // from i0 on up to row_end, which the window holds.
+  [[gnu::always_inline]] void prefetch(int i0, int j0, int row_end) const {
+    for (int x = 0; x < H && i0 + x <= row_end; ++x) {
+      const char* r = reinterpret_cast<const char*>(row(i0 + x) + (j0 - i0 - x));
+      for (int byte = 0; byte < W * static_cast<int>(sizeof(double)); byte += 64) __builtin_prefetch(r + byte, 1);
+      __builtin_prefetch(r + W * sizeof(double) - 1, 1);
+    }
+  }
+
   // The columns y of a strip that pivot m reaches: y <= last.
   [[gnu::always_inline]] void reached(M (&keep)[NV], long long last) const {
     M bound;
@@ -317,8 +329,9 @@ class Elimination {
   }
 
   // Pivots k0..k1-1 of the panel, each reaching the whole tile. c + k*cs holds pivot k's multipliers
-  // of the tile's rows, u + k*us its reduced coefficients of the tile's columns.
-  template <bool CheckZero>
+  // of the tile's rows, CX apart (L: each spread over a whole vector already), u + k*us its reduced
+  // coefficients of the tile's columns.
+  template <bool CheckZero, int CX>
   [[gnu::always_inline]] static void apply_full(Tile& acc, const double* __restrict c, int cs,
                                                 const double* __restrict u, int us, int k0, int k1) {
     for (int k = k0; k < k1; ++k) {
@@ -329,12 +342,22 @@ class Elimination {
       for (int v = 0; v < NV; ++v) std::memcpy(&uv[v], uk + v * L, sizeof(V));
 #pragma GCC unroll 16
       for (int x = 0; x < H; ++x) {
-        const double cx = ck[x];
-        if (CheckZero && cx == 0.0) continue;
+        if (CheckZero && ck[x * CX] == 0.0) continue;
+        if constexpr (CX == L) {
+          V cx;
+          std::memcpy(&cx, ck + x * CX, sizeof(V));
 #pragma GCC unroll 8
-        for (int v = 0; v < NV; ++v) {
-          const V product = cx * uv[v];
-          acc[x][v] -= product;
+          for (int v = 0; v < NV; ++v) {
+            const V product = uv[v] * cx;
+            acc[x][v] -= product;
+          }
+        } else {
+          const double cx = ck[x * CX];
+#pragma GCC unroll 8
+          for (int v = 0; v < NV; ++v) {
+            const V product = cx * uv[v];
+            acc[x][v] -= product;
+          }
         }
       }
     }
@@ -342,7 +365,7 @@ class Elimination {
 
   // The same for pivots k0..k1-1 whose band ends inside the tile: pivot k reaches the columns
   // y <= last0 + k only, and the others keep their bits.
-  template <bool CheckZero>
+  template <bool CheckZero, int CX>
   [[gnu::always_inline]] void apply_ramp(Tile& acc, const double* __restrict c, int cs,
                                          const double* __restrict u, int us, int k0, int k1,
                                          long long last0) const {
@@ -356,7 +379,7 @@ class Elimination {
       for (int v = 0; v < NV; ++v) std::memcpy(&uv[v], uk + v * L, sizeof(V));
 #pragma GCC unroll 16
       for (int x = 0; x < H; ++x) {
-        const double cx = ck[x];
+        const double cx = ck[x * CX];
         if (CheckZero && cx == 0.0) continue;
 #pragma GCC unroll 8
         for (int v = 0; v < NV; ++v) {
@@ -368,11 +391,11 @@ class Elimination {
     }
   }
 
-  template <bool CheckZero>
+  template <bool CheckZero, int CX = 1>
   [[gnu::always_inline]] void apply(Tile& acc, const double* c, int cs, const double* u, int us, int ks,
                                     int kf, int ke, long long last0) const {
-    apply_ramp<CheckZero>(acc, c, cs, u, us, ks, kf, last0);
-    apply_full<CheckZero>(acc, c, cs, u, us, kf, ke);
+    apply_ramp<CheckZero, CX>(acc, c, cs, u, us, ks, kf, last0);
+    apply_full<CheckZero, CX>(acc, c, cs, u, us, kf, ke);
   }
 
   // The panel's pivots on its own rows in the columns of strip s; the strip's reduced coefficients
@@ -388,6 +411,7 @@ class Elimination {
     for (int x0 = n0_; x0 < n1_; x0 += H) {
       const int rows_here = std::min(H, n1_ - x0);
       const int k_tile = x0 - n0_;
+      if (x0 + H < n1_) prefetch(x0 + H, j0, n1_ - 1);
       Tile acc;
       load(acc, x0, j0, rows_here, neq_ - 1);
       if (ks < k_tile) {
@@ -463,9 +487,15 @@ class Elimination {
   // The panel's pivots on the rows of strip s below the panel, over all the columns they reach.
   [[gnu::always_inline]] void update_row_strip(int s) {
     const int r0 = n1_ + s * W;
-    const double* cp = c_pack(s);
     const bool zero = strip_zero_[static_cast<std::size_t>(s)] != 0;
     const int count = n1_ - n0_;
+    // The multipliers of the strip's rows, each spread over a vector, so that the tiles multiply
+    // by them straight from memory.
+    alignas(64) double spread[max_panel_rows * W * L];
+    const double* cp = c_pack(s);
+    for (int k = 0; k < count; ++k)
+      for (int y = 0; y < W; ++y)
+        for (int l = 0; l < L; ++l) spread[(k * W + y) * L + l] = cp[k * W + y];
     for (int s2 = s; s2 < strips_; ++s2) {
       const int j0 = n1_ + s2 * W;
       const int ks = std::max(0, j0 - reach_ - n0_);
@@ -473,18 +503,18 @@ class Elimination {
       const int j_last = std::min(j0 + W - 1, last_column_);
       const int kf = std::clamp(j_last - reach_ - n0_, ks, count);
       const long long last0 = static_cast<long long>(n0_) + reach_ - j0;
-      const double* up = u_pack(s2);
       for (int t = 0; t < W / H; ++t) {
         const int i0 = r0 + t * H;
         if (i0 > j_last) break;
         const int rows_here = std::min(H, last_column_ + 1 - i0);
+        const double* c = spread + (i0 - r0) * L;
+        if (j0 + W <= last_column_) prefetch(i0, j0 + W, last_column_);
         Tile acc;
         load(acc, i0, j0, rows_here, last_column_);
-        const double* c = cp + (i0 - r0);
         if (zero)
-          apply<true>(acc, c, W, up, W, ks, kf, count, last0);
+          apply<true, L>(acc, c, W * L, u_pack(s2), W, ks, kf, count, last0);
         else
-          apply<false>(acc, c, W, up, W, ks, kf, count, last0);
+          apply<false, L>(acc, c, W * L, u_pack(s2), W, ks, kf, count, last0);
         store(acc, i0, j0, rows_here, last_column_);
       }
     }
@@ -558,7 +588,7 @@ void row_strip_baseline(Elimination<Baseline>& e, int s) { Kernels<Baseline>::ro
 
 }  // namespace
 
-int panel_rows(int mband) { return 8 * std::clamp((mband - 1) / 32, 1, 8); }
+int panel_rows(int mband) { return 8 * std::clamp((mband - 1) / 32, 1, max_panel_rows / 8); }
 
 int thread_count(int requested) {
   if (requested > 0) return requested;
