@@ -111,7 +111,10 @@ class Elimination {
   // of rows below. Whichever thread finishes the last task of a phase opens the next one (between
   // panels after the serial step), so no thread ever waits for another that holds no task: a thread
   // the system has set aside delays the others only by the task it holds.
-  void run(int threads, StripUpdate panel_strip, StripUpdate row_strip) {
+  using Triangle = void (*)(Elimination&);
+
+  void run(int threads, Triangle triangle, StripUpdate panel_strip, StripUpdate row_strip) {
+    triangle_ = triangle;
     panel_strip_ = panel_strip;
     row_strip_ = row_strip;
     advance(0);
@@ -215,7 +218,7 @@ class Elimination {
       window_.hold(n0_, std::min(neq_, n1_ + reach_));
       last_column_ = std::min(neq_ - 1, n1_ - 1 + reach_);
       strips_ = last_column_ >= n1_ ? (last_column_ - n1_ + W) / W : 0;
-      eliminate_triangle();
+      triangle_(*this);
     } catch (...) {
       error_ = std::current_exception();
       done_ = true;
@@ -233,7 +236,7 @@ class Elimination {
 
   // Row-by-row elimination of the entries among the panel rows; tri_ receives their multipliers
   // (zero for a skipped pivot and beyond a pivot's band).
-  void eliminate_triangle() {
+  [[gnu::always_inline]] void eliminate_triangle() {
     const int count = n1_ - n0_;
     std::fill(tri_.begin(), tri_.end(), 0.0);
     tri_zero_ = false;
@@ -255,8 +258,9 @@ class Elimination {
           tri_zero_ = true;
           continue;
         }
-        double* ri = row(i);
-        for (int j = i; j <= i_end; ++j) ri[j - i] -= c * rm[j - m];
+        double* __restrict ri = row(i);
+        const double* __restrict ui = rm + (i - m);
+        for (int j = 0; j <= i_end - i; ++j) ri[j] -= c * ui[j];
         rm[i - m] = c;
         tri_last_[static_cast<std::size_t>(k)] = i - m;
       }
@@ -542,6 +546,7 @@ class Elimination {
   std::vector<char> strip_zero_;
   std::vector<int> strip_last_;
 
+  Triangle triangle_ = nullptr;
   StripUpdate panel_strip_ = nullptr;
   StripUpdate row_strip_ = nullptr;
   std::atomic<std::uint64_t> ticket_{0};  // the open phase above, the next task below
@@ -556,13 +561,14 @@ class Elimination {
 // unit, so that the threads run them with that unit's instructions.
 template <class S>
 struct Kernels {
+  [[gnu::always_inline]] static void triangle(Elimination<S>& e) { e.eliminate_triangle(); }
   [[gnu::always_inline]] static void panel_strip(Elimination<S>& e, int s) { e.update_panel_strip(s); }
   [[gnu::always_inline]] static void row_strip(Elimination<S>& e, int s) { e.update_row_strip(s); }
 };
 
-void run(auto& elimination, int threads, auto panel_strip, auto row_strip) {
+void run(auto& elimination, int threads, auto triangle, auto panel_strip, auto row_strip) {
   // A panel has only so many strips to share.
-  elimination.run(std::clamp(threads, 1, elimination.strips_at_most()), panel_strip, row_strip);
+  elimination.run(std::clamp(threads, 1, elimination.strips_at_most()), triangle, panel_strip, row_strip);
 }
 
 #if defined(__x86_64__)
@@ -575,14 +581,17 @@ using Avx2 = Shape<v4d, v4i, 4, 4, 3>;
 #else
 #define KOLV_AVX512 gnu::target("avx512f,prefer-vector-width=512")
 #endif
+[[KOLV_AVX512]] void triangle_avx512(Elimination<Avx512>& e) { Kernels<Avx512>::triangle(e); }
 [[KOLV_AVX512]] void panel_strip_avx512(Elimination<Avx512>& e, int s) { Kernels<Avx512>::panel_strip(e, s); }
 [[KOLV_AVX512]] void row_strip_avx512(Elimination<Avx512>& e, int s) { Kernels<Avx512>::row_strip(e, s); }
 #undef KOLV_AVX512
+[[gnu::target("avx2")]] void triangle_avx2(Elimination<Avx2>& e) { Kernels<Avx2>::triangle(e); }
 [[gnu::target("avx2")]] void panel_strip_avx2(Elimination<Avx2>& e, int s) { Kernels<Avx2>::panel_strip(e, s); }
 [[gnu::target("avx2")]] void row_strip_avx2(Elimination<Avx2>& e, int s) { Kernels<Avx2>::row_strip(e, s); }
 #endif
 
 using Baseline = Shape<v2d, v2i, 2, 4, 2>;
+void triangle_baseline(Elimination<Baseline>& e) { Kernels<Baseline>::triangle(e); }
 void panel_strip_baseline(Elimination<Baseline>& e, int s) { Kernels<Baseline>::panel_strip(e, s); }
 void row_strip_baseline(Elimination<Baseline>& e, int s) { Kernels<Baseline>::row_strip(e, s); }
 
@@ -614,15 +623,15 @@ void factorise(RowWindow& rows, int neq, int mband, int* lastnz, VectorUnit unit
 #if defined(__x86_64__)
   if (unit == VectorUnit::avx512) {
     Elimination<Avx512> elimination(rows, neq, mband, lastnz);
-    return run(elimination, threads, panel_strip_avx512, row_strip_avx512);
+    return run(elimination, threads, triangle_avx512, panel_strip_avx512, row_strip_avx512);
   }
   if (unit == VectorUnit::avx2) {
     Elimination<Avx2> elimination(rows, neq, mband, lastnz);
-    return run(elimination, threads, panel_strip_avx2, row_strip_avx2);
+    return run(elimination, threads, triangle_avx2, panel_strip_avx2, row_strip_avx2);
   }
 #endif
   Elimination<Baseline> elimination(rows, neq, mband, lastnz);
-  run(elimination, threads, panel_strip_baseline, row_strip_baseline);
+  run(elimination, threads, triangle_baseline, panel_strip_baseline, row_strip_baseline);
 }
 
 void factorise(double* band, int neq, int mband, int* lastnz, VectorUnit unit, int threads) {
