@@ -20,34 +20,8 @@ using kolv::test::SolverInput;
 using kolv::test::TempProject;
 
 using BeamDecks = kolv::test::PreprocessorToSolver;
-
-// The data file: nonlinear analysis of two load steps, one continuum material, chapter 6 as given,
-// a load at node 5.
-std::string data_file(const std::string& title, const std::string& chapter_6) {
-  return "1\n" + title + "\n1 2 1 0 0.0\n1 1 10 0 0.001\n0 0\n6\n2\n1 0 0\n0\n1\n1 1 0.0 0\n30000 0.3 20\n0\n2\n" +
-         chapter_6 + "\n0\n0\n0 0.0 -1.0\n1\n5 2 1 -10\n1 2\n0 0\n3 1\n0\n0\n0\n";
-}
-
-const char* const lined_block =
-    "Lined block\n"
-    "two quadrilaterals with two beams along their top\n"
-    "    6    2    2    0\n"
-    "Nodes\n"
-    " NODE  IDX  IDY  IDT  IEX  IEY     X     Y\n"
-    "    1    1    1    1    1    1   0.0   0.0\n"
-    "    2    0    1    1    1    1   1.0   0.0\n"
-    "    3    0    1    1    1    1   2.0   0.0\n"
-    "    4    1    0    0    1    1   0.0   1.0\n"
-    "    5    0    0    0    1    1   1.0   1.0\n"
-    "    6    0    0    0    1    1   2.0   1.0\n"
-    "Continuum elements\n"
-    "  NEL   I1   I2   I3   I4   M5   M6   M7   M8 MATC   THIC    DEN\n"
-    "    1    1    2    5    4    0    0    0    0    1    1.0    0.0\n"
-    "    2    2    3    6    5    0    0    0    0    1    1.0    0.0\n"
-    "Beam elements\n"
-    "  NEL    I    J MSEC NODEK\n"
-    "    3    4    5    1    0\n"
-    "    4    5    6    2    0\n";
+using kolv::test::lined_block_data;
+using kolv::test::lined_block;
 
 const float none = 1.0E30F;
 
@@ -122,10 +96,10 @@ constexpr std::array<float, 6> unit_zones = {0.2F, 1.0F, 0.6F, 1.0F, 0.2F, 1.0F}
 
 TEST_F(BeamDecks, LayeredSectionsOfBeamType0) {
   TempProject::write(project.project() / "model.dat",
-                     data_file("Lining of layered sections",
-                               "1 0 0\n20000 0.2 30 10 0.5 0 2 3\n10000 0.3 400\n200000 0.3 500\n2\n"
-                               "1 0 0 4 10 0 2.5 1.2 5.0 6.0\n0.5 0.05 0.001 0.05 0.002 1.0\n"
-                               "2 0 0 16 0 0 0 0\n0.1 0.4 0.1 1.0 0.2 0.5\n0.05 0.002 0.05 0.003"));
+                     lined_block_data("Lining of layered sections",
+                                      "1 0 0\n20000 0.2 30 10 0.5 0 2 3\n10000 0.3 400\n200000 0.3 500\n2\n"
+                                      "1 0 0 4 10 0 2.5 1.2 5.0 6.0\n0.5 0.05 0.001 0.05 0.002 1.0\n"
+                                      "2 0 0 16 0 0 0 0\n0.1 0.4 0.1 1.0 0.2 0.5\n0.05 0.002 0.05 0.003"));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
   SolverInput s;
@@ -160,11 +134,11 @@ TEST_F(BeamDecks, LayeredSectionsOfBeamType0) {
 
 TEST_F(BeamDecks, ZoneSectionsWithAPointCurveOfBeamType1) {
   TempProject::write(project.project() / "model.dat",
-                     data_file("Lining of zone sections",
-                               "2 1 1\n2\n1 1 0\n30000 0.2\n2 2 5\n200000 0.3\n400\n2\n"
-                               "1 0 0 2.5 0.3 1.2 5.0 6.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n3\n2\n"
-                               "-0.25 0.001\n0.0 0.002\n0.25 0.001\n"
-                               "2 0 0 0 0.3 0\n1 10 0.6 1.0\n0 0 0 0\n0 0 0 0\n0"));
+                     lined_block_data("Lining of zone sections",
+                                      "2 1 1\n2\n1 1 0\n30000 0.2\n2 2 5\n200000 0.3\n400\n2\n"
+                                      "1 0 0 2.5 0.3 1.2 5.0 6.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n3\n2\n"
+                                      "-0.25 0.001\n0.0 0.002\n0.25 0.001\n"
+                                      "2 0 0 0 0.3 0\n1 10 0.6 1.0\n0 0 0 0\n0 0 0 0\n0"));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
   SolverInput s;
@@ -195,9 +169,9 @@ TEST_F(BeamDecks, ZoneSectionsWithAPointCurveOfBeamType1) {
 
 TEST_F(BeamDecks, EquivalentSectionsOfBeamType2) {
   TempProject::write(project.project() / "model.dat",
-                     data_file("Lining of equivalent sections",
-                               "1 2 2\n2\n1 0 0 7 0.25 1.5\n0.5 0.5 2.0 2.0 0.16666667 30000 0.2\n"
-                               "2 0 3 0 0 0\n0 2.5 0"));
+                     lined_block_data("Lining of equivalent sections",
+                                      "1 2 2\n2\n1 0 0 7 0.25 1.5\n0.5 0.5 2.0 2.0 0.16666667 30000 0.2\n"
+                                      "2 0 3 0 0 0\n0 2.5 0"));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
   SolverInput s;
@@ -229,10 +203,10 @@ TEST_F(BeamDecks, EquivalentSectionsOfBeamType2) {
 
 TEST_F(BeamDecks, ShellSectionsOfBeamType3) {
   TempProject::write(project.project() / "model.dat",
-                     data_file("Lining of shell sections",
-                               "1 3 3\n2\n20000 0.2 30 10 0.5 0 2 3\n200000 0.3 250\n"
-                               "1 0 0 4 0.5 1.2 5 6\n0.3 0.05 0.001 0.05 0.002\n0.7 0.1 0.003 0.1 0.004\n"
-                               "2 0 0 0 0.5 0\n0.2 0.05 0 0.05 0\n0.9 0.05 0.5 0.05 0"));
+                     lined_block_data("Lining of shell sections",
+                                      "1 3 3\n2\n20000 0.2 30 10 0.5 0 2 3\n200000 0.3 250\n"
+                                      "1 0 0 4 0.5 1.2 5 6\n0.3 0.05 0.001 0.05 0.002\n0.7 0.1 0.003 0.1 0.004\n"
+                                      "2 0 0 0 0.5 0\n0.2 0.05 0 0.05 0\n0.9 0.05 0.5 0.05 0"));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
   SolverInput s;
