@@ -39,6 +39,8 @@
 #include <thread>
 #include <vector>
 
+#include "kolv/fp_mode.hpp"
+
 namespace kolv::band_elimination {
 
 namespace {
@@ -118,10 +120,15 @@ class Elimination {
     panel_strip_ = panel_strip;
     row_strip_ = row_strip;
     advance(0);
+    // The helpers compute in the caller's treatment of denormal numbers, as the caller would.
+    const bool flush_to_zero = flush_to_zero_is_set();
     std::vector<std::thread> helpers;
     for (int t = 1; t < threads; ++t) {
       try {
-        helpers.emplace_back([this] { work(); });
+        helpers.emplace_back([this, flush_to_zero] {
+          if (flush_to_zero) set_flush_to_zero();
+          work();
+        });
       } catch (const std::system_error&) {
         break;  // no more threads to be had: the others share the work
       }

@@ -9,9 +9,11 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "band_test_support.hpp"
+#include "kolv/fp_mode.hpp"
 #include "solver/band_solver.hpp"
 
 namespace kolv {
@@ -114,6 +116,50 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BitIdentity, ::testing::ValuesIn(identity_cases)
                                   std::to_string(info.param.mband) +
                                   (info.param.even_couplings_only ? "EvenCouplingsOnly" : "");
                          });
+
+// Factors and solution of a band whose updates fall below the smallest normal number, with
+// flush-to-zero set or not on the calling thread.
+struct Factored {
+  Rows rows;
+  std::vector<double> solution;
+};
+
+Factored factor_tiny_band(int threads, Storage storage) {
+  const int neq = 2000, mband = 200;
+  Rows rows = band_test::random_band(neq, mband, 77u);
+  // Off-diagonal entries of 1e-154 make products of about 1e-308, some of them denormal; entries of
+  // a few 1e-308 then take differences that are denormal too.
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t k = 1; k < rows[i].size(); ++k) rows[i][k] *= k % 3 == 0 ? 4e-308 : 1e-154;
+  BandFactory factory;
+  BandSystem band = factory.make(storage, neq, mband);
+  band.threads = threads;
+  band_test::put_rows(band, rows);
+  band.RLOAD = band_test::random_load(neq, 5u);
+  MATSOL(1, band);
+  return {band_test::get_rows(band), band.RLOAD};
+}
+
+// Worker threads compute as the calling thread does: with flush-to-zero set (as the solver sets it),
+// every thread count and the out-of-core form give the bits of one thread, and those differ from
+// the bits without flush-to-zero, so the band does meet denormal numbers.
+TEST(BitIdentity, ThreadsFollowTheCallersFlushToZero) {
+  const Factored gradual = factor_tiny_band(1, Storage::in_memory);
+  std::vector<Factored> flushed;
+  // A thread of its own, so that the mode does not outlive the test.
+  std::thread([&] {
+    set_flush_to_zero();
+    for (const int threads : {1, 2, 8}) flushed.push_back(factor_tiny_band(threads, Storage::in_memory));
+    flushed.push_back(factor_tiny_band(8, Storage::out_of_core));
+  }).join();
+  EXPECT_FALSE(same_bits(gradual.rows, flushed[0].rows));
+  for (std::size_t v = 1; v < flushed.size(); ++v) {
+    SCOPED_TRACE(v);
+    EXPECT_TRUE(same_bits(flushed[v].rows, flushed[0].rows));
+    EXPECT_TRUE(same_bits(flushed[v].solution, flushed[0].solution));
+  }
+  EXPECT_TRUE(same_bits(factor_tiny_band(8, Storage::in_memory).rows, gradual.rows));
+}
 
 // Elements of four degrees of freedom with random equations (some restrained) assembled in memory
 // and out of core give the same rows and loads, and MATSOL gives the same solution twice.
