@@ -436,7 +436,7 @@ class Elimination {
       // The pivots of the tile's own rows, one after the other.
 #pragma GCC unroll 16
       for (int x = 0; x < H; ++x) {
-        if (x >= rows_here) break;
+        if (x >= rows_here) continue;
         const int k = k_tile + x;
         std::memcpy(up + static_cast<std::ptrdiff_t>(k) * W, &acc[x], sizeof(acc[x]));
         if (zero_pivot_[static_cast<std::size_t>(k)] != 0) continue;
@@ -460,7 +460,7 @@ class Elimination {
       // Multipliers: stored where they are not zero; a zero one leaves its entry alone.
 #pragma GCC unroll 16
       for (int x = 0; x < H; ++x) {
-        if (x >= rows_here) break;
+        if (x >= rows_here) continue;
         const int k = k_tile + x;
         const int m = n0_ + k;
         double* ck = cp + static_cast<std::ptrdiff_t>(k) * W;
