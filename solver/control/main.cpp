@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "kolv/console.hpp"
+#include "solver/beam_package.hpp"
 #include "solver/continuum_package.hpp"
 #include "solver/solver.hpp"
 #include "solver/truss_package.hpp"
@@ -13,6 +14,7 @@ int main() {
   // element whose package is missing stops before its first load step with a message naming it.
   kolv::ElementPackages packages;
   kolv::register_continuum_package(packages);
+  kolv::register_beam_package(packages);
   kolv::register_truss_package(packages);
   return kolv::solver_main(console, std::cerr, packages);
 }

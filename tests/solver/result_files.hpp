@@ -1,9 +1,9 @@
 #pragma once
 // Test-only readers of the solver's result files: the continuum stress files "..\CONTSS.DAT" and
-// "..\CONTSSN.DAT", the truss file "..\TRUSS.DAT" and the displacement file "..\DISPLT.DAT", step
-// block by step block. Each reader checks the layout it reads (headings, field columns) and throws
-// std::runtime_error naming the line where the file departs from it, so that a test that reads a
-// file also checks its form.
+// "..\CONTSSN.DAT", the truss file "..\TRUSS.DAT", the beam section forces "..\BEAMSF.DAT" and the
+// displacement file "..\DISPLT.DAT", step block by step block. Each reader checks the layout it
+// reads (headings, field columns) and throws std::runtime_error naming the line where the file
+// departs from it, so that a test that reads a file also checks its form.
 
 #include <array>
 #include <cstddef>
@@ -48,6 +48,27 @@ struct TrussResult {
 struct TrussStep {
   int step = 0;
   std::vector<TrussResult> elements;
+};
+
+// One print point of a beam in "..\BEAMSF.DAT": its number, coordinates and the bending moment,
+// thrust and shear.
+struct BeamPoint {
+  int number = 0;
+  double x = 0.0;
+  double y = 0.0;
+  double moment = 0.0;
+  double thrust = 0.0;
+  double shear = 0.0;
+};
+
+struct BeamForces {
+  int number = 0;
+  std::vector<BeamPoint> points;
+};
+
+struct BeamForceStep {
+  int step = 0;
+  std::vector<BeamForces> elements;
 };
 
 struct DisplacementStep {
@@ -197,6 +218,57 @@ inline std::vector<DisplacementStep> read_displacement_file(const std::filesyste
       if (static_cast<std::size_t>(field(path, n, s, 2, 5)) != step.nodes.size() + 1) bad(path, n, "node out of order");
       step.nodes.push_back({field(path, n, s, 10, 15), field(path, n, s, 25, 15), field(path, n, s, 40, 15)});
       ++n;
+    }
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+// "..\BEAMSF.DAT": per print step the form feed, the heading with the step and the column heading,
+// then per beam its number (I5) and one record (7X,I2,2X,2E10.3,3X,3(E11.4,4X)) per print point.
+inline std::vector<BeamForceStep> read_beam_force_file(const std::filesystem::path& path) {
+  using namespace result_files_detail;
+  const std::vector<std::string> lines = file_lines(path);
+  std::vector<BeamForceStep> steps;
+  std::size_t n = 0;
+  while (n < lines.size()) {
+    expect(path, n++, lines, "\f");
+    const std::string title = " Section forces in beam elements at load step = ";
+    if (n >= lines.size() || lines[n].size() != title.size() + 5 || lines[n].compare(0, title.size(), title) != 0) {
+      bad(path, n, "expected the step line");
+    }
+    BeamForceStep step;
+    step.step = static_cast<int>(field(path, n, lines[n], title.size(), 5));
+    ++n;
+    for (const char* heading : {"", "", " Elem Point     Coordinates          Bending      Thrust          Shear",
+                                "  No   No       x         y          Moment       ", ""}) {
+      expect(path, n++, lines, heading);
+    }
+    while (n < lines.size() && lines[n] != "\f") {
+      if (lines[n].size() != 5) bad(path, n, "expected an element number (I5)");
+      BeamForces element;
+      element.number = static_cast<int>(field(path, n, lines[n], 0, 5));
+      ++n;
+      while (n < lines.size() && lines[n] != "\f" && lines[n].size() != 5) {
+        const std::string& s = lines[n];
+        if (s.size() != 79) bad(path, n, "a section-force record has 79 columns");
+        BeamPoint p;
+        blanks(path, n, s, 0, 7);
+        p.number = static_cast<int>(field(path, n, s, 7, 2));
+        blanks(path, n, s, 9, 2);
+        p.x = field(path, n, s, 11, 10);
+        p.y = field(path, n, s, 21, 10);
+        blanks(path, n, s, 31, 3);
+        p.moment = exponent_field(path, n, s, 34);
+        blanks(path, n, s, 45, 4);
+        p.thrust = exponent_field(path, n, s, 49);
+        blanks(path, n, s, 60, 4);
+        p.shear = exponent_field(path, n, s, 64);
+        blanks(path, n, s, 75, 4);
+        element.points.push_back(p);
+        ++n;
+      }
+      step.elements.push_back(element);
     }
     steps.push_back(step);
   }

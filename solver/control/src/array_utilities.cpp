@@ -18,6 +18,14 @@ std::span<T> first(std::span<T> A, std::int64_t count, const char* routine) {
   return A.first(n);
 }
 
+void round_copy(std::span<float> A, std::span<const double> B, int N, const char* routine) {
+  const auto a = first(A, N, routine);
+  const auto b = first(B, N, routine);
+  std::transform(b.begin(), b.end(), a.begin(), to_single);
+}
+
+}  // namespace
+
 // Round to nearest, ties to even: from FLT_MAX plus half its last place on, a value rounds to an
 // infinity. The conversion itself is left undefined there by the language, so it is done by hand.
 float to_single(double v) {
@@ -31,14 +39,6 @@ float to_single(double v) {
   }
   return static_cast<float>(v);
 }
-
-void round_copy(std::span<float> A, std::span<const double> B, int N, const char* routine) {
-  const auto a = first(A, N, routine);
-  const auto b = first(B, N, routine);
-  std::transform(b.begin(), b.end(), a.begin(), to_single);
-}
-
-}  // namespace
 
 void IZERO(std::span<std::int32_t> A, int N) {
   const auto a = first(A, N, "IZERO");

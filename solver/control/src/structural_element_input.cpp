@@ -14,9 +14,45 @@ constexpr float not_given = 1.0E30F;   // a strength or buckling value that is n
 constexpr float pi_of_bond = 3.14156F;  // the constant of the bond surface
 constexpr float euler_factor = 9.869605F;
 constexpr int shell_strip_kernel = 3;  // KBEAM of the axisymmetric shell strip
+constexpr int linear_elastic_kernel = 2;
+constexpr int link_type = 3;  // ITYPB of a link
+// Limits of a beam section.
+constexpr int beam_layer_capacity = 24;
+constexpr int gauss_layer_capacity = 5;
+constexpr int beam_row_capacity = 5;
 constexpr int embedded_freedoms = 32;
 constexpr int slip_freedoms = 36;
 constexpr int plain_freedoms = 4;
+
+// A count of the record within its bounds.
+void check_count(Solver& s, int e, const std::string& what, int value, int low, int high) {
+  if (value >= low && value <= high) return;
+  element_error(s, e, what + " " + std::to_string(value) + " IS NOT IN " + std::to_string(low) + " TO " +
+                          std::to_string(high));
+}
+
+// The section of a beam fits the beam state: 1 to 24 layers (two points each and the two extreme
+// fibres in 50), at most 5 in a zone of Gauss points, 1 to 5 points along the axis, at most 5 bar
+// layers, a material for every zone with layers and for the bars.
+void check_beam_section(Solver& s, int e, const BeamRecord& r) {
+  int layers = 0;
+  for (std::size_t z = 0; z < 3; ++z) {
+    const std::string zone = "ZONE " + std::to_string(z + 1);
+    check_count(s, e, zone + " LAYERS", r.NLAY[z], 0, r.LAYMOD == 0 ? gauss_layer_capacity : beam_layer_capacity);
+    layers += r.NLAY[z];
+    check_table_number(s, e, "MATERIAL", r.MATZ[z], true);
+    if (r.NLAY[z] > 0 && r.MATZ[z] == 0) element_error(s, e, zone + " HAS LAYERS BUT NO MATERIAL");
+  }
+  check_count(s, e, "LAYERS", layers, 1, beam_layer_capacity);
+  check_count(s, e, "NGPB", r.NGPB, 1, beam_row_capacity);
+  check_count(s, e, "NBAR", r.NBAR, 0, curve_point_capacity);
+  check_table_number(s, e, "BAR MATERIAL", r.MATR, r.NBAR == 0);
+  check_table_number(s, e, "POINT CURVE", r.IBAR, r.NBAR == 0);
+  // A link takes its stiffnesses from the material of zone 1.
+  if (s.CONTROL.KBEAM == linear_elastic_kernel && r.ITYPB == link_type && r.MATZ[0] == 0) {
+    element_error(s, e, "A LINK NEEDS THE MATERIAL OF ZONE 1");
+  }
+}
 
 void read_beam(Model& m, int e) {
   Solver& s = m.s;
@@ -41,12 +77,7 @@ void read_beam(Model& m, int e) {
 
   check_node(m, e, r.NODEI, false);
   check_node(m, e, r.NODEJ, false);
-  for (const std::int32_t material : r.MATZ) check_table_number(s, e, "MATERIAL", material, true);
-  check_table_number(s, e, "BAR MATERIAL", r.MATR, true);
-  check_table_number(s, e, "POINT CURVE", r.IBAR, true);
-  if (r.NBAR < 0 || r.NBAR > curve_point_capacity) {
-    element_error(s, e, "NBAR " + std::to_string(r.NBAR) + " IS NOT IN 0 TO " + std::to_string(curve_point_capacity));
-  }
+  check_beam_section(s, e, r);
 
   const float xi = m.x(r.NODEI);
   const float xj = m.x(r.NODEJ);

@@ -797,6 +797,58 @@ INSTANTIATE_TEST_SUITE_P(
                   m.records[2] = "4 51 0 0 0 0 0 0";
                 },
                 " ELEMENT 2: MATERIAL 51 IS NOT IN 0 TO 50"},
+        // The limits of a beam section: record 1 is m.records[1], record 2 m.records[2].
+        Refused{"BeamOfTwentyFiveLayers",
+                [](Model& m) {
+                  m.NBEAM = 1;
+                  add_beam(m, 2, 2, 3);
+                  m.records[1] = "2 2 3 0 0 0 2 1";
+                  m.records[2] = "20 1 0 0 5 1 0 0";
+                },
+                " ELEMENT 2: LAYERS 25 IS NOT IN 1 TO 24"},
+        Refused{"BeamWithoutLayers",
+                [](Model& m) {
+                  m.NBEAM = 1;
+                  add_beam(m, 2, 2, 3);
+                  m.records[2] = "0 1 0 0 0 0 0 0";
+                },
+                " ELEMENT 2: LAYERS 0 IS NOT IN 1 TO 24"},
+        Refused{"SixGaussLayersInAZone",
+                [](Model& m) {
+                  m.NBEAM = 1;
+                  add_beam(m, 2, 2, 3);
+                  m.records[2] = "2 1 6 1 0 0 0 0";
+                },
+                " ELEMENT 2: ZONE 2 LAYERS 6 IS NOT IN 0 TO 5"},
+        Refused{"BeamOfSixStations",
+                [](Model& m) {
+                  m.NBEAM = 1;
+                  add_beam(m, 2, 2, 3);
+                  m.records[1] = "2 2 3 0 0 0 6 0";
+                },
+                " ELEMENT 2: NGPB 6 IS NOT IN 1 TO 5"},
+        Refused{"ZoneWithLayersWithoutMaterial",
+                [](Model& m) {
+                  m.NBEAM = 1;
+                  add_beam(m, 2, 2, 3);
+                  m.records[2] = "4 1 0 0 2 0 0 0";
+                },
+                " ELEMENT 2: ZONE 3 HAS LAYERS BUT NO MATERIAL"},
+        Refused{"BarsWithoutMaterial",
+                [](Model& m) {
+                  m.NBEAM = 1;
+                  add_beam(m, 2, 2, 3);
+                  m.records[1] = "2 2 3 1 0 0 2 0";
+                  m.records[2] = "4 1 0 0 0 0 2 0";
+                },
+                " ELEMENT 2: BAR MATERIAL 0 IS NOT IN 1 TO 50"},
+        Refused{"BarsWithoutTheirCurve",
+                [](Model& m) {
+                  m.NBEAM = 1;
+                  add_beam(m, 2, 2, 3);
+                  m.records[2] = "4 1 0 0 0 0 2 1";
+                },
+                " ELEMENT 2: POINT CURVE 0 IS NOT IN 1 TO 50"},
         Refused{"TrussHostBeyondTheContinuum",
                 [](Model& m) {
                   m.NTRUSS = 1;

@@ -21,6 +21,9 @@ void DZERO(std::span<double> A, int N);
 void BZERO(std::span<float> A, int M, int N);
 void DBZERO(std::span<double> A, int M, int N);
 
+// One value rounded to single precision; a value beyond its range becomes an infinity.
+float to_single(double v);
+
 void VCOPY(std::span<double> A, std::span<const double> B, int N);
 void DBCOPY(std::span<double> A, std::span<const double> B, int N);
 // Rounds each value to single precision; a value beyond its range becomes an infinity.

@@ -1,0 +1,42 @@
+#pragma once
+// The section laws of the layered beams: the update of one sampling point for an axial-strain and a
+// shear-strain increment, with its 2 by 2 tangent. Main-body points (mode 1) follow the soil and
+// rock stress-point update under the beam condition KTYPEB or, for a straight-meridian material
+// without cut-off divisors, a closed-form cracking and crushing law; bar points follow a von Mises
+// law for axial and shear stress (mode 2) or the stress-point update in plane stress (mode 3).
+// Every law scales Young's modulus by the first history value of the previous step.
+
+#include "solver/beam_kernel.hpp"
+#include "solver/point_arrays.hpp"
+
+namespace kolv {
+
+// Point p (1..50) of row r (1..5): main-body point with BMAT row m (mode 1), bar point with RMAT row
+// mr (modes 2 and 3); de and dg the strain increments, k the shear factor of the section. Returns
+// the tangent D and stores the point's new state. A nonlinear von Mises bar material with a yield
+// stress of 0 stops the run, naming the beam and the material.
+void MODLB(BeamKernelContext& c, int MODE, int p, int r, double de, double dg, float k, Tangent2& D, int m,
+           int mr);
+
+// One sub-increment of the cracking and crushing law. EPS, DEPS and SIG are (x, y, xy, z) vectors,
+// tension positive; EPS becomes the total strain, SIG the new stress; c the ratio of the history
+// values now and before, applied to the tangent.
+void NDMATB(const MATCUR& mc, int& IYLD, Vec4& EPS, const Vec4& DEPS, Vec4& SIG, int KTYPEB, Tangent2& D,
+            int NLOPT, double& TLIM, double c, float k);
+// The arithmetic of the cracking and crushing law on the total axial strain e and shear strain g:
+// NL the nonlinear option, E and G the moduli, ch and phi cohesion and friction angle. Returns the
+// stresses and tangents; TLIM falls to 0 for good when the point cracks.
+void MATBSS(int NL, double E, double G, double& TLIM, double ch, double phi, double e, double g, int& IYLD,
+            double& sigma, double& tau, double& Et, double& Gt);
+
+// The von Mises law of a bar point: sigma and tau grow with the increments de, dg; E the modulus,
+// nu Poisson's ratio, sy the yield stress (not 0 on the nonlinear path).
+void VMISE(int& IYLD, double de, double dg, double& sigma, double& tau, double E, double nu, double sy,
+           Tangent2& D, int NLOPT, double YTYPE, float k);
+// The fraction a of the trial increments (dse, dte) that takes (sigma, tau) from inside onto the
+// surface sigma^2 + 3 tau^2 = sy^2.
+double von_mises_fraction(double sigma, double tau, double dse, double dte, double sy);
+// The perfectly plastic von Mises tangent at (sigma, tau) with the lateral directions stress-free.
+void VDPMX(double sigma, double tau, double E, double nu, double sy, Tangent2& D, float k);
+
+}  // namespace kolv

@@ -1,0 +1,145 @@
+// The beam block of the stress and section-force output.
+
+#include "solver/beam_output.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "kolv/format.hpp"
+#include "solver/beam_state.hpp"
+#include "solver/stress_output.hpp"
+
+namespace kolv {
+
+namespace {
+
+constexpr int dummy_rows = 3;  // print points of a dummy beam
+constexpr int link_type = 3;
+constexpr int unit_beamsf = 1;
+constexpr int unit_beamss = 2;
+constexpr int unit_rbarss = 3;
+constexpr int unit_t6 = 6;
+
+bool end_force_type(int tau) { return std::abs(tau) == link_type || std::abs(tau) >= 11; }
+
+// The section forces as printed: for a link or spring the table is rebuilt from the end forces.
+void substitute_end_forces(BSTATE& st, int tau, int last) {
+  if (!end_force_type(tau)) return;
+  const auto& E = st.EFOR;
+  st.SFOR.fill(0.0F);
+  if (std::abs(tau) == link_type) {
+    st.sfor(1, 1) = E[2];
+    st.sfor(2, 1) = -E[0];
+    st.sfor(3, 1) = -E[1];
+    st.sfor(1, last) = -E[5];
+    st.sfor(2, last) = E[3];
+    st.sfor(3, last) = E[4];
+    return;
+  }
+  switch (tau) {
+    case 11: st.sfor(2, 1) = E[0]; break;
+    case 12: st.sfor(3, 1) = E[1]; break;
+    case 13: st.sfor(1, 1) = E[2]; break;
+    case -11: st.sfor(2, last) = -E[3]; break;
+    case -12: st.sfor(3, last) = -E[4]; break;
+    case -13: st.sfor(1, last) = -E[5]; break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void beam_block(Solver& s, const StressBlockCall& call) {
+  const BeamRecord& r = s.ELREC.beam;
+  const int l = call.element;
+  const bool inactive = call.inactive;
+  const bool dummy = call.dummy;
+  if (call.state.size() != beam_state_bytes) throw std::invalid_argument("beam block: the state is not a beam's");
+  BSTATE st;
+  unpack(call.state.first<beam_state_bytes>(), st);
+  static const Format number("(I5)");
+  static const Format forces("(7X,I2,2X,2E10.3,3X,3(E11.4,4X))");
+  static const Format plot_point("(2X,I2,2X,2E12.5,2X,3(E11.4,2X),2E12.5)");
+  static const Format six("(6(E11.4,1X))");
+  static const Format stress("(6X,I3,2X,2E10.3,F6.0,3X,3(E11.4,4X))");
+  static const Format strain("(40X,2(E11.4,4X))");
+  TextWriter& beamsf = s.result_unit(unit_beamsf);
+  TextWriter& t6 = s.result_unit(unit_t6);
+
+  // A dummy's record carries no section: its counts are kept within the state's tables.
+  const std::int64_t layer_count = std::int64_t{r.NLAY[0]} + r.NLAY[1] + r.NLAY[2];
+  const int layers = static_cast<int>(std::clamp<std::int64_t>(layer_count, 0, beam_layer_capacity));
+  const float H = r.THZ[0] + r.THZ[1] + r.THZ[2];
+  const int NG = dummy ? dummy_rows : r.NGPB;
+  const int NPT = s.SIZES.IBMPT == 1 ? 1 : NG;
+  const auto distance = [&](int p) {
+    if (s.SIZES.IBMPT == 1) return r.XLEN / 2.0F;
+    return (s.INTRULE.XG5[static_cast<std::size_t>(NG - 1)][static_cast<std::size_t>(p - 1)] + 1.0F) * r.XLEN / 2.0F;
+  };
+  if (!inactive) substitute_end_forces(st, r.ITYPB, NPT);
+  const bool forces_only = end_force_type(r.ITYPB);
+
+  beamsf.write(number, {l});
+  t6.write(number, {l});
+  const int bottom = 2 * layers + 1;
+  const int top = bottom + 1;
+  for (int p = 1; p <= NPT; ++p) {
+    const float sp = distance(p);
+    float x = 0.0F;
+    float y = 0.0F;
+    COORD(sp, 0.0F, r.COSA, r.SINA, r.XI, r.YI, x, y);
+    const float M = inactive ? 0.0F : st.sfor(1, p);
+    const float N = inactive ? 0.0F : st.sfor(2, p);
+    const float Q = inactive ? 0.0F : st.sfor(3, p);
+    beamsf.write(forces, {p, x, y, M, N, Q});
+    float px = r.XOUT;
+    float py = r.YOUT;
+    BCORD(sp, 0.0F, r.COSA, r.SINA, r.XI, r.YI, x, y, px, py);
+    t6.write(plot_point, {p, x, y, M, N, Q, px, py});
+    if (inactive) {
+      t6.write(six, {0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
+    } else {
+      t6.write(six, {st.sptm(2, bottom, p), st.sptm(2, top, p), 100.0F * st.epsm(1, bottom, p),
+                     100.0F * st.epsm(1, top, p), st.sptr(2, 1, p), st.sptr(2, 2, p)});
+    }
+    t6.write(six, {0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
+  }
+
+  if (s.SIZES.NMATB != 0) {
+    TextWriter& beamss = s.result_unit(unit_beamss);
+    beamss.write(number, {l});
+    for (int p = 1; p <= NPT; ++p) {
+      for (int j = 1; j <= 2; ++j) {
+        float x = 0.0F;
+        float y = 0.0F;
+        COORD(distance(p), j == 1 ? -H / 2.0F : H / 2.0F, r.COSA, r.SINA, r.XI, r.YI, x, y);
+        const int k = 2 * layers + j;
+        const auto value = [&](float v) { return forces_only ? 0.0F : v; };
+        beamss.write(stress, {j, x, y, value(st.sptm(1, k, p)), value(st.sptm(2, k, p)), value(st.sptm(3, k, p)),
+                              value(st.sptm(4, k, p))});
+        beamss.write(strain, {value(st.epsm(1, k, p)), value(st.epsm(2, k, p))});
+      }
+    }
+  }
+
+  if (s.SIZES.NMATR != 0 && r.BARSW != -1.0F) {
+    TextWriter& rbarss = s.result_unit(unit_rbarss);
+    rbarss.write(number, {l});
+    const int bars = std::clamp(r.NBAR, 0, beam_bar_capacity);
+    const bool curve = r.IBAR >= 1 && r.IBAR <= material_capacity;
+    for (int p = 1; p <= NPT; ++p) {
+      for (int j = 1; j <= bars; ++j) {
+        const float t = curve ? s.MATTAB.CURV[r.IBAR][static_cast<std::size_t>(j - 1)][0] : 0.0F;
+        float x = 0.0F;
+        float y = 0.0F;
+        COORD(distance(p), t, r.COSA, r.SINA, r.XI, r.YI, x, y);
+        rbarss.write(stress, {j, x, y, st.sptr(1, j, p), st.sptr(2, j, p), st.sptr(3, j, p)});
+        rbarss.write(strain, {st.epsr(1, j, p), st.epsr(2, j, p)});
+      }
+    }
+  }
+}
+
+}  // namespace kolv

@@ -1,0 +1,312 @@
+// BELPC: the beam element package, with the rotation to global axes and the restoring of the
+// condensed freedoms.
+
+#include "solver/beam_package.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kolv/format.hpp"
+#include "solver/array_utilities.hpp"
+#include "solver/beam_output.hpp"
+
+namespace kolv {
+
+namespace {
+
+constexpr int shell_strip_kernel = 3;
+constexpr int elastic_kernel = 2;
+
+std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
+
+const std::string shell_strips_not_built = " AXISYMMETRIC SHELL STRIPS (KBEAM 3) ARE NOT BUILT YET";
+const std::string temperature_not_built = " TEMPERATURE LOADS ON BEAMS ARE NOT BUILT YET";
+
+// The axisymmetric shell strips, nonlinear and elastic: their kernels come later.
+void shell_strip_not_built(BeamKernelContext& c, const Vec9&, Vec9&, Matrix9&, int, int) {
+  error_stop(c.s, {shell_strips_not_built});
+}
+
+// The temperature strains of a beam for its kernel (TEMPGET): none without temperature loading;
+// temperature loads on beams come later.
+BeamTemperature beam_temperature(Solver& s) {
+  if (s.TEMPDAT.ITEMP != 0) error_stop(s, {temperature_not_built});
+  return BeamTemperature{};
+}
+
+// The state of a beam that enters the analysis: all zero but its number and the tension limits of
+// its main-body points, taken from the material of each point's zone.
+void initialise_state(const Solver& s, const BeamRecord& r, BSTATE& st, int IBMPT) {
+  st = BSTATE{};
+  st.NEL = r.NEL;
+  const auto& N = r.NLAY;
+  const int NL = N[0] + N[1] + N[2];
+  const int rows = IBMPT == 1 ? 1 : r.NGPB;
+  const auto limit = [&s, &r](int zone) { return s.MATTAB.BMAT[r.MATZ[static_cast<std::size_t>(zone)]][9]; };
+  int lowest = -1;
+  int highest = -1;
+  for (int z = 0; z < 3; ++z) {
+    if (N[static_cast<std::size_t>(z)] <= 0) continue;
+    if (lowest < 0) lowest = z;
+    highest = z;
+  }
+  for (int row = 1; row <= rows; ++row) {
+    int p = 1;
+    for (int z = 0; z < 3; ++z) {
+      for (int j = 0; j < 2 * N[static_cast<std::size_t>(z)]; ++j) st.sptm(5, p++, row) = limit(z);
+    }
+    if (lowest >= 0) {
+      st.sptm(5, 2 * NL + 1, row) = limit(lowest);
+      st.sptm(5, 2 * NL + 2, row) = limit(highest);
+    }
+  }
+}
+
+void read_state(RecordFile& file, BSTATE& st) {
+  if (!read_beam_state(file, st)) throw std::runtime_error("BELPC: the state file ends before the beam's state");
+}
+
+[[noreturn]] void not_finite_stop(Solver& s, int NEL) {
+  static const Format head("('0*** Error',' Forces of beam element (',I5,') not finite')");
+  error_stop(s, format_records(head, std::initializer_list<FormatItem>{NEL}));
+}
+
+bool all_finite(const Vec9& F, const Matrix9& K, bool with_K) {
+  for (int i = 1; i <= 6; ++i) {
+    if (!std::isfinite(F[at(i)])) return false;
+    if (!with_K) continue;
+    for (int j = 1; j <= 6; ++j) {
+      if (!std::isfinite(K(i, j))) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+BeamKernel select_beam_kernel(const Solver& s) {
+  switch (s.CONTROL.KBEAM) {
+    case elastic_kernel: return BELEM_E;
+    // The elastic shell strip when value 3 of the first main-body and bar materials are both -1,
+    // else the nonlinear one.
+    case shell_strip_kernel: return shell_strip_not_built;
+    default: return BELEM;
+  }
+}
+
+void ROTAT(Matrix9& K, Vec9& V, double C, double S, int NDOF, int MODE, int IVEC) {
+  if (IVEC == 1) {
+    for (const std::size_t base : {std::size_t{0}, std::size_t{3}}) {
+      const double a = V[base];
+      const double b = V[base + 1];
+      V[base] = C * a + S * b;
+      V[base + 1] = C * b - S * a;
+    }
+    return;
+  }
+  if (MODE == 1 || MODE == 2) {
+    for (const int first : {1, 4}) {
+      const int second = first + 1;
+      for (int i = 1; i <= NDOF; ++i) {
+        const double a = K(i, first);
+        const double b = K(i, second);
+        K(i, first) = a * C - b * S;
+        K(i, second) = a * S + b * C;
+      }
+      for (int j = 1; j <= NDOF; ++j) {
+        const double a = K(first, j);
+        const double b = K(second, j);
+        K(first, j) = C * a - S * b;
+        K(second, j) = S * a + C * b;
+      }
+    }
+  }
+  if (MODE == 1 || MODE == 3) {
+    for (const std::size_t base : {std::size_t{0}, std::size_t{3}}) {
+      const double a = V[base];
+      const double b = V[base + 1];
+      V[base] = C * a - S * b;
+      V[base + 1] = S * a + C * b;
+    }
+  }
+}
+
+int INVER(std::array<float, 25>& A, std::span<double> b, int n) {
+  const auto a = [&A](int i, int j) -> float& { return A[static_cast<std::size_t>(i - 1 + 5 * (j - 1))]; };
+  std::array<float, beam_condensed_capacity> diagonal{};
+  for (int k = 1; k <= n; ++k) diagonal[at(k)] = a(k, k);
+  for (int k = 1; k <= n; ++k) {
+    float largest = 0.0F;
+    for (int j = k; j <= n; ++j) largest = std::max(largest, std::fabs(a(k, j)));
+    const float pivot = a(k, k);
+    if (!usable_pivot(pivot, largest, diagonal[at(k)])) return k;
+    for (int i = k + 1; i <= n; ++i) {
+      const float f = a(i, k) / pivot;
+      for (int j = k + 1; j <= n; ++j) a(i, j) -= f * a(k, j);
+      b[at(i)] -= static_cast<double>(f) * b[at(k)];
+    }
+  }
+  for (int i = n; i >= 1; --i) {
+    double sum = b[at(i)];
+    for (int j = i + 1; j <= n; ++j) sum -= static_cast<double>(a(i, j)) * b[at(j)];
+    b[at(i)] = sum / static_cast<double>(a(i, i));
+  }
+  return 0;
+}
+
+int EXTRC(BSTATE& state, Vec9& U, int NDOF, int IDC, int ITYPB) {
+  const int nc = NDOF - IDC + 1;
+  if (nc <= 0) return 0;
+  const std::array<int, 9>& P = release_forward(ITYPB);
+  const std::array<int, 9>& Q = release_inverse(ITYPB);
+  Vec9 w{};
+  for (int k = 1; k <= 6; ++k) w[at(P[at(k)])] = U[at(k)];
+  std::array<double, beam_condensed_capacity> x{};
+  std::array<float, 25> A{};
+  for (int i = 1; i <= nc; ++i) {
+    double r = state.FCOND[at(i)];
+    for (int m = 1; m < IDC; ++m) r -= static_cast<double>(state.kcond(i, m)) * w[at(m)];
+    x[at(i)] = r;
+    for (int l = 1; l <= nc; ++l) A[at(i + 5 * (l - 1))] = state.kcond(i, IDC - 1 + l);
+  }
+  const int bad = INVER(A, std::span<double>(x).first(static_cast<std::size_t>(nc)), nc);
+  if (bad != 0) return Q[at(IDC - 1 + bad)];
+  for (int l = 1; l <= nc; ++l) w[at(IDC - 1 + l)] = x[at(l)];
+  for (int j = 1; j <= NDOF; ++j) {
+    const std::size_t q = at(Q[at(j)]);
+    U[q] = w[at(j)];
+    if (j >= 7) state.UTOT[q] = to_single(state.UTOT[q] + w[at(j)]);
+  }
+  return 0;
+}
+
+ElementPackage beam_element_package() {
+  auto package = std::make_shared<BeamPackage>();
+  return [package](Solver& s, const ElementCall& call) { BELPC(s, *package, call); };
+}
+
+void register_beam_package(ElementPackages& packages) {
+  packages.BELPC = beam_element_package();
+  packages.beam_block = beam_block;
+}
+
+void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
+  const int IFLAG = call.IFLAG;
+  const int IBMPT = call.IBMPT;
+  const int IACT = call.IACT;
+  const std::span<const float> DU = call.DU;
+  STEPVAR& step = s.STEPVAR;
+  RecordFile& records = s.scratch_unit(call.IU9);
+  RecordFile& old_states = s.scratch_unit(call.IU10);
+  RecordFile& new_states = s.scratch_unit(call.IU11);
+  BeamRecord& r = s.ELREC.beam;
+  BSTATE& st = package.state;
+  if (!read_element_record(records, r)) throw std::runtime_error("BELPC: \"T9.TMP\" ends before the beam's record");
+
+  if (r.NEL < 1) {
+    // A dummy beam: its state passes through, created empty in the first pass.
+    if (IFLAG != 0) {
+      read_state(old_states, st);
+    } else {
+      st = BSTATE{};
+    }
+    write_beam_state(new_states, st);
+    return;
+  }
+
+  r.NDOF = r.NDOF9 != 0 ? 9 : 6;
+  const int NDOF = r.NDOF;
+  const int IDC = condensed_from(r.ITYPB);
+  if (IFLAG != 0) {
+    read_state(old_states, st);
+  } else {
+    initialise_state(s, r, st, IBMPT);
+  }
+  const int NREMIT = s.CONTROL.NREMIT;
+  if (IACT == 3 || (IACT == 1 && step.ITER >= 2 && NREMIT < 2)) {
+    write_beam_state(new_states, st);
+    return;
+  }
+
+  Vec9 F{};
+  Matrix9 K;
+  if (!(IACT == 1 && step.ITER >= 2)) {
+    // Gather the increments of the end freedoms and turn them to element axes.
+    Vec9 U{};
+    const bool added_now = IACT == 2 && step.ITER == 1;
+    if (!added_now) {
+      for (int i = 1; i <= 6; ++i) {
+        const int e = r.LM[at(i)];
+        if (e >= 1) U[at(i)] = DU[at(e)];
+      }
+    }
+    ROTAT(K, U, r.COSA, r.SINA, NDOF, 0, 1);
+    for (int i = 1; i <= 6; ++i) st.UTOT[at(i)] = to_single(st.UTOT[at(i)] + U[at(i)]);
+
+    const int a = std::abs(r.ITYPB);
+    const bool restore = IFLAG != 0 && !added_now && !(NDOF == 6 && r.ITYPB == 0) && a < 11 && a != 3;
+    if (restore) {
+      const int bad = EXTRC(st, U, NDOF, IDC, r.ITYPB);
+      if (bad != 0) beam_pivot_stop(s, r.NEL, bad);
+      if (NDOF == 9) {
+        U[2] += U[7];
+        U[5] += U[8];
+        st.UTOT[2] = to_single(st.UTOT[2] + U[7]);
+        st.UTOT[5] = to_single(st.UTOT[5] + U[8]);
+      }
+    }
+
+    BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s)};
+    select_beam_kernel(s)(context, U, F, K, IBMPT, IDC);
+
+    // End forces into the first and last section rows, in element axes.
+    const int last = r.NGPB;
+    st.sfor(1, 1) = to_single(-F[2]);
+    st.sfor(2, 1) = to_single(F[0]);
+    st.sfor(3, 1) = to_single(F[1]);
+    st.sfor(1, last) = to_single(F[5]);
+    st.sfor(2, last) = to_single(-F[3]);
+    st.sfor(3, last) = to_single(-F[4]);
+
+    ROTAT(K, F, r.COSA, r.SINA, NDOF, step.KKK != 2 ? 1 : 3, 0);
+
+    // Self-weight, shared by the two ends.
+    float gx = 0.0F;
+    float gy = 0.0F;
+    GET_FR_XY(s.CONTROL, r.YFRX, r.YFRY, gx, gy);
+    const bool strip = s.CONTROL.KBEAM == shell_strip_kernel;
+    const double share_I = strip ? static_cast<double>(r.FSW) : 0.5;
+    const double share_J = strip ? 1.0 - static_cast<double>(r.FSW) : 0.5;
+    const double weight = static_cast<double>(r.SWT) * r.XLEN * static_cast<double>(step.HVAL[1]);
+    F[0] += gx * share_I * weight;
+    F[1] += gy * share_I * weight;
+    F[3] += gx * share_J * weight;
+    F[4] += gy * share_J * weight;
+  }
+
+  int mode = step.KKK != 2 ? 1 : 3;
+  if (IACT == 1) {
+    if (NREMIT < 2) {
+      write_beam_state(new_states, st);
+      return;
+    }
+    // Removal: the forces saved in the first iteration fall to zero over the step's iterations.
+    if (step.ITER == 1) {
+      for (std::size_t i = 0; i < 6; ++i) st.FREM[i] = to_single(F[i]);
+    }
+    const double share = static_cast<double>(NREMIT - step.ITER) / NREMIT;
+    for (std::size_t i = 0; i < 6; ++i) F[i] = static_cast<double>(st.FREM[i]) * share;
+    mode = 3;
+  }
+  if (!all_finite(F, K, mode == 1)) not_finite_stop(s, r.NEL);
+  const std::span<const int> LM(r.LM.data(), r.LM.size());
+  ASMBL(call.band, K.v, F, LM, mode, 6, 9);
+  write_beam_state(new_states, st);
+}
+
+}  // namespace kolv

@@ -1,0 +1,287 @@
+// MODLB and its laws: the cracking and crushing law of the main body, the von Mises law of the bars.
+
+#include "solver/beam_section_laws.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "kolv/format.hpp"
+#include "solver/array_utilities.hpp"
+#include "solver/material_point.hpp"
+#include "solver/soil_model.hpp"
+
+namespace kolv {
+
+namespace {
+
+constexpr int bar_substeps = 100;
+constexpr double no_tension_limit = 1e20;  // bars under the stress-point update are never cut off
+
+bool linear_material(int NLOPT) { return NLOPT == 0 || NLOPT == 2; }
+
+// The row's constants with Young's modulus scaled by the first history value of the previous step.
+void load_scaled(MATCUR& mc, const MaterialRow& row, const STEPVAR& step) {
+  mc.load(row);
+  mc.E = static_cast<double>(row[0]) * static_cast<double>(step.HVALO[0]);
+}
+
+void set_tangent(Tangent2& D, double D11, double D21, double D12, double D22) {
+  D(1, 1) = D11;
+  D(2, 1) = D21;
+  D(1, 2) = D12;
+  D(2, 2) = D22;
+}
+
+[[noreturn]] void zero_yield_stress_stop(Solver& s, int NEL, int material) {
+  static const Format head("('0*** Error',' Yield stress 0 of bar material (',I2,')')");
+  static const Format where("(' in beam element (',I5,')')");
+  std::vector<std::string> records = format_records(head, std::initializer_list<FormatItem>{material});
+  const std::vector<std::string> element = format_records(where, std::initializer_list<FormatItem>{NEL});
+  records.insert(records.end(), element.begin(), element.end());
+  error_stop(s, records);
+}
+
+void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, float k, Tangent2& D, int m) {
+  Solver& s = c.s;
+  MATCUR& mc = s.MATCUR;
+  BSTATE& st = c.state;
+  const int KTYPEB = s.CONTROL.KTYPEB;
+  const int NLOPT = s.CONTROL.NLOPT;
+  load_scaled(mc, s.MATTAB.BMAT[m], c.step);
+
+  int code = static_cast<int>(st.sptm(1, p, r)) + 1;
+  Vec4 SIG = {st.sptm(2, p, r), KTYPEB == 2 ? st.sptm(4, p, r) : 0.0F, st.sptm(3, p, r), 0.0};
+  double TLIM = st.sptm(5, p, r);
+  Vec4 EPS = {st.epsm(1, p, r), 0.0, st.epsm(2, p, r), 0.0};
+  Vec4 DEPS = {de, 0.0, dg, 0.0};
+
+  int n = 1;
+  const float DEMAX = s.SUBINC.DEMAX;
+  if (code != yield_tension_cut && mc.E != 0.0 && (NLOPT == 1 || NLOPT == 3) && DEMAX > 0.0F) {
+    double largest = 0.0;
+    for (const double d : DEPS) largest = std::max(largest, std::fabs(d));
+    n = sub_increment_count(largest, DEMAX, s.SUBINC.NSUBMAX);
+    for (double& d : DEPS) d = to_single(d / n);
+  }
+  const float HVALO1 = c.step.HVALO[0];
+  const double ratio = HVALO1 == 0.0F ? 0.0 : static_cast<double>(c.step.HVAL[0]) / static_cast<double>(HVALO1);
+
+  const bool cracking = mc.YTYPE == 1.0 && mc.CUTN == 0.0 && mc.CUTS == 0.0;
+  Matrix4 D4;
+  for (int i = 0; i < n; ++i) {
+    if (cracking) {
+      NDMATB(mc, code, EPS, DEPS, SIG, KTYPEB, D, NLOPT, TLIM, ratio, k);
+    } else {
+      MAT2D(mc, code, EPS, DEPS, SIG, KTYPEB, D4, NLOPT, TLIM, k);
+    }
+  }
+  if (!cracking) {
+    // The uniaxial update returns its (axial, shear) tangent in the top-left corner; the others keep
+    // the shear in row and column 3.
+    if (KTYPEB == 3) {
+      set_tangent(D, ratio * D4(1, 1), ratio * D4(2, 1), ratio * D4(1, 2), ratio * D4(2, 2));
+    } else {
+      set_tangent(D, ratio * D4(1, 1), ratio * D4(3, 1), ratio * D4(1, 3), ratio * D4(3, 3));
+    }
+  }
+  st.sptm(1, p, r) = static_cast<float>(code - 1);
+  st.sptm(2, p, r) = to_single(SIG[0]);
+  st.sptm(3, p, r) = to_single(SIG[2]);
+  st.sptm(4, p, r) = to_single(SIG[1]);
+  st.sptm(5, p, r) = to_single(TLIM);
+  st.epsm(1, p, r) = to_single(EPS[0]);
+  st.epsm(2, p, r) = to_single(EPS[2]);
+}
+
+void von_mises_bar(BeamKernelContext& c, int p, int r, double de, double dg, float k, Tangent2& D, int mr) {
+  Solver& s = c.s;
+  MATCUR& mc = s.MATCUR;
+  BSTATE& st = c.state;
+  const MaterialRow& row = s.MATTAB.RMAT[mr];
+  load_scaled(mc, row, c.step);
+  const double sy = row[5];
+  const int NLOPT = s.CONTROL.NLOPT;
+  if (!linear_material(NLOPT) && mc.YTYPE != -1.0 && sy == 0.0) zero_yield_stress_stop(s, c.record.NEL, mr);
+
+  double sigma = st.sptr(2, p, r);
+  double tau = st.sptr(3, p, r);
+  int IYLD = static_cast<int>(st.sptr(1, p, r)) + 1;
+  if (mc.E == 0.0) {
+    // A bar material not present: no stiffness and the stress as it stands.
+    set_tangent(D, 0.0, 0.0, 0.0, 0.0);
+  } else {
+    VMISE(IYLD, de, dg, sigma, tau, mc.E, mc.NU, sy, D, NLOPT, mc.YTYPE, k);
+  }
+  st.sptr(1, p, r) = static_cast<float>(IYLD - 1);
+  st.sptr(2, p, r) = to_single(sigma);
+  st.sptr(3, p, r) = to_single(tau);
+  st.epsr(1, p, r) = to_single(static_cast<double>(st.epsr(1, p, r)) + de);
+  st.epsr(2, p, r) = to_single(static_cast<double>(st.epsr(2, p, r)) + dg);
+}
+
+void plane_stress_bar(BeamKernelContext& c, int p, int r, double de, double dg, float k, Tangent2& D, int mr) {
+  Solver& s = c.s;
+  MATCUR& mc = s.MATCUR;
+  BSTATE& st = c.state;
+  load_scaled(mc, s.MATTAB.RMAT[mr], c.step);
+  int code = static_cast<int>(st.sptr(1, p, r)) + 1;
+  Vec4 SIG = {st.sptr(2, p, r), 0.0, st.sptr(3, p, r), 0.0};
+  Vec4 EPS = {st.epsr(1, p, r), 0.0, st.epsr(2, p, r), 0.0};
+  Vec4 DEPS = {de, 0.0, dg, 0.0};
+  double TLIM = no_tension_limit;
+  Matrix4 D4;
+  MAT2D(mc, code, EPS, DEPS, SIG, 2, D4, s.CONTROL.NLOPT, TLIM, k);
+  set_tangent(D, D4(1, 1), D4(3, 1), D4(1, 3), D4(3, 3));
+  st.sptr(1, p, r) = static_cast<float>(code - 1);
+  st.sptr(2, p, r) = to_single(SIG[0]);
+  st.sptr(3, p, r) = to_single(SIG[2]);
+  st.epsr(1, p, r) = to_single(EPS[0]);
+  st.epsr(2, p, r) = to_single(EPS[2]);
+}
+
+}  // namespace
+
+void MODLB(BeamKernelContext& c, int MODE, int p, int r, double de, double dg, float k, Tangent2& D, int m,
+           int mr) {
+  switch (MODE) {
+    case 1: main_body_point(c, p, r, de, dg, k, D, m); break;
+    case 2: von_mises_bar(c, p, r, de, dg, k, D, mr); break;
+    default: plane_stress_bar(c, p, r, de, dg, k, D, mr); break;
+  }
+}
+
+void NDMATB(const MATCUR& mc, int& IYLD, Vec4& EPS, const Vec4& DEPS, Vec4& SIG, int KTYPEB, Tangent2& D,
+            int NLOPT, double& TLIM, double c, float k) {
+  const double Eb = KTYPEB == 2 ? mc.E / (1.0 - mc.NU * mc.NU) : mc.E;
+  const double Gb = std::fabs(static_cast<double>(k)) * Eb / (2.0 * (1.0 + mc.NU));
+  const double phi = std::asin(3.0 * mc.M / (mc.M + 6.0));
+  const double ch = (3.0 - std::sin(phi)) * (mc.C + mc.K) / (6.0 * std::cos(phi));
+  const double e = EPS[0] + DEPS[0];
+  const double g = EPS[2] + DEPS[2];
+  EPS = {e, 0.0, g, 0.0};
+  double sigma = 0.0;
+  double tau = 0.0;
+  double Et = 0.0;
+  double Gt = 0.0;
+  MATBSS(NLOPT, Eb, Gb, TLIM, ch, phi, e, g, IYLD, sigma, tau, Et, Gt);
+  SIG = {sigma, 0.0, tau, 0.0};
+  set_tangent(D, c * Et, 0.0, 0.0, c * Gt);
+}
+
+void MATBSS(int NL, double E, double G, double& TLIM, double ch, double phi, double e, double g, int& IYLD,
+            double& sigma, double& tau, double& Et, double& Gt) {
+  if (NL == 0) {
+    sigma = E * e;
+    tau = G * g;
+    Et = E;
+    Gt = G;
+    return;
+  }
+  const double sin_phi = std::sin(phi);
+  const double cos_phi = std::cos(phi);
+  double T = TLIM;
+  if (E == 0.0) {
+    // Material not present: its strengths are reached at no strain, and it carries nothing.
+    sigma = 0.0;
+    Et = 0.0;
+  } else {
+    const double fc = 2.0 * ch * cos_phi / (1.0 - sin_phi);
+    const double et = 2.0 * ch * cos_phi / ((1.0 + sin_phi) * E);
+    if (e < -fc / E) {
+      sigma = -fc;
+      Et = 0.0;
+    } else if (e < 0.0) {
+      sigma = E * e;
+      Et = E;
+    } else if (e < et) {
+      sigma = TLIM * e / et;
+      Et = TLIM / et;
+    } else {
+      // Cracked: the tension limit is lost for good.
+      TLIM = 0.0;
+      T = 0.0;
+      sigma = 0.0;
+      Et = 0.0;
+    }
+  }
+  const double tau_max = std::max(0.0, (1.0 + sin_phi) * T / (2.0 * cos_phi) - std::tan(phi) * sigma);
+  // tau_max / G > |g|, written without the division so that a section without shear stiffness
+  // keeps a defined state.
+  if (tau_max > G * std::fabs(g)) {
+    IYLD = 1;
+    tau = G * g;
+    Gt = G;
+  } else {
+    IYLD = 2;
+    tau = std::copysign(tau_max, g);
+    Gt = 0.0;
+  }
+  if (std::fabs(g) < 1e-20) tau = 0.0;
+}
+
+double von_mises_fraction(double sigma, double tau, double dse, double dte, double sy) {
+  const double f0 = sigma * sigma + 3.0 * tau * tau - sy * sy;
+  const double B = dse * dse + 3.0 * dte * dte;
+  const double beta = (dse * sigma + 3.0 * dte * tau) / B;
+  return std::sqrt(beta * beta - f0 / B) - beta;
+}
+
+void VMISE(int& IYLD, double de, double dg, double& sigma, double& tau, double E, double nu, double sy,
+           Tangent2& D, int NLOPT, double YTYPE, float k) {
+  const double G = std::fabs(static_cast<double>(k)) * E / (2.0 * (1.0 + nu));
+  const double dse = E * de;
+  const double dte = G * dg;
+  const double s1 = sigma + dse;
+  const double t1 = tau + dte;
+  if (linear_material(NLOPT) || YTYPE == -1.0 || s1 * s1 + 3.0 * t1 * t1 - sy * sy < 0.0) {
+    sigma = s1;
+    tau = t1;
+    IYLD = 1;
+    set_tangent(D, E, 0.0, 0.0, G);
+    return;
+  }
+  double de_rest = de;
+  double dg_rest = dg;
+  if (sigma * sigma + 3.0 * tau * tau - sy * sy < 0.0) {
+    // From inside the surface: the part of the increment up to it is elastic.
+    const double a = von_mises_fraction(sigma, tau, dse, dte, sy);
+    sigma += a * dse;
+    tau += a * dte;
+    de_rest = de * (1.0 - a);
+    dg_rest = dg * (1.0 - a);
+  }
+  IYLD = 2;
+  for (int i = 0; i < bar_substeps; ++i) {
+    VDPMX(sigma, tau, E, nu, sy, D, k);
+    sigma += D(1, 1) * de_rest / bar_substeps + D(1, 2) * dg_rest / bar_substeps;
+    tau += D(2, 1) * de_rest / bar_substeps + D(2, 2) * dg_rest / bar_substeps;
+  }
+}
+
+void VDPMX(double sigma, double tau, double E, double nu, double sy, Tangent2& D, float k) {
+  // Components in the order x, xy, y, z.
+  constexpr int x = 0, xy = 1, y = 2, z = 3;
+  const double G2 = E / (1.0 + nu);
+  const double b = 1.5 / (sy * sy);
+  const std::array<double, 4> dev = {2.0 * sigma / 3.0, tau, -sigma / 3.0, -sigma / 3.0};
+  const double diagonal = (1.0 - nu) / (1.0 - 2.0 * nu);
+  const double between = nu / (1.0 - 2.0 * nu);
+  std::array<std::array<double, 4>, 4> M{};
+  for (const int i : {x, y, z}) {
+    for (const int j : {x, y, z}) M[i][j] = G2 * ((i == j ? diagonal : between) - b * dev[i] * dev[j]);
+    M[i][xy] = G2 * (-b * dev[i] * tau);
+    M[xy][i] = M[i][xy];
+  }
+  M[xy][xy] = G2 * (0.5 - b * tau * tau);
+  // The lateral directions are stress-free: eliminate z, then y.
+  for (const int out : {z, y}) {
+    for (int i = 0; i < out; ++i) {
+      for (int j = 0; j < out; ++j) M[i][j] -= M[i][out] * M[out][j] / M[out][out];
+    }
+  }
+  const double shear = std::fabs(static_cast<double>(k));
+  set_tangent(D, M[x][x], shear * M[x][xy], shear * M[x][xy], M[xy][xy]);
+}
+
+}  // namespace kolv
