@@ -335,9 +335,6 @@ void refuse_what_is_not_built(Solver& s) {
     error_stop(s, {" EDGE LOADS ARE NOT BUILT YET",
                    " THE MODEL HAS " + std::to_string(s.EDGELD.NUMEST) + " EDGE-LOAD ROWS"});
   }
-  if (s.SIZES.NBEAM > 0 && s.CONTROL.KBEAM == 3) {
-    error_stop(s, {" AXISYMMETRIC SHELL STRIPS (KBEAM 3) ARE NOT BUILT YET", " THE MODEL HAS BEAMS UNDER KBEAM 3"});
-  }
   if (s.SUBINC.NHS > 0 || s.SUBINC.NHD > 0) {
     error_stop(s, {" THE HISTORY OUTPUT IS NOT BUILT YET", " THE MODEL HAS HISTORY ELEMENTS OR HISTORY NODES"});
   }

@@ -14,6 +14,7 @@
 #include "kolv/format.hpp"
 #include "solver/array_utilities.hpp"
 #include "solver/beam_output.hpp"
+#include "solver/shell_strip.hpp"
 
 namespace kolv {
 
@@ -24,13 +25,7 @@ constexpr int elastic_kernel = 2;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 
-const std::string shell_strips_not_built = " AXISYMMETRIC SHELL STRIPS (KBEAM 3) ARE NOT BUILT YET";
 const std::string temperature_not_built = " TEMPERATURE LOADS ON BEAMS ARE NOT BUILT YET";
-
-// The axisymmetric shell strips: their kernels come later.
-void shell_strip_not_built(BeamKernelContext& c, const Vec9&, Vec9&, Matrix9&, int, int) {
-  error_stop(c.s, {shell_strips_not_built});
-}
 
 // The state of a beam that enters the analysis: all zero but its number and the tension limits of
 // its main-body points, taken from the material of each point's zone.
@@ -85,9 +80,11 @@ bool all_finite(const Vec9& F, const Matrix9& K, bool with_K) {
 BeamKernel select_beam_kernel(const Solver& s) {
   const int KBEAM = s.CONTROL.KBEAM;
   if (KBEAM == elastic_kernel) return BELEM_E;
-  // The nonlinear and the elastic shell strip alike (the choice between them by value 3 of the first
-  // main-body and bar materials comes with them).
-  if (KBEAM == shell_strip_kernel) return shell_strip_not_built;
+  if (KBEAM == shell_strip_kernel) {
+    // The elastic strip when the first main-body and the first bar material are both elastic.
+    const bool elastic = s.MATTAB.BMAT[1][2] == -1.0F && s.MATTAB.RMAT[1][2] == -1.0F;
+    return elastic ? BELEM_AE : BELEM_A;
+  }
   return BELEM;
 }
 
@@ -212,7 +209,6 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
   }
 
   // What the beams of this model need and is not built stops the run before the first beam.
-  if (s.CONTROL.KBEAM == shell_strip_kernel) error_stop(s, {shell_strips_not_built});
   if (s.TEMPDAT.ITEMP != 0) error_stop(s, {temperature_not_built});
 
   r.NDOF = r.NDOF9 != 0 ? 9 : 6;
