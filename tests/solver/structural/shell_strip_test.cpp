@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,231 @@ TEST_F(ShellStrip, NonlinearStripFarFromYieldGivesWhatTheElasticOneGives) {
   double hoop = 0.0;
   for (int p = 1; p <= 8; ++p) hoop += t / 8.0 * state.sptm(4, p, 1);
   EXPECT_NEAR(state.sfor(5, 1), hoop, 1e-5 * std::fabs(hoop));
+}
+
+// The history of the strip: history 1 with the first value 1.0 at steps 0 and 1 and 2.0 at steps 2
+// and 3, the second value 1.0.
+struct StripHistory {
+  std::vector<std::int32_t> NREC = {4};
+  std::vector<float> HTAB = {0.0F, 1.0F, 1.0F, 1.0F, 1.0F, 1.0F, 2.0F, 2.0F, 1.0F, 3.0F, 2.0F, 1.0F};
+  int JMAX = 4;
+};
+
+TEST_F(ShellStrip, HistoryFactorRisingFromOneToTwo) {
+  // At step 2 the points take the increments with E 2.0 and the stiffness is formed with E 2.0
+  // scaled by the factor 1.0 of step 1; at step 3 both factors are 2.0. Against the strip without a
+  // history: twice and four times the stiffness, twice the stresses.
+  const Vec9 U = {1e-4, -2e-4, 3e-4, 2e-4, 1e-4, -1e-4, 0, 0, 0};
+  const StripHistory history;
+  struct Path {
+    const char* name;
+    kolv::BeamKernel kernel;
+    float SHRK;
+  };
+  for (const Path& path : {Path{"ClosedForm", kolv::BELEM_AE, 0.0F}, Path{"Points", kolv::BELEM_AE, 1.0F},
+                           Path{"Nonlinear", kolv::BELEM_A, 1.0F}}) {
+    SCOPED_TRACE(path.name);
+    const auto pass = [&](int IHISB, int KSTEP, Vec9& F, Matrix9& K) {
+      strip(6, C, S, rI, L);
+      record.SHRK = path.SHRK;
+      record.IHISB = static_cast<float>(IHISB);
+      for (int p = 1; p <= 10; ++p) {
+        for (int r = 1; r <= 3; ++r) state.sptm(5, p, r) = 1.0e6F;
+      }
+      step.KSTEP = KSTEP;
+      step.HVAL = {1.0F, 1.0F};
+      step.HVALO = {1.0F, 1.0F};
+      kolv::BeamKernelContext c{s, record, state, step, work, history.NREC, history.HTAB, history.JMAX, {}};
+      path.kernel(c, U, F, K, 0, 7);
+    };
+    Vec9 F0, F2, F3;
+    Matrix9 K0, K2, K3;
+    pass(0, 2, F0, K0);
+    const BSTATE plain = state;
+    pass(1, 2, F2, K2);
+    EXPECT_EQ(step.NUMCH, 1);
+    EXPECT_EQ(step.HVAL[0], 2.0F);
+    EXPECT_EQ(step.HVALO[0], 1.0F);
+    for (int p = 1; p <= 8; ++p) {
+      EXPECT_NEAR(state.sptm(2, p, 1), 2.0 * plain.sptm(2, p, 1), 1e-5 * std::fabs(plain.sptm(2, p, 1)) + 1e-4);
+      EXPECT_NEAR(state.sptm(4, p, 1), 2.0 * plain.sptm(4, p, 1), 1e-5 * std::fabs(plain.sptm(4, p, 1)) + 1e-4);
+    }
+    pass(1, 3, F3, K3);
+    const double scale = largest(K0, 6);
+    for (int i = 1; i <= 6; ++i) {
+      for (int j = 1; j <= 6; ++j) {
+        EXPECT_NEAR(K2(i, j), 2.0 * K0(i, j), 1e-9 * scale) << i << ", " << j;
+        EXPECT_NEAR(K3(i, j), 4.0 * K0(i, j), 1e-9 * scale) << i << ", " << j;
+      }
+    }
+  }
+}
+
+// Bar layers of a cylinder strip (COSA 0, SINA 1, radius 3) whose main body has no stiffness: curve 1
+// with meridional bars 0.001 and 0.002 at -+0.05, hoop bars of area 0 at -0.05 and 0.003 at 0.05,
+// and the flags of pair 5.
+class ShellStripBars : public ShellStrip {
+ protected:
+  static constexpr double Es = 2.0e7;
+  ShellStripBars() {
+    strip(6, 0.0, 1.0, rI, L);
+    s.MATTAB.BMAT[1][0] = 0.0F;
+    s.MATTAB.RMAT[1] = kolv::beam_test::elastic_material(static_cast<float>(Es), 0.3F);
+    record.NBAR = 5;
+    record.IBAR = 1;
+    s.MATTAB.CURV[1] = {{{-0.05F, 0.001F}, {0.05F, 0.002F}, {-0.05F, 0.0F}, {0.05F, 0.003F}, {0.0F, 0.0F}}};
+  }
+  void flags(float meridional, float points) { s.MATTAB.CURV[1][4] = {meridional, points}; }
+};
+
+TEST_F(ShellStripBars, HoopBarsOnlyWhenTheMeridionalFlagIsZero) {
+  // Eight points asked: six, each with a sixth of the area. A radial displacement d of both ends
+  // (local v = -d) strains the rings by d/R: each point of the second layer carries Es d/R, the layer
+  // of area 0 and the meridional bars keep their records, and the rings pull the strip's ends inward
+  // (local v) by Es A d/R in all. A strip history of factor 2.0 leaves the bars' modulus alone.
+  flags(0.0F, 8.0F);
+  const StripHistory history;
+  record.IHISB = 1.0F;
+  step.KSTEP = 2;
+  const double d = 3.0e-4;
+  const Vec9 U = {0, -d, 0, 0, -d, 0, 0, 0, 0};
+  Vec9 F;
+  Matrix9 K;
+  kolv::BeamKernelContext c{s, record, state, step, work, history.NREC, history.HTAB, history.JMAX, {}};
+  kolv::BELEM_A(c, U, F, K, 0, 7);
+  ASSERT_EQ(step.HVAL[0], 2.0F);
+  const double strain = d / rI;
+  for (int q = 3; q <= 8; ++q) {
+    EXPECT_NEAR(state.sptr(5, q, 4), Es * strain, 1e-6 * Es * strain) << q;
+    EXPECT_EQ(state.sptr(4, q, 4), 0.0F);
+    EXPECT_FLOAT_EQ(state.epsr(3, q, 4), static_cast<float>(strain));
+    EXPECT_EQ(state.sptr(5, q, 3), 0.0F);
+    EXPECT_EQ(state.epsr(3, q, 3), 0.0F);
+  }
+  EXPECT_EQ(state.sptr(5, 9, 4), 0.0F);
+  for (int r = 1; r <= 3; ++r) {
+    for (int j = 1; j <= 2; ++j) {
+      EXPECT_EQ(state.sptr(2, j, r), 0.0F);
+      EXPECT_EQ(state.epsr(1, j, r), 0.0F);
+    }
+  }
+  EXPECT_NEAR(F[1] + F[4], Es * 0.003 * strain, 1e-6 * Es * 0.003 * strain);
+  EXPECT_NEAR(F[0] + F[3], 0.0, 1e-9);
+  // The ring stiffness per radian against a uniform radial displacement, K (0, 1, 0, 0, 1, 0) summed
+  // over the two transverse freedoms: Es A / R.
+  EXPECT_NEAR(K(2, 2) + K(2, 5) + K(5, 2) + K(5, 5), Es * 0.003 / rI, 1e-6 * Es * 0.003 / rI);
+  // Hoop bars add nothing to the section forces.
+  for (const float v : state.SFOR) EXPECT_EQ(v, 0.0F);
+}
+
+TEST_F(ShellStripBars, MeridionalBarsAlongTheAxis) {
+  // The flag set and no hoop points: a stretch delta of the strip strains both meridional layers by
+  // delta/L at every row; their area carries no radius, and the thrust of each row is their force.
+  flags(1.0F, 0.0F);
+  const double delta = 2.0e-4;
+  const Vec9 U = {0, 0, 0, delta, 0, 0, 0, 0, 0};
+  Vec9 F;
+  Matrix9 K;
+  run(kolv::BELEM_AE, U, F, K);
+  const double sigma = Es * delta / L;
+  for (int r = 1; r <= 3; ++r) {
+    for (int j = 1; j <= 2; ++j) {
+      EXPECT_NEAR(state.sptr(2, j, r), sigma, 1e-6 * sigma);
+      EXPECT_FLOAT_EQ(state.epsr(1, j, r), static_cast<float>(delta / L));
+    }
+    EXPECT_NEAR(state.sfor(2, r), 0.003 * sigma, 1e-6 * 0.003 * sigma);
+    // Moment about the section's middle: -0.05 x 0.001 + 0.05 x 0.002 of the stress.
+    EXPECT_NEAR(state.sfor(1, r), 0.00005 * sigma, 1e-5 * 0.00005 * sigma);
+  }
+  for (int q = 3; q <= 8; ++q) EXPECT_EQ(state.sptr(5, q, 4), 0.0F);
+  EXPECT_NEAR(F[3], -0.003 * sigma, 1e-6 * 0.003 * sigma);
+  // Within the rounding of the single-precision areas and rule weights.
+  EXPECT_NEAR(K(4, 4), Es * 0.003 / L, 1e-5 * Es * 0.003 / L);
+}
+
+// Solves the n by n system A x = b (row by row, no pivoting needed for the tests' stiffnesses).
+std::vector<double> solve(std::vector<std::vector<double>> A, std::vector<double> b) {
+  const std::size_t n = b.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t i = k + 1; i < n; ++i) {
+      const double f = A[i][k] / A[k][k];
+      for (std::size_t j = k; j < n; ++j) A[i][j] -= f * A[k][j];
+      b[i] -= f * b[k];
+    }
+  }
+  std::vector<double> x(n);
+  for (std::size_t i = n; i-- > 0;) {
+    double sum = b[i];
+    for (std::size_t j = i + 1; j < n; ++j) sum -= A[i][j] * x[j];
+    x[i] = sum / A[i][i];
+  }
+  return x;
+}
+
+TEST_F(ShellStrip, FreeHeatedStripGrowsWithoutStress) {
+  // A cylinder strip (radius 3, length 2) and a cone strip heated by a mean strain e = alpha dT, free
+  // but for the axial displacement of end I: the load of the heating step moves the ends by e times
+  // their radius and e L along the axis with the rotations 0; at that position the strip is in
+  // equilibrium; in the next step, which removes the strain of the change, no stress is left.
+  const double e = 1.0e-4;
+  struct Case {
+    const char* name;
+    kolv::BeamKernel kernel;
+    float SHRK;
+    double cosa, sina;
+  };
+  for (const Case& k : {Case{"ElasticClosedForm", kolv::BELEM_AE, -1.0F, 0.0, 1.0},
+                        Case{"ElasticPoints", kolv::BELEM_AE, 1.0F, 0.0, 1.0},
+                        Case{"Nonlinear", kolv::BELEM_A, 1.0F, 0.0, 1.0},
+                        Case{"ElasticCone", kolv::BELEM_AE, -1.0F, C, S}}) {
+    SCOPED_TRACE(k.name);
+    strip(6, k.cosa, k.sina, rI, L);
+    record.SHRK = k.SHRK;
+    for (int p = 1; p <= 10; ++p) {
+      for (int r = 1; r <= 3; ++r) state.sptm(5, p, r) = 1.0e6F;
+    }
+    kolv::BeamTemperature heated;
+    heated.heated = true;
+    heated.EPST = e;
+    kolv::BeamKernelContext c = context();
+    c.temperature = heated;
+    Vec9 F;
+    Matrix9 K;
+    step.KFORM = 0;
+    k.kernel(c, Vec9{}, F, K, 0, 7);
+    // Freedoms 2 to 6 with the axial displacement of end I held.
+    std::vector<std::vector<double>> A(5, std::vector<double>(5));
+    std::vector<double> b(5);
+    for (int i = 2; i <= 6; ++i) {
+      b[static_cast<std::size_t>(i - 2)] = F[static_cast<std::size_t>(i - 1)];
+      for (int j = 2; j <= 6; ++j) A[static_cast<std::size_t>(i - 2)][static_cast<std::size_t>(j - 2)] = K(i, j);
+    }
+    const std::vector<double> x = solve(A, b);
+    // The free expansion e (r, z), shifted along z so that end I keeps its axial place: in local
+    // axes v = -e rI / SINA at both ends, u = e L at end J, no rotation.
+    const double v = -e * rI / k.sina;
+    const std::array<double, 5> expected = {v, 0.0, e * L, v, 0.0};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(x[i], expected[i], 1e-6 * e * rJ) << "freedom " << i + 2;
+
+    // The heating step's next pass at the expanded position: in equilibrium.
+    Vec9 U{};
+    for (std::size_t i = 0; i < 5; ++i) U[i + 1] = expected[i];
+    k.kernel(c, U, F, K, 0, 7);
+    const double scale = largest(K, 6) * e * rJ;
+    for (int i = 1; i <= 6; ++i) EXPECT_NEAR(F[static_cast<std::size_t>(i - 1)], 0.0, 1e-6 * scale) << i;
+    // The next step: the change is over (its strain now the previous one), nothing moves.
+    c.temperature.EPST = 0.0;
+    c.temperature.EPST0 = e;
+    k.kernel(c, Vec9{}, F, K, 0, 7);
+    for (int p = 1; p <= 10; ++p) {
+      for (int r = 1; r <= 3; ++r) {
+        EXPECT_NEAR(state.sptm(2, p, r), 0.0, 1e-6 * E * e) << p << ", " << r;
+        EXPECT_NEAR(state.sptm(4, p, r), 0.0, 1e-6 * E * e) << p << ", " << r;
+        EXPECT_NEAR(state.epsm(3, p, r), e, 1e-6 * e);
+      }
+    }
+    for (int i = 1; i <= 6; ++i) EXPECT_NEAR(F[static_cast<std::size_t>(i - 1)], 0.0, 1e-6 * scale) << i;
+  }
 }
 
 }  // namespace
