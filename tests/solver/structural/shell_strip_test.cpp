@@ -279,6 +279,8 @@ TEST_F(ShellStrip, ClosedFormStiffnessEqualsThePointByPointOne) {
     const Matrix9 points = point_stiffness();
     const double scale = largest(points, k.NDOF);
     ASSERT_GT(scale, 0.0);
+    // The end point on the axis weighs nothing: its rows of 1/1e-5 add nothing.
+    EXPECT_LT(scale, 100.0 * E * t);
     for (int i = 1; i <= k.NDOF; ++i) {
       for (int j = 1; j <= k.NDOF; ++j) {
         ASSERT_TRUE(std::isfinite(closed(i, j)));
@@ -572,6 +574,30 @@ TEST_F(ShellStrip, FreeHeatedStripGrowsWithoutStress) {
     }
     for (int i = 1; i <= 6; ++i) EXPECT_NEAR(F[static_cast<std::size_t>(i - 1)], 0.0, 1e-6 * scale) << i;
   }
+}
+
+TEST_F(ShellStrip, StateAtTheMiddleOfTheStrip) {
+  // Results at the element middle: the points are updated in row 1 only, with the rows at mid-length,
+  // and serve all three rows of the integration; a uniform stretch of the cylinder strip gives the
+  // forces of the full state.
+  strip(6, 0.0, 1.0, rI, L);
+  const double d = 2.0e-4;
+  const Vec9 U = {0, -d, 0, 1e-4, -d, 0, 0, 0, 0};
+  Vec9 full;
+  Matrix9 K;
+  run(kolv::BELEM_AE, U, full, K);
+  state = BSTATE{};
+  Vec9 middle;
+  kolv::BeamKernelContext c = context();
+  kolv::BELEM_AE(c, U, middle, K, 1, 7);
+  for (int p = 1; p <= 10; ++p) {
+    EXPECT_NE(state.sptm(4, p, 1), 0.0F);
+    EXPECT_EQ(state.sptm(4, p, 2), 0.0F);
+    EXPECT_EQ(state.sptm(4, p, 3), 0.0F);
+  }
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(middle[i], full[i], 1e-6 * std::fabs(full[1])) << i + 1;
+  EXPECT_NE(state.sfor(5, 1), 0.0F);
+  EXPECT_EQ(state.sfor(5, 2), 0.0F);
 }
 
 }  // namespace
