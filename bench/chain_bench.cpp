@@ -125,6 +125,7 @@ void run_case(const Options& options, const kolv::bench::StructuredMesh& mesh, b
   kolv::bench::write_file(config / "MANUAL.DAT", " 0\n");
   kolv::bench::write_file(config / "Merva" / "Merva_Q7.dat", " 0 0 0\n");
   kolv::bench::write_file(config / "DEBUG" / "Kolv_Q7.dat", " -1 100000 0 0 0\n");
+  kolv::bench::write_unit_file(config);  // the decks ask for no plot
   const std::string project_file = edition == 1 ? "mesh.prj" : "VESK.INP";
   kolv::bench::write_file(work / "TFNAME.TMP", "..\\" + project_file + "\n");
   kolv::bench::write_user_deck(mesh, project, "mesh", project_file, deck);

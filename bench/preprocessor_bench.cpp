@@ -80,6 +80,7 @@ Result run_mesh(const Options& options, const StructuredMesh& mesh, const fs::pa
   write_file(config / "MANUAL.DAT", " 0\n");
   write_file(config / "Merva" / "Merva_Q7.dat", " 0 0 " + std::to_string(options.IDMAL) + "\n");
   write_file(config / "DEBUG" / "Merva_Q7.dat", "-2 0.0 0\n");
+  kolv::bench::write_unit_file(config);  // the decks ask for no plot
   const std::string project_file = r.edition == 1 ? "mesh.prj" : "VESK.INP";
   write_file(work / "TFNAME.TMP", "..\\" + project_file + "\n");
   kolv::bench::write_user_deck(mesh, project, "mesh", project_file);

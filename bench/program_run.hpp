@@ -32,6 +32,10 @@ std::optional<std::size_t> find_line(const Run& run, const std::string& prefix, 
 
 void write_file(const std::filesystem::path& path, const std::string& text);
 
+// The unit file "UNIT.DAT" that the preprocessor reads in every run (KN, m, sec), in the
+// configuration folder.
+void write_unit_file(const std::filesystem::path& config);
+
 // The parts of a comma-separated list.
 std::vector<std::string> split_list(const std::string& list);
 

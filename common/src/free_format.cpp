@@ -191,4 +191,22 @@ ReadResult read_free(TextReader& in, std::span<int> values) {
   });
 }
 
+ReadResult read_free(TextReader& in, std::size_t count, std::vector<float>& values) {
+  return read_values(in, count, [&values](std::size_t, std::string_view token) {
+    float v = 0.0F;
+    if (!parse_real(token, v)) return false;
+    values.push_back(v);
+    return true;
+  });
+}
+
+ReadResult read_free(TextReader& in, std::size_t count, std::vector<int>& values) {
+  return read_values(in, count, [&values](std::size_t, std::string_view token) {
+    int v = 0;
+    if (!parse_int(token, v)) return false;
+    values.push_back(v);
+    return true;
+  });
+}
+
 }  // namespace kolv

@@ -40,6 +40,7 @@ void element_card(Preprocessor& p, int i) {
   p.element_kind(e) = NEL > 0 ? 1 : -1;
   p.element_order(i) = static_cast<std::int32_t>(e);
   p.numbers.CMAX = std::max<int>(p.numbers.CMAX, static_cast<int>(e));
+  if (p.main.pass == 0) check_joint_card(p, e, density);
 
   if (p.main.pass == 0 && p.q == 1) {
     for (int k = 5; k <= 8; ++k) p.element_value(e, k) = 0;

@@ -136,6 +136,20 @@ void check_continuum_row(Preprocessor& p, int MATNO, int MODELNO, int model, std
   if (model == 4 && row[4] == 0.0F) reject(group + "-2", "M = m * sigma_c must not be 0");
 }
 
+// The values of a joint material that the solver divides by: the joint thickness b (its strains are
+// relative displacements over b) and, for a code of 1 or more, the strains of its normal curve,
+// whose segments divide by their widths.
+void check_joint_row(Preprocessor& p, int MATNO, const PropertyCards& cards) {
+  const auto reject = [&](const std::string& card, const std::string& what) {
+    deck::error(p, card, " Material " + std::to_string(MATNO) + ": " + what);
+  };
+  if (cards.first[3] == 0.0F) reject("5.3.2.2-1", "the joint thickness must not be 0");
+  const auto& x = cards.third;
+  if (cards.joint_cards && !(x[0] < x[1] && x[1] < x[2] && x[2] < x[3])) {
+    reject("5.3.2.2-3", "the strains of the joint curve must ascend");
+  }
+}
+
 [[noreturn]] void model_not_available(Preprocessor& p, int MODELNO) {
   const std::vector<std::string> lines = {std::string(header_52),
                                           deck::free_text({" MODELNO = ", MODELNO, " is not available "})};
@@ -166,6 +180,7 @@ int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode)
   std::vector<std::pair<int, int>> copies;  // (material, source material)
   if (continuum) {
     m.pore_water.fill(0.0F);
+    m.joint_material.fill(false);
     m.largest_material = 0;
   }
 
@@ -200,20 +215,22 @@ int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode)
     }
     if (MODELNO < 1 || MODELNO > 5) model_not_available(p, MODELNO);
     // The reader has written the cards of the model as given; a linear analysis then takes the
-    // first card as the card of model 1.
+    // first card as the card of model 1. A joint material stays one: its laws are linear there
+    // anyway, and its thickness and curve are what the joint elements need.
     const PropertyCards cards = read_property_cards(p, MODELNO, mode);
-    const int model = linear ? 1 : MODELNO;
+    const int model = linear && MODELNO != 5 ? 1 : MODELNO;
     const auto row = table.row(MATNO);
     if (model == 5) {
       joint_row(row, cards, mode);
       if (continuum) {
+        check_joint_row(p, MATNO, cards);
+        m.joint_material[static_cast<std::size_t>(MATNO - 1)] = true;
         m.joint_values[static_cast<std::size_t>(MATNO - 1)] = cards.first[3];
         if (cards.joint_cards) std::copy(cards.third.begin(), cards.third.end(), m.JCUR.row(MATNO).begin());
       }
     } else {
       elastic_plastic_row(row, model, cards.first[0], cards.first[1], continuum ? cards.first[2] : W, cards);
-      // A joint material read as model 1 in a linear analysis keeps its joint values.
-      if (continuum && MODELNO != 5) check_continuum_row(p, MATNO, MODELNO, model, row);
+      if (continuum) check_continuum_row(p, MATNO, MODELNO, model, row);
     }
   }
 
@@ -221,6 +238,9 @@ int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode)
     DTCOPY<float>(table.row(source), table.row(material), material_slots);
     DTCOPY<float>(m.JCUR.row(source), m.JCUR.row(material), JCUR_slots);
     m.joint_values[static_cast<std::size_t>(material - 1)] = m.joint_values[static_cast<std::size_t>(source - 1)];
+    if (continuum) {
+      m.joint_material[static_cast<std::size_t>(material - 1)] = m.joint_material[static_cast<std::size_t>(source - 1)];
+    }
   }
   return count;
 }

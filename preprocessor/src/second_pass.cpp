@@ -14,25 +14,23 @@ namespace kolv {
 namespace {
 
 constexpr int mesh_plot_only_run = 2;
-constexpr int run_kind_stop_code = 11;
+constexpr int mesh_plot_status = 2;
 
 template <class T>
 std::span<T> list_of(std::span<T> part, int length) {
   return part.first(static_cast<std::size_t>(length));
 }
 
-// Editions 7 and 8 write the mesh as the deck gives it. A mesh-plot-only run (run kind 2) would
-// end there, but the mesh files are not made by this version: such a run stops with an input error
-// rather than a success without a mesh.
-void mesh_plot_path(Preprocessor& p) {
+// Editions 7 and 8 and a mesh-plot-only run (run kind 2) write the mesh as the deck gives it;
+// returns whether the run ends there.
+bool mesh_plot_path(Preprocessor& p) {
   deck::checkpoint(p, 15.0F);
-  if (p.controls.run_kind == mesh_plot_only_run) {
-    deck::error(p, "1.1", " The mesh plot of run kind 2 is not made by this version", run_kind_stop_code);
-  }
-  if (p.edition == 7 || p.edition == 8) {
+  const bool mesh_plot_only = p.controls.run_kind == mesh_plot_only_run;
+  if (mesh_plot_only || p.edition == 7 || p.edition == 8) {
     deck::checkpoint(p, 15.01F);
     WMESH(p, 0);
   }
+  return mesh_plot_only;
 }
 
 // Every file the run wrote is closed with its checks before the status can say 0: a file that could
@@ -53,6 +51,13 @@ void end_of_run(Preprocessor& p) {
   end_debug_trace(p.frame);
   p.frame.console.line(" END OF MERVA");
   END_PROG(p.frame, 0);
+}
+
+// A mesh-plot-only run ends with its mesh file: the solver input file stays without a record and
+// the status says 2.
+void end_of_mesh_plot_run(Preprocessor& p) {
+  close_written_files(p);
+  END_PROG(p.frame, mesh_plot_status);
 }
 
 }  // namespace
@@ -133,7 +138,10 @@ void continue_second_pass(Preprocessor& p) {
   read_body_force_and_histories(p);
   read_loads_and_lists(p);
   write_time_list(p);
-  mesh_plot_path(p);
+  if (mesh_plot_path(p)) {
+    end_of_mesh_plot_run(p);
+    return;
+  }
   // What the solver evaluates needs the load-time table that it reads with the nodal loads.
   check_load_curves(p);
 

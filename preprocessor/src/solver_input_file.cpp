@@ -75,7 +75,8 @@ class MidsideNodes {
  public:
   explicit MidsideNodes(Preprocessor& p) : p_(p), file_(p.frame.files, map_file_name("MidNode.dat")) {}
 
-  // The codes and coordinates of the mid-side nodes replace those held in memory.
+  // The codes of the mid-side nodes replace those held in memory; each node lies at the midpoint
+  // of its two corners as they stand now, after the move of the thin elements' nodes.
   void read_nodes() {
     int count = 0;
     read("MidNode.dat", {&count});
@@ -84,13 +85,17 @@ class MidsideNodes {
       std::array<int, degrees_of_freedom> codes{};
       float x = 0.0F;
       float y = 0.0F;
-      read("MidNode.dat", {&n, &codes[0], &codes[1], &codes[2], &codes[3], &codes[4], &x, &y});
+      int a = 0;
+      int b = 0;
+      read("MidNode.dat", {&n, &codes[0], &codes[1], &codes[2], &codes[3], &codes[4], &x, &y, &a, &b});
       deck::require_in_range(p_, "MidNode.dat", "Mid-side node", n, p_.main.NUMNP + 1, total_node_count(p_));
+      deck::require_in_range(p_, "MidNode.dat", "Corner node", a, 1, p_.main.NUMNP);
+      deck::require_in_range(p_, "MidNode.dat", "Corner node", b, 1, p_.main.NUMNP);
       for (int k = 1; k <= degrees_of_freedom; ++k) {
         p_.node_code(n, k) = static_cast<std::int8_t>(codes[static_cast<std::size_t>(k - 1)]);
       }
-      p_.X(n) = x;
-      p_.Y(n) = y;
+      p_.X(n) = (p_.X(a) + p_.X(b)) * 0.5F;
+      p_.Y(n) = (p_.Y(a) + p_.Y(b)) * 0.5F;
     }
   }
   void read_element_count() {

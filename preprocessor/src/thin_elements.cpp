@@ -16,7 +16,32 @@ namespace {
   deck::error(p, "5.4", deck::free_text({" Thin element", static_cast<long long>(e)}) + ": " + detail);
 }
 
+[[noreturn]] void joint_card_error(Preprocessor& p, std::int64_t e, const std::string& detail) {
+  deck::error(p, "5.4", deck::free_text({" Element", static_cast<long long>(e)}) + ": " + detail);
+}
+
 }  // namespace
+
+void check_joint_card(Preprocessor& p, std::int64_t e, float DEN) {
+  const int MATC = p.element_value(e, 9);
+  const bool joint_material = p.materials.joint_material.at(static_cast<std::size_t>(MATC - 1));
+  const std::string material = "material " + std::to_string(MATC);
+  if (DEN >= 0.0F) {
+    if (joint_material) joint_card_error(p, e, "joint " + material + " needs DEN below 0");
+    return;
+  }
+  if (!joint_material) joint_card_error(p, e, "DEN < 0 but " + material + " is not of model 5");
+  const float side = std::trunc(-DEN);
+  if (!(side >= 1.0F && side <= 4.0F)) {
+    joint_card_error(p, e, deck::free_text({"joint side code", side, "is not 1 to 4"}));
+  }
+  if (p.element_value(e, 4) == 0) joint_card_error(p, e, "a joint needs four corners");
+  if (p.q != 1) {
+    for (int k = 5; k <= 8; ++k) {
+      if (p.element_value(e, k) != 0) joint_card_error(p, e, "a joint has no mid-side nodes");
+    }
+  }
+}
 
 std::optional<PlaneVector> SVECTOR(float x1, float y1, float x2, float y2) {
   const float dx = x2 - x1;

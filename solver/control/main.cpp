@@ -5,6 +5,7 @@
 #include "solver/beam_package.hpp"
 #include "solver/continuum_package.hpp"
 #include "solver/solver.hpp"
+#include "solver/truss_package.hpp"
 
 int main() {
   kolv::Console console(std::cin, std::cout);
@@ -14,5 +15,6 @@ int main() {
   kolv::ElementPackages packages;
   kolv::register_continuum_package(packages);
   kolv::register_beam_package(packages);
+  kolv::register_truss_package(packages);
   return kolv::solver_main(console, std::cerr, packages);
 }

@@ -195,7 +195,29 @@ TEST(ReadFree, RecordsAndValues) {
         EXPECT_EQ(line, c.next_record);
       }
     }
+
+    // The growing list reads the same values and stops where the fixed one stops.
+    in.rewind();
+    std::vector<float> grown = {-5.0F};
+    const ReadResult grown_result = read_free(in, c.count, grown);
+    EXPECT_EQ(grown_result.status, c.status);
+    EXPECT_EQ(grown_result.values_read, c.values.size());
+    std::vector<float> expected = {-5.0F};
+    expected.insert(expected.end(), c.values.begin(), c.values.end());
+    EXPECT_EQ(grown, expected);
+    EXPECT_EQ(grown_result.token, c.token);
   }
+}
+
+TEST(ReadFree, GrowingListOfACountFarBeyondTheFile) {
+  TempProject project;
+  const auto path = project.work() / "values.dat";
+  TempProject::write(path, "1 2\n3\n");
+  TextReader in(path);
+  std::vector<int> values;
+  const ReadResult result = read_free(in, std::size_t{2000000000}, values);
+  EXPECT_EQ(result.status, ReadStatus::end_of_file);
+  EXPECT_EQ(values, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(ReadFree, MixedTargets) {

@@ -6,9 +6,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../solver/result_files.hpp"
 #include "chain_fixture.hpp"
 
 #if defined(KOLV_READER_EXE) && defined(KOLV_PREPROCESSOR_EXE)
@@ -20,34 +24,8 @@ using kolv::test::SolverInput;
 using kolv::test::TempProject;
 
 using BeamDecks = kolv::test::PreprocessorToSolver;
-
-// The data file: nonlinear analysis of two load steps, one continuum material, chapter 6 as given,
-// a load at node 5.
-std::string data_file(const std::string& title, const std::string& chapter_6) {
-  return "1\n" + title + "\n1 2 1 0 0.0\n1 1 10 0 0.001\n0 0\n6\n2\n1 0 0\n0\n1\n1 1 0.0 0\n30000 0.3 20\n0\n2\n" +
-         chapter_6 + "\n0\n0\n0 0.0 -1.0\n1\n5 2 1 -10\n1 2\n0 0\n3 1\n0\n0\n0\n";
-}
-
-const char* const lined_block =
-    "Lined block\n"
-    "two quadrilaterals with two beams along their top\n"
-    "    6    2    2    0\n"
-    "Nodes\n"
-    " NODE  IDX  IDY  IDT  IEX  IEY     X     Y\n"
-    "    1    1    1    1    1    1   0.0   0.0\n"
-    "    2    0    1    1    1    1   1.0   0.0\n"
-    "    3    0    1    1    1    1   2.0   0.0\n"
-    "    4    1    0    0    1    1   0.0   1.0\n"
-    "    5    0    0    0    1    1   1.0   1.0\n"
-    "    6    0    0    0    1    1   2.0   1.0\n"
-    "Continuum elements\n"
-    "  NEL   I1   I2   I3   I4   M5   M6   M7   M8 MATC   THIC    DEN\n"
-    "    1    1    2    5    4    0    0    0    0    1    1.0    0.0\n"
-    "    2    2    3    6    5    0    0    0    0    1    1.0    0.0\n"
-    "Beam elements\n"
-    "  NEL    I    J MSEC NODEK\n"
-    "    3    4    5    1    0\n"
-    "    4    5    6    2    0\n";
+using kolv::test::lined_block_data;
+using kolv::test::lined_block;
 
 const float none = 1.0E30F;
 
@@ -122,10 +100,10 @@ constexpr std::array<float, 6> unit_zones = {0.2F, 1.0F, 0.6F, 1.0F, 0.2F, 1.0F}
 
 TEST_F(BeamDecks, LayeredSectionsOfBeamType0) {
   TempProject::write(project.project() / "model.dat",
-                     data_file("Lining of layered sections",
-                               "1 0 0\n20000 0.2 30 10 0.5 0 2 3\n10000 0.3 400\n200000 0.3 500\n2\n"
-                               "1 0 0 4 10 0 2.5 1.2 5.0 6.0\n0.5 0.05 0.001 0.05 0.002 1.0\n"
-                               "2 0 0 16 0 0 0 0\n0.1 0.4 0.1 1.0 0.2 0.5\n0.05 0.002 0.05 0.003"));
+                     lined_block_data("Lining of layered sections",
+                                      "1 0 0\n20000 0.2 30 10 0.5 0 2 3\n10000 0.3 400\n200000 0.3 500\n2\n"
+                                      "1 0 0 4 10 0 2.5 1.2 5.0 6.0\n0.5 0.05 0.001 0.05 0.002 1.0\n"
+                                      "2 0 0 16 0 0 0 0\n0.1 0.4 0.1 1.0 0.2 0.5\n0.05 0.002 0.05 0.003"));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
   SolverInput s;
@@ -162,11 +140,11 @@ TEST_F(BeamDecks, LayeredSectionsOfBeamType0) {
 
 TEST_F(BeamDecks, ZoneSectionsWithAPointCurveOfBeamType1) {
   TempProject::write(project.project() / "model.dat",
-                     data_file("Lining of zone sections",
-                               "2 1 1\n2\n1 1 0\n30000 0.2\n2 2 5\n200000 0.3\n400\n2\n"
-                               "1 0 0 2.5 0.3 1.2 5.0 6.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n3\n2\n"
-                               "-0.25 0.001\n0.0 0.002\n0.25 0.001\n"
-                               "2 0 0 0 0.3 0\n1 10 0.6 1.0\n0 0 0 0\n0 0 0 0\n0"));
+                     lined_block_data("Lining of zone sections",
+                                      "2 1 1\n2\n1 1 0\n30000 0.2\n2 2 5\n200000 0.3\n400\n2\n"
+                                      "1 0 0 2.5 0.3 1.2 5.0 6.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n3\n2\n"
+                                      "-0.25 0.001\n0.0 0.002\n0.25 0.001\n"
+                                      "2 0 0 0 0.3 0\n1 10 0.6 1.0\n0 0 0 0\n0 0 0 0\n0"));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
   SolverInput s;
@@ -197,9 +175,9 @@ TEST_F(BeamDecks, ZoneSectionsWithAPointCurveOfBeamType1) {
 
 TEST_F(BeamDecks, EquivalentSectionsOfBeamType2) {
   TempProject::write(project.project() / "model.dat",
-                     data_file("Lining of equivalent sections",
-                               "1 2 2\n2\n1 0 0 7 0.25 1.5\n0.5 0.5 2.0 2.0 0.16666667 30000 0.2\n"
-                               "2 0 3 0 0 0\n0 2.5 0"));
+                     lined_block_data("Lining of equivalent sections",
+                                      "1 2 2\n2\n1 0 0 7 0.25 1.5\n0.5 0.5 2.0 2.0 0.16666667 30000 0.2\n"
+                                      "2 0 3 0 0 0\n0 2.5 0"));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
   SolverInput s;
@@ -231,10 +209,10 @@ TEST_F(BeamDecks, EquivalentSectionsOfBeamType2) {
 
 TEST_F(BeamDecks, ShellSectionsOfBeamType3) {
   TempProject::write(project.project() / "model.dat",
-                     data_file("Lining of shell sections",
-                               "1 3 3\n2\n20000 0.2 30 10 0.5 0 2 3\n200000 0.3 250\n"
-                               "1 0 0 4 0.5 1.2 5 6\n0.3 0.05 0.001 0.05 0.002\n0.7 0.1 0.003 0.1 0.004\n"
-                               "2 0 0 0 0.5 0\n0.2 0.05 0 0.05 0\n0.9 0.05 0.5 0.05 0"));
+                     lined_block_data("Lining of shell sections",
+                                      "1 3 3\n2\n20000 0.2 30 10 0.5 0 2 3\n200000 0.3 250\n"
+                                      "1 0 0 4 0.5 1.2 5 6\n0.3 0.05 0.001 0.05 0.002\n0.7 0.1 0.003 0.1 0.004\n"
+                                      "2 0 0 0 0.5 0\n0.2 0.05 0 0.05 0\n0.9 0.05 0.5 0.05 0"));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
   SolverInput s;
@@ -264,6 +242,167 @@ TEST_F(BeamDecks, ShellSectionsOfBeamType3) {
   // direction and the value e1; section 2 has bars of the second direction only.
   expect_curves(s, {{{-0.1F, 0.001F}, {0.1F, 0.002F}, {-0.05F, 0.003F}, {0.05F, 0.004F}, {1.0F, 0.7F}},
                     {{-0.05F, 0.0F}, {0.05F, 0.0F}, {-0.05F, 0.5F}, {0.05F, 0.0F}, {0.0F, 0.9F}}});
+}
+
+// The same shell sections under the axisymmetric beam condition (KTYPEB 0) make the beam kind
+// KBEAM 3, the axisymmetric shell strip: the solver stops before its first load step and says so.
+TEST_F(BeamDecks, AxisymmetricShellStripsStopTheSolverAtItsStart) {
+  TempProject::write(project.project() / "model.dat",
+                     data_file("Axisymmetric shell strips",
+                               "0 3 3\n2\n20000 0.2 30 10 0.5 0 2 3\n200000 0.3 250\n"
+                               "1 0 0 4 0.5 1.2 5 6\n0.3 0.05 0.001 0.05 0.002\n0.7 0.1 0.003 0.1 0.004\n"
+                               "2 0 0 0 0.5 0\n0.2 0.05 0 0.05 0\n0.9 0.05 0.5 0.05 0"));
+  TempProject::write(project.project() / "model.msh", lined_block);
+  prepare();
+  SolverInput s;
+  ASSERT_NO_THROW(s = solver_input());
+  EXPECT_EQ(s.read3[1], 0);
+  EXPECT_EQ(s.read3[2], 3);
+  solve(" AXISYMMETRIC SHELL STRIPS (KBEAM 3) ARE NOT BUILT YET");
+}
+
+}  // namespace
+
+#endif
+
+#if defined(KOLV_READER_EXE) && defined(KOLV_PREPROCESSOR_EXE) && defined(KOLV_SOLVER_EXE)
+
+namespace {
+
+using kolv::test::PreprocessorToSolver;
+using kolv::test::TempProject;
+
+// A cantilever of two equivalent beams (beam type 2, closed form: shear factor -1) from x = 0 to 4,
+// fixed at node 1, the unit square section (A = 1, I = 1/12) with E = 30000; at the tip node 3 a
+// thrust N = 100 along the axis and a load P = -10 across it, in one load step, printed.
+const char* const cantilever_data =
+    "1\n"
+    "Cantilever of two equivalent beams\n"
+    "0 1 1 0 0.0\n"
+    "1 1 10 0 0.001\n"
+    "0 0\n"
+    "3\n"
+    "0\n"
+    "2\n"
+    "1 0 2\n"
+    "1\n"
+    "1 0 0 0 0.0 -1.0\n"
+    "0.5 0.5 1.0 1.0 0.083333333 30000 0.25\n"
+    "0\n"
+    "0\n"
+    "0 0.0 0.0\n"
+    "2\n"
+    "3 1 1 100.0\n"
+    "3 2 1 -10.0\n"
+    "1 3\n"
+    "0.0 0.0\n"
+    "1.0 1.0\n"
+    "2.0 1.0\n"
+    "0\n"
+    "0\n"
+    "1\n"
+    "1\n";
+
+const char* const cantilever_mesh =
+    "Cantilever\n"
+    "three nodes along x\n"
+    "    3    0    2    0\n"
+    "Nodes\n"
+    " NODE  IDX  IDY  IDT  IEX  IEY     X     Y\n"
+    "    1    1    1    1    1    1   0.0   0.0\n"
+    "    2    0    0    0    1    1   2.0   0.0\n"
+    "    3    0    0    0    1    1   4.0   0.0\n"
+    "Beam elements\n"
+    "  NEL    I    J MSEC NODEK\n"
+    "    1    1    2    1    0\n"
+    "    2    2    3    1    0\n";
+
+using BeamChain = PreprocessorToSolver;
+
+TEST_F(BeamChain, CantileverInClosedFormThroughTheChain) {
+  TempProject::write(project.project() / "model.dat", cantilever_data);
+  TempProject::write(project.project() / "model.msh", cantilever_mesh);
+  prepare();
+  solve();
+  // Tip: u = N L/(E A), v = P L^3/(3 E I), theta = P L^2/(2 E I); node 2 at half the length:
+  // v = P (L/2)^2 (3 L - L/2)/(6 E I), theta = P (L/2)(2 L - L/2)/(2 E I). The file prints five
+  // digits: 1e-4 relative.
+  const double E = 30000.0;
+  const double I = 1.0 / 12.0;
+  const double L = 4.0;
+  const double N = 100.0;
+  const double P = -10.0;
+  std::vector<kolv::test::DisplacementStep> displacements;
+  ASSERT_NO_THROW(displacements = kolv::test::read_displacement_file(project.project() / "DISPLT.DAT"));
+  ASSERT_EQ(displacements.size(), 1U);
+  ASSERT_EQ(displacements[0].nodes.size(), 3U);
+  const auto near = [](double actual, double expected) { EXPECT_NEAR(actual, expected, 1e-4 * std::fabs(expected)); };
+  const auto& tip = displacements[0].nodes[2];
+  near(tip[0], N * L / E);
+  near(tip[1], P * L * L * L / (3 * E * I));
+  near(tip[2], P * L * L / (2 * E * I));
+  const auto& middle = displacements[0].nodes[1];
+  near(middle[1], P * (L / 2) * (L / 2) * (3 * L - L / 2) / (6 * E * I));
+  near(middle[2], P * (L / 2) * (2 * L - L / 2) / (2 * E * I));
+  // The first and the last print point of an element carry its end forces (whatever their
+  // stations): the moment -P (L - x) at the end at x (hogging, the top fibres in tension), thrust N,
+  // shear P.
+  std::vector<kolv::test::BeamForceStep> forces;
+  ASSERT_NO_THROW(forces = kolv::test::read_beam_force_file(project.project() / "BEAMSF.DAT"));
+  ASSERT_EQ(forces.size(), 1U);
+  ASSERT_EQ(forces[0].elements.size(), 2U);
+  for (std::size_t e = 0; e < 2; ++e) {
+    const auto& points = forces[0].elements[e].points;
+    ASSERT_EQ(points.size(), 3U);
+    const double x = 2.0 * static_cast<double>(e);
+    for (const auto& [p, end] : {std::pair{points.front(), x}, std::pair{points.back(), x + 2.0}}) {
+      SCOPED_TRACE("element " + std::to_string(e + 1) + ", point " + std::to_string(p.number));
+      EXPECT_NEAR(p.moment, -P * (L - end), 1e-4 * std::fabs(P * L));
+      EXPECT_NEAR(p.thrust, N, 1e-4 * N);
+      EXPECT_NEAR(p.shear, P, 1e-4 * std::fabs(P));
+    }
+    // The middle point at the element's middle integrates the fibre stresses: -P (L - x).
+    EXPECT_NEAR(points[1].moment, -P * (L - (x + 1.0)), 1e-4 * std::fabs(P * L));
+  }
+}
+
+// The fixed-capacity solver, when the test run names it (KOLV_FIXED_CAPACITY_SOLVER), writes the
+// same bytes as the release solver into every result file of a model with beams: the cantilever of
+// closed-form beams, and the lined block whose layered beams carry reinforcing bars.
+TEST_F(BeamChain, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
+  const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
+  if (fixed == nullptr || *fixed == '\0') GTEST_SKIP() << "KOLV_FIXED_CAPACITY_SOLVER is not set";
+  // The lined block prints its second step (the print-step list ends its data file).
+  std::string lined = data_file("Lining of layered sections",
+                                "1 0 0\n20000 0.2 30 10 0.5 0 2 3\n10000 0.3 400\n200000 0.3 500\n2\n"
+                                "1 0 0 4 10 0 2.5 1.2 5.0 6.0\n0.5 0.05 0.001 0.05 0.002 1.0\n"
+                                "2 0 0 16 0 0 0 0\n0.1 0.4 0.1 1.0 0.2 0.5\n0.05 0.002 0.05 0.003");
+  lined.replace(lined.size() - 2, 2, "1\n2\n");
+  const std::vector<std::pair<std::string, std::string>> models = {{cantilever_data, cantilever_mesh},
+                                                                   {lined, lined_block}};
+  const char* const files[] = {"DISPLT.DAT", "BEAMSF.DAT", "T6.DAT", "BEAMSS.DAT", "RBARSS.DAT", "CONTSS.DAT",
+                               "CONTSSN.DAT"};
+  for (const auto& [data, mesh] : models) {
+    SCOPED_TRACE(data.substr(2, data.find('\n', 2) - 2));
+    TempProject::write(project.project() / "model.dat", data);
+    TempProject::write(project.project() / "model.msh", mesh);
+    prepare();
+    const auto r = kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
+    ASSERT_EQ(r.exit_status, 0) << r.out;
+    std::vector<std::string> release;
+    for (const char* f : files) {
+      const std::filesystem::path path = project.project() / f;
+      release.push_back(std::filesystem::exists(path) ? TempProject::read(path) : std::string());
+      std::filesystem::remove(path);
+    }
+    for (std::size_t k = 1; k <= 3; ++k) EXPECT_NE(release[k].find("\n        3   "), std::string::npos) << files[k];
+    const auto c = kolv::test::run_program(fixed, project.work(), project.kolv_root());
+    ASSERT_EQ(c.exit_status, 0) << c.out;
+    for (std::size_t k = 0; k < std::size(files); ++k) {
+      const std::filesystem::path path = project.project() / files[k];
+      EXPECT_EQ(std::filesystem::exists(path) ? TempProject::read(path) : std::string(), release[k]) << files[k];
+    }
+  }
 }
 
 }  // namespace

@@ -24,8 +24,7 @@ struct PreprocessorToSolver : ::testing::Test {
     TempProject::write(project.config() / "MANUAL.DAT", " 0\n");
     TempProject::write(project.config() / "Merva" / "Merva_Q7.dat", " 0 0 0\n");
     TempProject::write(project.config() / "DEBUG" / "Kolv_Q7.dat", " 0 0 0 0 0\n");
-    std::filesystem::copy_file(std::filesystem::path(KOLV_EXAMPLES_DIR) / "config" / "ZQ" / "ZQDATA" / "UNIT.DAT",
-                               project.config() / "UNIT.DAT");
+    project.copy_plot_configuration(KOLV_EXAMPLES_DIR);
     TempProject::write(project.work() / "TFNAME.TMP", "..\\model.prj\n");
     TempProject::write(project.project() / "model.prj",
                        "Mesh file\nmodel.msh\nData file\nmodel.dat\nPost file\nmodel.pos\n");
@@ -74,6 +73,34 @@ struct PreprocessorToSolver : ::testing::Test {
   SolverInput solver_input() { return kolv::test::read_solver_input(project.work() / "KVQ7DT.DAT"); }
   TempProject project;
 };
+
+// The data file of a lined block: nonlinear analysis of two load steps, one continuum material,
+// chapter 6 as given, a load at node 5.
+inline std::string lined_block_data(const std::string& title, const std::string& chapter_6) {
+  return "1\n" + title + "\n1 2 1 0 0.0\n1 1 10 0 0.001\n0 0\n6\n2\n1 0 0\n0\n1\n1 1 0.0 0\n30000 0.3 20\n0\n2\n" +
+         chapter_6 + "\n0\n0\n0 0.0 -1.0\n1\n5 2 1 -10\n1 2\n0 0\n3 1\n0\n0\n0\n";
+}
+
+inline const char* const lined_block =
+    "Lined block\n"
+    "two quadrilaterals with two beams along their top\n"
+    "    6    2    2    0\n"
+    "Nodes\n"
+    " NODE  IDX  IDY  IDT  IEX  IEY     X     Y\n"
+    "    1    1    1    1    1    1   0.0   0.0\n"
+    "    2    0    1    1    1    1   1.0   0.0\n"
+    "    3    0    1    1    1    1   2.0   0.0\n"
+    "    4    1    0    0    1    1   0.0   1.0\n"
+    "    5    0    0    0    1    1   1.0   1.0\n"
+    "    6    0    0    0    1    1   2.0   1.0\n"
+    "Continuum elements\n"
+    "  NEL   I1   I2   I3   I4   M5   M6   M7   M8 MATC   THIC    DEN\n"
+    "    1    1    2    5    4    0    0    0    0    1    1.0    0.0\n"
+    "    2    2    3    6    5    0    0    0    0    1    1.0    0.0\n"
+    "Beam elements\n"
+    "  NEL    I    J MSEC NODEK\n"
+    "    3    4    5    1    0\n"
+    "    4    5    6    2    0\n";
 
 // The input number of every internal node number, from the renumbering list (or the same number).
 inline std::vector<int> input_numbers(const SolverInput& s) {

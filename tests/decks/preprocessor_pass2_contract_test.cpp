@@ -181,7 +181,8 @@ TEST_F(PreprocessorToSolver, BundledExampleEndsWithItsSolverInputFile) {
   }
 }
 
-TEST_F(PreprocessorToSolver, MeshPlotOnlyRunStopsAsNotMadeYet) {
+// A mesh-plot-only run ends with the mesh as the deck gives it, status 2 and no solver input.
+TEST_F(PreprocessorToSolver, MeshPlotOnlyRunEndsWithThePlotMesh) {
   use_example();
   std::string data = TempProject::read(project.project() / "model.dat");
   data.replace(data.find("\n1\n"), 3, "\n2\n");  // the run kind of card 1.1
@@ -189,13 +190,34 @@ TEST_F(PreprocessorToSolver, MeshPlotOnlyRunStopsAsNotMadeYet) {
   const auto reader = kolv::test::run_program(KOLV_READER_EXE, project.work(), project.kolv_root());
   ASSERT_EQ(reader.exit_status, 0);
   const auto preprocessor = kolv::test::run_program(KOLV_PREPROCESSOR_EXE, project.work(), project.kolv_root());
-  EXPECT_EQ(preprocessor.exit_status, 11);
-  EXPECT_EQ(kolv::read_single_integer(project.config() / "MERVA.DAT"), 1);
-  const std::string message = TempProject::read(project.work() / "MESSAGE.INP");
-  EXPECT_NE(message.find("ERROR IN CARD GROUP 1.1"), std::string::npos);
-  EXPECT_NE(message.find("mesh plot of run kind 2 is not made by this version"), std::string::npos);
-  // The user at a terminal sees it too.
-  EXPECT_NE(preprocessor.err.find("mesh plot of run kind 2 is not made by this version"), std::string::npos);
+  EXPECT_EQ(preprocessor.exit_status, 0) << preprocessor.err;
+  EXPECT_EQ(kolv::read_single_integer(project.config() / "MERVA.DAT"), 2);
+  EXPECT_FALSE(std::filesystem::exists(project.work() / "MESSAGE.INP"));
+  EXPECT_EQ(TempProject::read(project.work() / "KVQ7DT.DAT"), "");
+  for (const char* name : {"MeshFile.Mes", "PLT3DI.DAT", "PLTXYI.DAT"}) {
+    EXPECT_FALSE(std::filesystem::exists(project.work() / name)) << name;
+  }
+  std::string title = "Example block: two quadrilaterals, top load";
+  title.resize(60, ' ');
+  const std::vector<std::string> expected = {
+      title,
+      "  NUMNP   NCONT   NBEAM   NTRUSS  ",
+      "     6       2       0       0   ",
+      "     NODAL COORDINATES ",
+      "    NODE  IDX  IDY  IDT  IEX  IEY       XC            YC ",
+      "      1    1    1    1    1    1  0.000000E+00  0.000000E+00 ",
+      "      2    0    1    1    1    1  0.100000E+01  0.000000E+00 ",
+      "      3    0    1    1    1    1  0.200000E+01  0.000000E+00 ",
+      "      4    1    0    1    1    1  0.000000E+00  0.100000E+01 ",
+      "      5    0    0    1    1    1  0.100000E+01  0.100000E+01 ",
+      "      6    0    0    1    1    1  0.200000E+01  0.100000E+01 ",
+      "     CONTINUUM ELEMENT INDEX ",
+      "    NEL     I1     I2     I3     I4     M5     M6     M7     M8  MATC   THIC        DEN",
+      "      1      1      2      5      4      0      0      0      0    1 0.1000E+01  0.0000E+00 ",
+      "      2      2      3      6      5      0      0      0      0    1 0.1000E+01  0.0000E+00 ",
+      "     0",
+      "     0"};
+  EXPECT_EQ(kolv::test::lines_of(TempProject::read(project.work() / "PlotMesh.Mes")), expected);
 }
 
 }  // namespace

@@ -84,16 +84,20 @@ TEST_F(XYPlotChain, XYPlotInputEndsWithTheDefinitionsOfTheDefaultPostFile) {
   EXPECT_EQ(file("PLOTI.DAT"), std::vector<std::string>{"   -1     0     1     1    -1     0     1     1 "});
 }
 
-// Plot requests pass the reader; the preprocessor does not write plots yet and says so.
-TEST_F(XYPlotChain, PlotRequestsPassTheReaderAndStopThePreprocessor) {
+// Plot requests pass the reader and the preprocessor: a mesh plot and the tail in "..\Plot2d.dat",
+// the X-Y plots of the default post file in "PLTXYI.DAT".
+TEST_F(XYPlotChain, PlotRequestsPassTheReaderAndThePreprocessor) {
   use_example_with_histories();
   TempProject::write(project.project() / "model.pos", "1\nMesh\n1\n0\n0\n0\n0\n");
   const auto reader = kolv::test::run_program(KOLV_READER_EXE, project.work(), project.kolv_root());
   ASSERT_EQ(reader.exit_status, 0) << reader.err;
   EXPECT_EQ(file("PLOTI.DAT"), std::vector<std::string>{"    1     1     1     1    -1     0     1     1 "});
   const auto preprocessor = kolv::test::run_program(KOLV_PREPROCESSOR_EXE, project.work(), project.kolv_root());
-  EXPECT_EQ(preprocessor.exit_status, 111);
-  EXPECT_NE(TempProject::read(project.work() / "MESSAGE.INP").find("Plot requests"), std::string::npos);
+  EXPECT_EQ(preprocessor.exit_status, 0) << preprocessor.err;
+  const std::string plots = TempProject::read(project.project() / "Plot2d.dat");
+  EXPECT_NE(plots.find("PLOT NO:   1"), std::string::npos);
+  EXPECT_NE(plots.find("PLOT NO:   2"), std::string::npos);
+  EXPECT_FALSE(file("PLTXYI.DAT").empty());
 }
 
 }  // namespace

@@ -41,17 +41,20 @@ inline std::vector<std::string_view> parts(const std::uint8_t* data, std::size_t
   return result;
 }
 
+// The unit file "UNIT.DAT" of the runs: KN, m, sec.
+inline constexpr const char* unit_file = "Unit system\n\n\n\nUnits: KN, m, sec\n\n\n\n\n\n\n\n\n\n\n2 2 1 1 1\n";
+
 inline void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// Every run ends with its status recorded: 0 only after a normal end (exit status 0), else 1 and a
-// message for the front end.
-inline void check_end(const FileStore& store, const char* status_file, int exit_status) {
+// Every run ends with its status recorded: 0 (or the given other success value) only after a
+// normal end (exit status 0), else 1 and a message for the front end.
+inline void check_end(const FileStore& store, const char* status_file, int exit_status, int other_success = 0) {
   const auto status = read_single_integer(config_file(status_file), &store);
   check(status.has_value());
   if (exit_status == 0) {
-    check(*status == 0);
+    check(*status == 0 || *status == other_success);
   } else {
     check(*status == 1);
     check(store.exists(message_file_name));

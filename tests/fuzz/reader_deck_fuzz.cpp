@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FileStore store;
   store.put(config_file("PROGRAM.DAT"), " 1\n");
   store.put(config_file("MANUAL.DAT"), " 0\n");
-  store.put(config_file("UNIT.DAT"),
-            "Unit system\n\n\n\nUnits: KN, m, sec\n\n\n\n\n\n\n\n\n\n\n2 2 1 1 1\n");
+  store.put(config_file("UNIT.DAT"), fuzz::unit_file);
   store.put("TFNAME.TMP", "..\\deck.prj\n");
   store.put("../deck.prj", files[0]);
   store.put("../deck.msh", files[1]);

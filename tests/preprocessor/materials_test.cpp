@@ -140,16 +140,21 @@ TEST_F(MaterialCards, CopiesAndTheLargestMaterialNumber) {
 
 TEST_F(MaterialCards, CopiesAreMadeInTheOrderGiven) {
   // Material 5 copies 4 before 4 copies 3, so it receives the row 4 had before its own copy.
-  read({"3", "3 5 0.0 0", "1.0 2.0E6 1.0E6 -0.02", "4.0 10.0", "1 1 1 1 1 1 1 1", "5 1 0.0 4", "4 1 0.0 3"}, 1);
+  read({"3", "3 5 0.0 0", "1.0 2.0E6 1.0E6 -0.02", "4.0 10.0", "0 1 2 3 1 1 1 1", "5 1 0.0 4", "4 1 0.0 3"}, 1);
   EXPECT_EQ(slot(4, 2), 2.0E6F);
   EXPECT_EQ(pre->materials.JCUR.at(4, 8), 1.0F);
   EXPECT_FLOAT_EQ(pre->materials.joint_values[3], -0.02F);
+  EXPECT_TRUE(pre->materials.joint_material[3]);
   for (int k = 1; k <= kolv::material_slots; ++k) EXPECT_EQ(slot(5, k), 0.0F);
   EXPECT_EQ(pre->materials.joint_values[4], 0.0F);
+  EXPECT_FALSE(pre->materials.joint_material[4]);
 }
 
-TEST_F(MaterialCards, LinearAnalysisTakesEveryMaterialAsModelOne) {
-  // The property cards of the models as given are all read; the first card makes a model-1 row.
+TEST_F(MaterialCards, LinearAnalysisTakesEveryMaterialButJointsAsModelOne) {
+  // The property cards of the models as given are all read; the first card makes a model-1 row. A
+  // joint material keeps its row, its curve and its signed joint value (its laws are linear in a
+  // linear analysis, and its thickness is what its joint elements divide by).
+  const double phi = 30.0 * 3.1416 / 180.0;
   for (int NLOPT : {0, 2}) {
     SCOPED_TRACE(NLOPT);
     read({"3", "1 3 0.0 0", "50000.0 0.25 18.0", "30.0 10.0 0.5 0.0 0.1 0.2", "2 5 0.0 0",
@@ -157,18 +162,23 @@ TEST_F(MaterialCards, LinearAnalysisTakesEveryMaterialAsModelOne) {
           "6.0 1.0 10.0 0.7 2.5 0.3 0.4"},
          NLOPT);
     expect_next_record_is_after_materials();
-    const std::vector<std::vector<float>> first_cards = {{50000.0F, 0.25F, 18.0F}, {1.0F, 2.0E6F, 1.0E6F},
-                                                         {1000.0F, 0.2F, 20.0F}};
-    for (int material = 1; material <= 3; ++material) {
-      const auto& card = first_cards[static_cast<std::size_t>(material - 1)];
+    const std::vector<std::vector<float>> first_cards = {{50000.0F, 0.25F, 18.0F}, {1000.0F, 0.2F, 20.0F}};
+    for (int material : {1, 3}) {
+      const auto& card = first_cards[static_cast<std::size_t>(material / 2)];
       EXPECT_EQ(slot(material, 1), card[0]);
       EXPECT_EQ(slot(material, 2), card[1]);
       EXPECT_EQ(slot(material, 3), -1.0F);
       for (int k = 4; k <= 10; ++k) EXPECT_EQ(slot(material, k), 0.0F) << "material " << material;
       EXPECT_EQ(slot(material, 11), card[2]);
+      EXPECT_FALSE(pre->materials.joint_material[static_cast<std::size_t>(material - 1)]);
     }
-    EXPECT_EQ(pre->materials.joint_values[1], 0.0F);
-    EXPECT_EQ(pre->materials.JCUR.at(2, 1), 0.0F);
+    const std::vector<double> joint_row = {1.0, 2.0E6, 1.0E6, 0.05, 0.0, 12.0, phi, 0.0, 0.0, 0.0, 0.0};
+    for (int k = 1; k <= kolv::material_slots; ++k) {
+      EXPECT_NEAR(slot(2, k), joint_row[static_cast<std::size_t>(k - 1)], 1e-7) << "slot " << k;
+    }
+    for (int k = 1; k <= kolv::JCUR_slots; ++k) EXPECT_EQ(pre->materials.JCUR.at(2, k), static_cast<float>(k));
+    EXPECT_FLOAT_EQ(pre->materials.joint_values[1], -0.05F);
+    EXPECT_TRUE(pre->materials.joint_material[1]);
   }
 }
 
@@ -184,8 +194,8 @@ TEST_F(MaterialCards, BeamMaterialsTakeWFromTheMaterialCard) {
   EXPECT_EQ(pre->materials.CMAT.at(1, 1), 0.0F);
 }
 
-// Material values for which the solver's soil and rock model is undefined stop the preprocessor
-// with an input error of the card that holds them.
+// Material values for which the solver's soil and rock model or its joint laws are undefined stop
+// the preprocessor with an input error of the card that holds them.
 TEST_F(MaterialCards, ValuesWithoutADefinedModelAreInputErrors) {
   struct ErrorCase {
     const char* name;
@@ -209,6 +219,16 @@ TEST_F(MaterialCards, ValuesWithoutADefinedModelAreInputErrors) {
        " Material 5: ECC = 1.2 must be above 0.5 and at most 1"},
       {"parabolic meridian with M = 0", {"1", "6 4 0.0 0", "1000.0 0.3 18.0", "0.0 1.0 10.0 0.7 2.5 0.3 0.4"}, 1,
        "5.3.2.2-2", " Material 6: M = m * sigma_c must not be 0"},
+      {"joint thickness 0", {"1", "7 5 0.0 0", "1.0 2.0E6 1.0E6 0.0", "12.0 30.0", "0 1 2 3 0 1 2 3"}, 1,
+       "5.3.2.2-1", " Material 7: the joint thickness must not be 0"},
+      {"joint thickness 0, linear joint in a linear analysis", {"1", "7 5 0.0 0", "0.0 2.0E6 1.0E6 0.0"}, 0,
+       "5.3.2.2-1", " Material 7: the joint thickness must not be 0"},
+      {"joint curve with two equal strains",
+       {"1", "7 5 0.0 0", "1.0 2.0E6 1.0E6 0.1", "12.0 30.0", "-0.01 0.0 0.0 0.01 -100 0 0 10"}, 1, "5.3.2.2-3",
+       " Material 7: the strains of the joint curve must ascend"},
+      {"joint curve descending, linear analysis",
+       {"1", "7 5 0.0 0", "1.0 2.0E6 1.0E6 0.1", "12.0 30.0", "3 2 1 0 1 2 3 4"}, 0, "5.3.2.2-3",
+       " Material 7: the strains of the joint curve must ascend"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -143,8 +143,8 @@ TEST_F(Merva, ElementTablesAndRangesOfContinuumElementsAndTrusses) {
   CheckedDeck deck;
   // Continuum cards 1, 2, 4 and -4 (element 3 is given by no card), trusses 5 and -6.
   deck.nodes = numbered(1, 6, "0 0 1 1 1 0.0 0.0");
-  deck.elements = {"1 1 2 3 4 0 0 0 0 1 1.0 0.0", "2 2 5 6 3 0 0 0 0 1 2.0 0.0", "4 1 2 5 0 0 0 0 0 1 0.5 -1.0",
-                   "-4 1 2 5 0 0 0 0 0 1 0.5 -1.0"};
+  deck.elements = {"1 1 2 3 4 0 0 0 0 1 1.0 0.0", "2 2 5 6 3 0 0 0 0 1 2.0 0.0", "4 1 2 5 0 0 0 0 0 1 0.5 2.5",
+                   "-4 1 2 5 0 0 0 0 0 1 0.5 2.5"};
   deck.truss_materials = {"0", "1 0 0 0", "3 0 0", "2.5 0.0 2.0E5 0.0", "1.0 2.0 0.1 0.0 0.0"};
   deck.trusses = {"5 1 2 3 1 0 0", "-6 2 5 3 1 0 2"};
   ASSERT_EQ(run(deck), 0);
@@ -158,7 +158,7 @@ TEST_F(Merva, ElementTablesAndRangesOfContinuumElementsAndTrusses) {
   for (int k = 1; k <= 9; ++k) EXPECT_EQ(p.element_value(2, k), element_2[k - 1]);
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(p.element_order(i), std::vector<int>({1, 2, 4, 4})[i - 1]);
   EXPECT_FLOAT_EQ(p.THIC(2), 2.0F);
-  EXPECT_FLOAT_EQ(p.DEN(4), -1.0F);
+  EXPECT_FLOAT_EQ(p.DEN(4), 2.5F);
   const std::vector<int> truss_6 = {2, 5, 3, 1, 0, 2};
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(p.element_value(6, k), truss_6[k - 1]);
   EXPECT_EQ(p.embedded_truss_flag, 1);

@@ -161,6 +161,7 @@ TEST_F(MidsideNodes, FirstCardMakesEveryEdgeAnewAndLaterCardsFindTheFirstEntry) 
 
 TEST_F(MidsideNodes, NegativeDENGivesNoNodeAndTheFileKeepsItsSingleRecord) {
   CheckedDeck deck = quadratic_deck();
+  deck.materials = {"1", "1 5 0.0 0", "0.0 2.0E6 1.0E6 0.05"};  // a joint material
   deck.elements = {"1 1 2 3 4 0 0 0 0 1 1.0 -1.0"};
   first_pass(deck);
   EXPECT_EQ(pre->main.NMID, 0);

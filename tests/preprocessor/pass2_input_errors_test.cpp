@@ -111,11 +111,6 @@ TEST_F(Pass2Project, InputErrorsOfTheLaterChapters) {
          for (int i = 0; i < 5; ++i) d.edge_tractions.push_back("1 1 0 0 1.0 0.0 0.0");
        },
        100, "  Element 1 has more than 4 edge-load rows"},
-      {"plot request",
-       [](CheckedDeck&, LaterChapters& l) {
-         l.plots = {"1", "0"};
-       },
-       111, "  Plot requests (chapter 11) are not read by this version"},
       {"plot type 9",
        [](CheckedDeck&, LaterChapters& l) {
          l.plots = {"9", "0"};

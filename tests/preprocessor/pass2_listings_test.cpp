@@ -131,30 +131,40 @@ struct RunEnd {
   const char* name;
   int run_kind;
   int edition;
-  int exit_status;
   int status;
   bool solver_input;  // records in "KVQ7DT.DAT"
   bool xy_plots;      // "PLTXYI.DAT" written
+  bool plot_mesh;     // "PlotMesh.Mes" written
 };
 
 TEST_F(Pass2Project, EndsOfTheRunByRunKindAndEdition) {
   const std::vector<RunEnd> cases = {
-      {"analysis run", 1, 1, 0, 0, true, true},
-      {"edition 7", 1, 7, 0, 0, true, false},
-      {"edition 8", 1, 8, 0, 0, true, true},
-      // The mesh files are not made yet: a mesh-plot-only run stops rather than end well without them.
-      {"mesh-plot-only run", 2, 1, 11, 1, true, false},
+      {"analysis run", 1, 1, 0, true, true, false},
+      {"edition 7", 1, 7, 0, true, false, true},
+      {"edition 8", 1, 8, 0, true, true, true},
+      // A mesh-plot-only run ends well with its mesh file and status 2.
+      {"mesh-plot-only run", 2, 1, 2, false, false, true},
+      {"mesh-plot-only run of edition 8", 2, 8, 2, false, false, true},
   };
   for (const RunEnd& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(project.work() / "PLTXYI.DAT");
+    for (const char* name : {"PLTXYI.DAT", "PlotMesh.Mes", "MeshFile.Mes", "PLT3DI.DAT"}) {
+      std::filesystem::remove(project.work() / name);
+    }
+    std::filesystem::remove(project.project() / "Plot2d.dat");
     set_edition(c.edition);
     CheckedDeck deck;
     deck.card_1_1 = std::to_string(c.run_kind);
-    ASSERT_EQ(run(deck, LaterChapters{}), c.exit_status);
+    ASSERT_EQ(run(deck, LaterChapters{}), 0);
     EXPECT_EQ(status(), c.status);
     EXPECT_EQ(solver_input().empty(), !c.solver_input);
     EXPECT_EQ(std::filesystem::exists(project.work() / "PLTXYI.DAT"), c.xy_plots);
+    EXPECT_EQ(std::filesystem::exists(project.work() / "PlotMesh.Mes"), c.plot_mesh);
+    // Every run that goes on to the solver input has the moved mesh and the plot definitions.
+    EXPECT_EQ(std::filesystem::exists(project.work() / "MeshFile.Mes"), c.solver_input);
+    EXPECT_EQ(std::filesystem::exists(project.project() / "Plot2d.dat"), c.solver_input);
+    EXPECT_EQ(std::filesystem::exists(project.work() / "PLT3DI.DAT"), c.solver_input);
+    EXPECT_FALSE(std::filesystem::exists(project.work() / "MESSAGE.INP"));
     EXPECT_EQ(out.str().find(" END OF MERVA") != std::string::npos, c.status == 0);
     out.str("");
   }

@@ -90,14 +90,32 @@ struct CheckedDeck {
   }
 };
 
-// A temporary project with the configuration folder the preprocessor needs, entered for in-process
-// runs.
+// The plot templates of the test configuration: the lines of "PLTD1.TXT" and "PLTD2.TXT".
+inline const std::vector<std::string> first_template_lines = {"FIRST TEMPLATE, LINE 1", "", "FIRST TEMPLATE, LINE 3"};
+inline const std::vector<std::string> second_template_lines = {"SECOND TEMPLATE"};
+
+// A template file: its line count, then its lines.
+inline std::string template_file(const std::vector<std::string>& lines) {
+  std::string text = std::to_string(lines.size()) + "\n";
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// A temporary project with the configuration folder the preprocessor needs (with the unit file and
+// the plot templates), entered for in-process runs.
 struct PreprocessorProject : ::testing::Test {
   void SetUp() override {
     project.enter();
     TempProject::write(project.config() / "PROGRAM.DAT", " 1\n");
     TempProject::write(project.config() / "MANUAL.DAT", " 0\n");
+    write_plot_configuration();
     set_IDMAL(1);
+  }
+  // The unit file and the two plot templates.
+  void write_plot_configuration() {
+    TempProject::write(project.config() / "UNIT.DAT", unit_file());
+    TempProject::write(project.config() / "PLTD1.TXT", template_file(first_template_lines));
+    TempProject::write(project.config() / "PLTD2.TXT", template_file(second_template_lines));
   }
   void set_IDMAL(int IDMAL) {
     TempProject::write(project.config() / "Merva" / "Merva_Q7.dat", " 0 0 " + std::to_string(IDMAL) + "\n");

@@ -155,7 +155,7 @@ TEST_F(SolverInputFile, ModelInANewNodeOrder) {
   EXPECT_EQ(file("LCNF.dat").at(9), "    3      2      1  -0.40000E+01");
 }
 
-TEST_F(SolverInputFile, MidsideNodesComeFromTheirFile) {
+TEST_F(SolverInputFile, MidsideNodesTakeTheirCodesFromTheirFileAndLieMidwayBetweenTheirCorners) {
   keep_input_numbers();
   CheckedDeck deck;
   deck.card_3_1_1 = "1 2 1 1 1.0E-5";
@@ -164,7 +164,9 @@ TEST_F(SolverInputFile, MidsideNodesComeFromTheirFile) {
   kolv::Preprocessor& p = *pre;
   kolv::start_preprocessor(p);
   kolv::first_pass(p);
-  // Mid-side nodes 5 to 8 of element 1, with codes and coordinates that only the file holds.
+  // Mid-side nodes 5 to 8 of element 1, with codes that only the file holds and coordinates that
+  // are not those of their corners: the nodes take the codes, and lie midway between the corners as
+  // they stand in the second pass.
   TempProject::write(project.work() / "MidNode.dat",
                      "    4 \n"
                      "     5  0  1  1  1  0  0.250000000E+00  0.000000000E+00     1     2\n"
@@ -182,9 +184,11 @@ TEST_F(SolverInputFile, MidsideNodesComeFromTheirFile) {
   EXPECT_EQ(s.NCORN, 4);
   ASSERT_EQ(s.nodes.size(), 8U);
   EXPECT_EQ(s.nodes[4].codes, (std::array<int, 5>{0, 1, 1, 1, 0}));
-  EXPECT_EQ(s.nodes[4].x, 0.25F);
+  EXPECT_EQ(s.nodes[4].x, 0.5F);
+  EXPECT_EQ(s.nodes[4].y, 0.0F);
   EXPECT_EQ(s.nodes[6].codes, (std::array<int, 5>{0, 0, 1, 0, 1}));
-  EXPECT_EQ(s.nodes[7].y, 0.75F);
+  EXPECT_EQ(s.nodes[7].x, 0.0F);
+  EXPECT_EQ(s.nodes[7].y, 0.5F);
   EXPECT_EQ(s.continuum[0].integers, (std::array<int, 12>{1, 1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 2}));
 }
 

@@ -47,15 +47,6 @@ inline std::vector<std::string> base_data() {
   };
 }
 
-// A unit file: four lines of notes, the title, ten lines of notes and the five codes (KN, m, sec).
-inline std::string unit_file(const std::string& title = "Test units KN m", const std::string& codes = "2 2 1 1 1") {
-  std::string text;
-  for (int i = 1; i <= 4; ++i) text += "note " + std::to_string(i) + "\n";
-  text += title + "\n";
-  for (int i = 6; i <= 15; ++i) text += "note " + std::to_string(i) + "\n";
-  return text + codes + "\n";
-}
-
 inline std::vector<std::string> base_mesh() {
   return {"mesh",
           "title",

@@ -1,9 +1,10 @@
 #pragma once
 // Test-only readers of the solver's result files: the continuum stress files "..\CONTSS.DAT" and
-// "..\CONTSSN.DAT", the beam fibre stresses "..\BEAMSS.DAT" and the displacement file
-// "..\DISPLT.DAT", step block by step block. Each reader
-// checks the layout it reads (headings, field columns) and throws std::runtime_error naming the
-// line where the file departs from it, so that a test that reads a file also checks its form.
+// "..\CONTSSN.DAT", the truss file "..\TRUSS.DAT", the beam section forces "..\BEAMSF.DAT", the beam
+// fibre stresses "..\BEAMSS.DAT" and the displacement file "..\DISPLT.DAT", step block by step block.
+// Each reader checks the layout it reads (headings, field columns) and throws std::runtime_error
+// naming the line where the file departs from it, so that a test that reads a file also checks its
+// form.
 
 #include <array>
 #include <cstddef>
@@ -35,6 +36,40 @@ struct StressElement {
 struct StressStep {
   double step = 0.0;
   std::vector<StressElement> elements;
+};
+
+// One truss record of "..\TRUSS.DAT": element, status, stress and strain (tension positive).
+struct TrussResult {
+  int number = 0;
+  int status = 0;
+  double stress = 0.0;
+  double strain = 0.0;
+};
+
+struct TrussStep {
+  int step = 0;
+  std::vector<TrussResult> elements;
+};
+
+// One print point of a beam in "..\BEAMSF.DAT": its number, coordinates and the bending moment,
+// thrust and shear.
+struct BeamPoint {
+  int number = 0;
+  double x = 0.0;
+  double y = 0.0;
+  double moment = 0.0;
+  double thrust = 0.0;
+  double shear = 0.0;
+};
+
+struct BeamForces {
+  int number = 0;
+  std::vector<BeamPoint> points;
+};
+
+struct BeamForceStep {
+  int step = 0;
+  std::vector<BeamForces> elements;
 };
 
 // One fibre of a beam print point in "..\BEAMSS.DAT": its stress record and its strain record.
@@ -112,12 +147,6 @@ inline double exponent_field(const std::filesystem::path& path, std::size_t n, c
   return field(path, n, line, from, 11);
 }
 
-// The line without its trailing blanks.
-inline std::string trimmed(std::string line) {
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
-}
-
 // An Ew.d field of 10 columns with three decimals (the coordinates of the beam files).
 inline double short_exponent_field(const std::filesystem::path& path, std::size_t n, const std::string& line,
                                    std::size_t from) {
@@ -149,9 +178,8 @@ inline std::vector<BeamFibreStep> read_beam_fibre_file(const std::filesystem::pa
     step.step = static_cast<int>(field(path, n, lines[n], title.size(), 5));
     ++n;
     for (const char* heading : {"", "", " Elem Point     Coordinates     Yield     Sxx            Sxy            Szz",
-                                "  No   No       x         y     Flag      Exx            Exy", ""}) {
-      if (n >= lines.size() || trimmed(lines[n]) != heading) bad(path, n, std::string("expected '") + heading + "'");
-      ++n;
+                                "  No   No       x         y     Flag      Exx            Exy ", ""}) {
+      expect(path, n++, lines, heading);
     }
     while (n < lines.size() && lines[n] != "\f") {
       if (lines[n].size() != 5) bad(path, n, "expected an element number (I5)");
@@ -159,20 +187,28 @@ inline std::vector<BeamFibreStep> read_beam_fibre_file(const std::filesystem::pa
       element.number = static_cast<int>(field(path, n, lines[n], 0, 5));
       ++n;
       while (n < lines.size() && lines[n] != "\f" && lines[n].size() != 5) {
-        const std::string s = trimmed(lines[n]);
-        if (s.size() != 81) bad(path, n, "a stress record has 81 columns before its closing blanks");
+        const std::string& s = lines[n];
+        if (s.size() != 85) bad(path, n, "a stress record has 85 columns");
         BeamFibre f;
         blanks(path, n, s, 0, 6);
         f.fibre = static_cast<int>(field(path, n, s, 6, 3));
+        blanks(path, n, s, 9, 2);
         f.x = short_exponent_field(path, n, s, 11);
         f.y = short_exponent_field(path, n, s, 21);
         f.flag = field(path, n, s, 31, 6);
         if (s[36] != '.') bad(path, n, "the yield flag is an F6.0 field");
-        for (std::size_t k = 0; k < 3; ++k) f.stress[k] = exponent_field(path, n, s, 40 + 15 * k);
-        const std::string t = n + 1 < lines.size() ? trimmed(lines[n + 1]) : std::string();
-        if (t.size() != 66) bad(path, n + 1, "a strain record has 66 columns before its closing blanks");
+        for (std::size_t k = 0; k < 3; ++k) {
+          blanks(path, n, s, 37 + 15 * k, 3);
+          f.stress[k] = exponent_field(path, n, s, 40 + 15 * k);
+        }
+        blanks(path, n, s, 81, 4);
+        const std::string& t = n + 1 < lines.size() ? lines[n + 1] : s;
+        if (t.size() != 70) bad(path, n + 1, "a strain record has 70 columns");
         blanks(path, n + 1, t, 0, 40);
-        for (std::size_t k = 0; k < 2; ++k) f.strain[k] = exponent_field(path, n + 1, t, 40 + 15 * k);
+        for (std::size_t k = 0; k < 2; ++k) {
+          f.strain[k] = exponent_field(path, n + 1, t, 40 + 15 * k);
+          blanks(path, n + 1, t, 51 + 15 * k, 4);
+        }
         element.fibres.push_back(f);
         n += 2;
       }
@@ -272,6 +308,98 @@ inline std::vector<DisplacementStep> read_displacement_file(const std::filesyste
       if (s.size() != 55) bad(path, n, "a node record has 55 columns");
       if (static_cast<std::size_t>(field(path, n, s, 2, 5)) != step.nodes.size() + 1) bad(path, n, "node out of order");
       step.nodes.push_back({field(path, n, s, 10, 15), field(path, n, s, 25, 15), field(path, n, s, 40, 15)});
+      ++n;
+    }
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+// "..\BEAMSF.DAT": per print step the form feed, the heading with the step and the column heading,
+// then per beam its number (I5) and one record (7X,I2,2X,2E10.3,3X,3(E11.4,4X)) per print point.
+inline std::vector<BeamForceStep> read_beam_force_file(const std::filesystem::path& path) {
+  using namespace result_files_detail;
+  const std::vector<std::string> lines = file_lines(path);
+  std::vector<BeamForceStep> steps;
+  std::size_t n = 0;
+  while (n < lines.size()) {
+    expect(path, n++, lines, "\f");
+    const std::string title = " Section forces in beam elements at load step = ";
+    if (n >= lines.size() || lines[n].size() != title.size() + 5 || lines[n].compare(0, title.size(), title) != 0) {
+      bad(path, n, "expected the step line");
+    }
+    BeamForceStep step;
+    step.step = static_cast<int>(field(path, n, lines[n], title.size(), 5));
+    ++n;
+    for (const char* heading : {"", "", " Elem Point     Coordinates          Bending      Thrust          Shear",
+                                "  No   No       x         y          Moment       ", ""}) {
+      expect(path, n++, lines, heading);
+    }
+    while (n < lines.size() && lines[n] != "\f") {
+      if (lines[n].size() != 5) bad(path, n, "expected an element number (I5)");
+      BeamForces element;
+      element.number = static_cast<int>(field(path, n, lines[n], 0, 5));
+      ++n;
+      while (n < lines.size() && lines[n] != "\f" && lines[n].size() != 5) {
+        const std::string& s = lines[n];
+        if (s.size() != 79) bad(path, n, "a section-force record has 79 columns");
+        BeamPoint p;
+        blanks(path, n, s, 0, 7);
+        p.number = static_cast<int>(field(path, n, s, 7, 2));
+        blanks(path, n, s, 9, 2);
+        p.x = field(path, n, s, 11, 10);
+        p.y = field(path, n, s, 21, 10);
+        blanks(path, n, s, 31, 3);
+        p.moment = exponent_field(path, n, s, 34);
+        blanks(path, n, s, 45, 4);
+        p.thrust = exponent_field(path, n, s, 49);
+        blanks(path, n, s, 60, 4);
+        p.shear = exponent_field(path, n, s, 64);
+        blanks(path, n, s, 75, 4);
+        element.points.push_back(p);
+        ++n;
+      }
+      step.elements.push_back(element);
+    }
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+// "..\TRUSS.DAT": per print step the form feed, the heading with the step and the column heading,
+// then one record (I5,5X,I5,5X,E11.4,5X,E11.4) per truss.
+inline std::vector<TrussStep> read_truss_file(const std::filesystem::path& path) {
+  using namespace result_files_detail;
+  const std::vector<std::string> lines = file_lines(path);
+  std::vector<TrussStep> steps;
+  std::size_t n = 0;
+  while (n < lines.size()) {
+    expect(path, n++, lines, "\f");
+    expect(path, n++, lines, "");
+    expect(path, n++, lines, "");
+    const std::string title = " Stress/strain in truss element at load step = ";
+    if (n >= lines.size() || lines[n].size() != title.size() + 5 || lines[n].compare(0, title.size(), title) != 0) {
+      bad(path, n, "expected the step line");
+    }
+    TrussStep step;
+    step.step = static_cast<int>(field(path, n, lines[n], title.size(), 5));
+    ++n;
+    for (const char* heading : {"", "", "", "", " Element   Status        Sxx             Exx ",
+                                " Number    Number                            ", ""}) {
+      expect(path, n++, lines, heading);
+    }
+    while (n < lines.size() && lines[n] != "\f") {
+      const std::string& s = lines[n];
+      if (s.size() != 47) bad(path, n, "a truss record has 47 columns");
+      TrussResult r;
+      r.number = static_cast<int>(field(path, n, s, 0, 5));
+      blanks(path, n, s, 5, 5);
+      r.status = static_cast<int>(field(path, n, s, 10, 5));
+      blanks(path, n, s, 15, 5);
+      r.stress = exponent_field(path, n, s, 20);
+      blanks(path, n, s, 31, 5);
+      r.strain = exponent_field(path, n, s, 36);
+      step.elements.push_back(r);
       ++n;
     }
     steps.push_back(step);

@@ -15,6 +15,14 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+std::string unit_file(const std::string& title, const std::string& codes) {
+  std::string text;
+  for (int i = 1; i <= 4; ++i) text += "note " + std::to_string(i) + "\n";
+  text += title + "\n";
+  for (int i = 6; i <= 15; ++i) text += "note " + std::to_string(i) + "\n";
+  return text + codes + "\n";
+}
+
 TempProject::TempProject() {
   std::string pattern = (std::filesystem::temp_directory_path() / "kolv-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -61,8 +69,14 @@ void TempProject::copy_example(const std::filesystem::path& examples_folder) {
   write(config() / "PROGRAM.DAT", " 1\n");
   write(config() / "MANUAL.DAT", " 0\n");
   write(config() / "Merva" / "Merva_Q7.dat", " 0 0 0\n");
-  std::filesystem::copy_file(examples_folder / "config" / "ZQ" / "ZQDATA" / "UNIT.DAT", config() / "UNIT.DAT",
-                             std::filesystem::copy_options::overwrite_existing);
+  copy_plot_configuration(examples_folder);
+}
+
+void TempProject::copy_plot_configuration(const std::filesystem::path& examples_folder) {
+  for (const char* name : {"UNIT.DAT", "PLTD1.TXT", "PLTD2.TXT"}) {
+    std::filesystem::copy_file(examples_folder / "config" / "ZQ" / "ZQDATA" / name, config() / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 std::string TempProject::with_example_histories(std::string data) {

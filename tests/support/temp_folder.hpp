@@ -12,6 +12,10 @@ namespace kolv::test {
 // The lines of a text, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);
 
+// A unit file "UNIT.DAT": four lines of notes, the title, ten lines of notes and the five codes
+// (KN, m, sec unless given).
+std::string unit_file(const std::string& title = "Test units KN m", const std::string& codes = "2 2 1 1 1");
+
 class TempProject {
  public:
   TempProject();
@@ -31,8 +35,10 @@ class TempProject {
 
   // Copies the bundled example model "block" into the project folder and writes the configuration
   // of a front-end run of the standard edition: "TFNAME.TMP", "PROGRAM.DAT", "MANUAL.DAT" and the
-  // preprocessor's set-up file, with the example's unit file "UNIT.DAT".
+  // preprocessor's set-up file, with the example's unit file and plot templates.
   void copy_example(const std::filesystem::path& examples_folder);
+  // The example configuration's unit file "UNIT.DAT" and plot templates "PLTD1.TXT" and "PLTD2.TXT".
+  void copy_plot_configuration(const std::filesystem::path& examples_folder);
 
   // The example's data file with history element 1 and history node 6 listed (the example lists
   // none while the solver has no history output).

@@ -42,5 +42,9 @@ ReadResult read_free(TextReader& in, std::span<const ValueTarget> targets);
 ReadResult read_free(TextReader& in, std::initializer_list<ValueTarget> targets);
 ReadResult read_free(TextReader& in, std::span<float> values);
 ReadResult read_free(TextReader& in, std::span<int> values);
+// A read of `count` values appended to a list that grows as they are read, so that a count far
+// beyond what the file holds ends at the end of the file, not in one large allocation.
+ReadResult read_free(TextReader& in, std::size_t count, std::vector<float>& values);
+ReadResult read_free(TextReader& in, std::size_t count, std::vector<int>& values);
 
 }  // namespace kolv

@@ -47,6 +47,9 @@ struct MaterialTables {
   RowTable<material_rows, JCUR_slots> JCUR;  // joint closure values of model 5
   std::array<float, material_rows> pore_water{};      // third value of card 5.3.2.1
   std::array<float, joint_value_count> joint_values{};  // fourth value of a model-5 card, signed
+  // Continuum materials of model 5 (joint materials), copies of them included; set by each
+  // continuum-mode MATDATA.
+  std::array<bool, material_rows> joint_material{};
   int largest_material = 0;  // largest continuum material number read
   int continuum_count = 0;   // material count of card 5.3.1
   int beam_count = 0;        // beam material rows (of BMAT and RMAT) that the solver input holds
@@ -61,9 +64,12 @@ struct Preprocessor;
 
 // Reads the material cards of the checked deck, from the material count on (card 5.3.1 in continuum
 // mode, 6.4.1.1 in beam mode), into the table: one row per material number built from its model
-// 1 to 5; a linear analysis (NLOPT 0 or 2) takes every material as model 1. In continuum mode also
-// the pore-water factors, the JCUR rows, the signed joint values, the largest material number and
-// the copies of other materials. Returns the material count.
+// 1 to 5; a linear analysis (NLOPT 0 or 2) takes every material of models 2 to 4 as model 1, while a
+// joint material (model 5) keeps its row, its curve and its signed joint value in every analysis.
+// In continuum mode also the pore-water factors, the JCUR rows, the signed joint values, the joint
+// materials, the largest material number and the copies of other materials; a joint material
+// without a joint thickness, or whose curve does not ascend in its strains, is an input error.
+// Returns the material count.
 int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode);
 
 // Values 3 to 10 of a material row with a Drucker-Prager yield surface, from the friction angle phi

@@ -43,6 +43,12 @@ ThinFactor thin_factor(float T, float xA, float yA, float xB, float yB, float xC
 // error naming the element.
 void COMTHIC(Preprocessor& p, std::int64_t e, std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D, float T);
 
+// The checks of continuum card e with DEN: a negative DEN makes a joint element, which needs a joint
+// material (model 5), four corners, no mid-side node given on its card (when the preprocessor does
+// not make them) and a side code of 1 to 4; a joint material on a card whose DEN is 0 or more is
+// no continuum material. Each is an input error naming the element.
+void check_joint_card(Preprocessor& p, std::int64_t e, float DEN);
+
 // A continuum card of the second pass with a negative DEN: when the material's signed joint value is
 // positive, counts the thin element and sets the reference nodes and thickness factors of its moving
 // corners.

@@ -10,6 +10,7 @@
 #include "kolv/format.hpp"
 #include "solver/continuum_kernel.hpp"
 #include "solver/continuum_state.hpp"
+#include "solver/joint_element.hpp"
 #include "solver/material_point.hpp"
 #include "solver/solver.hpp"
 
@@ -128,12 +129,9 @@ void CELPC(Solver& s, const ElementCall& call) {
     write_state_record(new_states, state);
     return;
   }
-  if (r.JCODE < 0.0F) {
-    error_stop(s, {" JOINT ELEMENTS ARE NOT BUILT YET",
-                   " ELEMENT " + std::to_string(call.element) + " OF THE MODEL IS A JOINT ELEMENT"});
-  }
+  const bool joint = r.JCODE < 0.0F;
   const bool quadrilateral = r.NODES[3] != 0;
-  const int NINC = quadrilateral && s.SUBINC.INCOMP != 0 && r.NNODE < 5 ? 2 : 0;
+  const int NINC = quadrilateral && s.SUBINC.INCOMP != 0 && r.NNODE < 5 && !joint ? 2 : 0;
   const int NEDOF = 2 * r.NNODE;
 
   if (call.IFLAG != 0) {
@@ -162,19 +160,22 @@ void CELPC(Solver& s, const ElementCall& call) {
       if (call.IFLAG != 0 && NINC != 0) recover_modes(s, state, U, r.NEL);
     }
 
-    PackedStiffness P{};
-    CELEM(s, state, U, P, F, call.NKOARG, NINC);
-    for (int k = 0; k < NEDOF; ++k) F[static_cast<std::size_t>(k)] = -F[static_cast<std::size_t>(k)];
-
-    const int n = NEDOF + 2 * NINC;
-    std::size_t next = 0;
-    for (int j = 1; j <= n; ++j) {
-      for (int i = j; i <= n; ++i) {
-        S(i, j) = P[next];
-        S(j, i) = P[next];
-        ++next;
+    if (joint) {
+      JELEM(s, state, U, S, F, call.NKOARG);
+    } else {
+      PackedStiffness P{};
+      CELEM(s, state, U, P, F, call.NKOARG, NINC);
+      const int n = NEDOF + 2 * NINC;
+      std::size_t next = 0;
+      for (int j = 1; j <= n; ++j) {
+        for (int i = j; i <= n; ++i) {
+          S(i, j) = P[next];
+          S(j, i) = P[next];
+          ++next;
+        }
       }
     }
+    for (int k = 0; k < NEDOF; ++k) F[static_cast<std::size_t>(k)] = -F[static_cast<std::size_t>(k)];
     if (v.KFORM == 0 && NINC != 0) {
       for (int rr = 1; rr <= 4; ++rr) {
         for (int c = 1; c <= 12; ++c) state.crow(rr, c) = static_cast<float>(S(8 + rr, c));

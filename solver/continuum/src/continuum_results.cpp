@@ -1,5 +1,6 @@
 // The continuum block of the stress output: yield flags, stresses, factors of safety and strains of
-// the integration points ("..\CONTSS.DAT") and of the corner points ("..\CONTSSN.DAT").
+// the integration points ("..\CONTSS.DAT") and of the corner points ("..\CONTSSN.DAT"); joint
+// elements in the layouts of their formulations.
 
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 #include "solver/continuum_package.hpp"
 #include "solver/continuum_state.hpp"
 #include "solver/factor_of_safety.hpp"
+#include "solver/joint_laws.hpp"
 #include "solver/solver.hpp"
 
 namespace kolv {
@@ -17,20 +19,43 @@ namespace {
 constexpr int CONTSS = 4;
 constexpr int CONTSSN = 40;
 
+// The two records of a point pair.
+const Format stress_record("(7X,I2,F6.0,3X,4(E11.4,3X),F5.2)");
+const Format strain_record("(18X,3(E11.4,3X))");
+
 // One point: its stress record (number, yield flag, stresses as stored, factor of safety) and its
-// strain record (exx, eyy, gxy).
+// strain record (exx, eyy, gxy). A continuous joint's factor is its shear reserve.
 void write_point(Solver& s, TextWriter& out, int number, std::span<const float, 9> point,
-                 std::span<const float, 4> strain, std::span<const float> material, const MaterialPointName& name) {
-  static const Format stress_record("(7X,I2,F6.0,3X,4(E11.4,3X),F5.2)");
-  static const Format strain_record("(18X,3(E11.4,3X))");
+                 std::span<const float, 4> strain, std::span<const float> material, const MaterialPointName& name,
+                 bool joint) {
   using namespace point_word;
-  // The effective stress, compression positive, and the tension limit of the point.
-  const float pp = point[PPORE];
-  const Vec4 effective = {pp - point[SXX], pp - point[SYY], -point[SXY], pp - point[SZZ]};
   float FS = 0.0F;
-  FACSAF(s, s.CONTROL.NLOPT, material, effective, FS, -static_cast<double>(point[TLIM]), name);
+  if (joint) {
+    FS = joint_shear_reserve(material, s.CONTROL.NLOPT, point[SYY], point[SXY]);
+  } else {
+    // The effective stress, compression positive, and the tension limit of the point.
+    const float pp = point[PPORE];
+    const Vec4 effective = {pp - point[SXX], pp - point[SYY], -point[SXY], pp - point[SZZ]};
+    FACSAF(s, s.CONTROL.NLOPT, material, effective, FS, -static_cast<double>(point[TLIM]), name);
+  }
   out.write(stress_record, {number, point[YFLAG], point[SXX], point[SYY], point[SXY], point[SZZ], FS});
   out.write(strain_record, {strain[0], strain[1], strain[2]});
+}
+
+// The point pair of a two-strut joint (model code 2 or 3), the same at every point: the mean
+// normal stress (and, for code 2, the mean tangential stress) of point (1, 1), and the strains of
+// its strut 1.
+void write_strut_joint_point(TextWriter& out, int number, const CSTATE& state, int model) {
+  const std::span<const float, 9> point = state.point(1, 1);
+  const std::span<const float, 4> strain = state.point_strain(1, 1);
+  const float AVN = point[joint_word::AVN];
+  if (model == 2) {
+    out.write(stress_record, {number, 0.0F, 0.0F, AVN, point[joint_word::AVT], 0.0F, 0.0F});
+    out.write(strain_record, {0.0F, strain[1], strain[0]});
+  } else {
+    out.write(stress_record, {number, 0.0F, 0.0F, AVN, 0.0F, 0.0F, 0.0F});
+    out.write(strain_record, {0.0F, strain[0], 0.0F});
+  }
 }
 
 void blank_records(TextWriter& out, int n) {
@@ -54,27 +79,32 @@ void continuum_block(Solver& s, const StressBlockCall& call) {
     blank_records(corners, 8);
     return;
   }
-  // The joint layouts belong to joint elements; a continuum element's first material value is its
-  // modulus, whatever its value.
-  if (r.JCODE < 0.0F) {
-    error_stop(s, {" THE STRESS OUTPUT OF JOINT ELEMENTS IS NOT BUILT YET",
-                   " ELEMENT " + std::to_string(call.element) + " OF THE MODEL NEEDS IT"});
-  }
   CSTATE state;
   unpack(call.state, state);
   const std::span<const float> material = s.MATTAB.CMAT[r.IMAT];
+  // The joint layouts belong to joint elements, chosen by the joint's model code as the joint
+  // kernel chooses its formulation; a continuum element's first material value is its modulus,
+  // whatever its value.
+  const bool joint = r.JCODE < 0.0F;
+  const int model = joint ? static_cast<int>(material[0]) : 0;
+  if (model == 2 || model == 3) {
+    for (int c = 1; c <= a * a; ++c) write_strut_joint_point(points, c, state, model);
+    corners.write(element_number, {call.element});
+    for (int k = 1; k <= 4; ++k) write_strut_joint_point(corners, k, state, model);
+    return;
+  }
   int c = 0;
   for (int i = 1; i <= a; ++i) {
     for (int j = 1; j <= a; ++j) {
       ++c;
       write_point(s, points, c, state.point(i, j), state.point_strain(i, j), material,
-                  MaterialPointName{call.element, 0, i, j});
+                  MaterialPointName{call.element, 0, i, j}, joint);
     }
   }
   corners.write(element_number, {call.element});
   for (int k = 1; k <= 4; ++k) {
     write_point(s, corners, k, state.corner(k), state.corner_strain(k), material,
-                MaterialPointName{call.element, k, 0, 0});
+                MaterialPointName{call.element, k, 0, 0}, joint);
   }
 }
 

@@ -7,32 +7,11 @@
 #include <vector>
 
 #include "kolv/format.hpp"
+#include "solver/position_functions.hpp"
 
 namespace kolv {
 
 namespace {
-
-// Values and derivatives of the functions by local position 1 to 8 (index 0 unused).
-struct PositionFunctions {
-  std::array<double, 9> f{};
-  std::array<double, 9> dxi{};
-  std::array<double, 9> deta{};
-
-  void set(int p, double value, double by_xi, double by_eta) {
-    const auto i = static_cast<std::size_t>(p);
-    f[i] = value;
-    dxi[i] = by_xi;
-    deta[i] = by_eta;
-  }
-  // Function p := function p + c times function q.
-  void add(int p, double c, int q) {
-    const auto i = static_cast<std::size_t>(p);
-    const auto j = static_cast<std::size_t>(q);
-    f[i] += c * f[j];
-    dxi[i] += c * dxi[j];
-    deta[i] += c * deta[j];
-  }
-};
 
 bool present(const ElementShape& element, int position) {
   return element.NODES[static_cast<std::size_t>(position - 1)] != 0;

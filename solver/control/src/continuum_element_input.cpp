@@ -70,6 +70,16 @@ void check_continuum_record(Model& m, int e, const ContinuumRecord& r) {
   if (!(row >= 0.0F && row <= static_cast<float>(s.EDGELD.NUMEST))) {
     element_error(s, e, "EDGE-LOAD ROW " + short_real(r.IEDGE) + " IS NOT IN 0 TO " + std::to_string(s.EDGELD.NUMEST));
   }
+  if (r.JCODE < 0.0F) {
+    // A joint: four corners and no mid-side node; its node-order code names the corner that is its
+    // local node 1.
+    const float code = std::trunc(-r.JCODE);
+    if (!(code >= 1.0F && code <= 4.0F)) {
+      element_error(s, e, "JOINT NODE-ORDER CODE " + short_real(-r.JCODE) + " IS NOT IN 1 TO 4");
+    }
+    if (!quadrilateral) element_error(s, e, "A JOINT ELEMENT NEEDS FOUR CORNERS");
+    if (r.NNODE > 4) element_error(s, e, "A JOINT ELEMENT HAS NO MID-SIDE NODES");
+  }
 }
 
 void read_continuum_element(Model& m, int e) {
@@ -99,11 +109,15 @@ void read_continuum_element(Model& m, int e) {
   }
   profile_factors(s, corners == 0 ? 0.0F : sum / static_cast<float>(corners), r.YFRX, r.YFRY);
 
+  const Nodes given = n;
   if (!orient_counter_clockwise(n, m.X, m.Y)) {
     static const Format negative_volume("(' NEGATIVE VOLUME IN ELEMENT NO : ',I6)");
     const FormatItem number[] = {r.NEL};
     error_stop(s, {format_records(negative_volume, number).front()});
   }
+  // A clockwise joint is stored as corners 1, 4, 3, 2: the code 5 - code keeps its faces.
+  if (r.JCODE < 0.0F && n != given) r.JCODE = -(5.0F - std::trunc(-r.JCODE));
+  if (r.JCODE < 0.0F) m.joints.push_back({e, r.IMAT});
 
   if (r.IPT == 0) r.IPT = r.NGP;
   if (r.THICK == 0.0F) r.THICK = 1.0F;
@@ -136,6 +150,24 @@ void read_continuum_element(Model& m, int e) {
 
 void read_continuum_elements(Model& m) {
   for (int e = 1; e <= m.s.SIZES.NCONT; ++e) read_continuum_element(m, e);
+}
+
+void check_joint_materials(const Model& m) {
+  Solver& s = m.s;
+  const bool nonlinear = s.CONTROL.NLOPT != 0;
+  for (const auto& [e, material] : m.joints) {
+    const MaterialRow& row = s.MATTAB.CMAT[material];
+    // The joint strains divide by the joint thickness.
+    if (!(row[3] > 0.0F)) {
+      element_error(s, e, "JOINT MATERIAL " + std::to_string(material) + " HAS THE THICKNESS " + short_real(row[3]));
+    }
+    // A nonlinear joint law follows the normal curve, whose segments divide by their widths.
+    const auto& curve = s.MATTAB.JCUR[material];
+    if (nonlinear && static_cast<int>(row[0]) != 0 &&
+        !(curve[0] < curve[1] && curve[1] < curve[2] && curve[2] < curve[3])) {
+      element_error(s, e, "JOINT CURVE OF MATERIAL " + std::to_string(material) + " NOT ASCENDING");
+    }
+  }
 }
 
 }  // namespace element_input

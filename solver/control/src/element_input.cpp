@@ -209,6 +209,7 @@ void RELEM(Solver& s, int NUMNP, int NUMEL, std::span<const std::int32_t> ID, st
   s.SIZES.MBAND += 1;
   report_band_width(s);
   read_materials(s);
+  check_joint_materials(m);
 }
 
 }  // namespace kolv

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "solver/solver.hpp"
 
@@ -20,6 +22,8 @@ struct Model {
   std::span<std::int32_t> ITYPE;
   std::span<const float> X;
   std::span<const float> Y;
+  // The joint elements read: element and material number, for the checks after the materials.
+  std::vector<std::pair<int, int>> joints{};
 
   // Equation number of freedom k (1 to 5) of node n (1 to NUMNP).
   std::int32_t id(std::int32_t n, int k) const {
@@ -50,5 +54,8 @@ void profile_factors(const Solver& s, float mean_y, float& YFRX, float& YFRY);
 void read_continuum_elements(Model& m);
 void read_beams(Model& m);
 void read_trusses(Model& m);
+// The materials of the joint elements, once the tables are read: a joint thickness above 0 and,
+// for a nonlinear joint law, a normal curve of ascending strains.
+void check_joint_materials(const Model& m);
 
 }  // namespace kolv::element_input

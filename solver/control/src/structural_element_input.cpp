@@ -145,15 +145,16 @@ void read_truss(Model& m, int e) {
   std::array<std::int32_t, 8> hosts_J{};
   r.IHOST1 = read_host(m, e, "I", hosts_I);
   r.IHOST2 = read_host(m, e, "J", hosts_J);
+  // A truss without length has no direction.
+  const float dx = m.x(r.NODEJ) - m.x(r.NODEI);
+  const float dy = m.y(r.NODEJ) - m.y(r.NODEI);
+  const float length = std::sqrt(dx * dx + dy * dy);
+  if (length == 0.0F) element_error(s, e, "NODES I AND J LIE AT ONE POINT");
   if (r.IHOST1 > 0) FIND_NCOORD(s, m.X, m.Y, r.IHOST1, hosts_I, r.NODEI, r.SN1);
   if (r.IHOST2 > 0) FIND_NCOORD(s, m.X, m.Y, r.IHOST2, hosts_J, r.NODEJ, r.SN2);
 
   r.NONLIN = (r.SIGYC != 0.0F || r.SIGYT != 0.0F) && s.CONTROL.NLOPT != 0 && r.E != 0.0F ? 1 : 0;
   r.EPS0 = r.E != 0.0F ? r.STRSI / r.E : 0.0F;
-  const float dx = m.x(r.NODEJ) - m.x(r.NODEI);
-  const float dy = m.y(r.NODEJ) - m.y(r.NODEI);
-  const float length = std::sqrt(dx * dx + dy * dy);
-  if (length == 0.0F) element_error(s, e, "NODES I AND J LIE AT ONE POINT");
   r.XL0 = length / (1.0F + r.EPS0);
   r.SLIPA = Dslip * pi_of_bond * r.XL0;
 

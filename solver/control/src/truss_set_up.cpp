@@ -1,9 +1,10 @@
-// The set-up of a truss record at input: its equation numbers, the host shape values of embedded
-// ends and the post-buckling values of struts.
+// The set-up of a truss record at input: its equation numbers and the post-buckling values of
+// struts.
 
 #include <stdexcept>
 #include <string>
 
+#include "solver/elastica_table.hpp"
 #include "solver/solver.hpp"
 
 namespace kolv {
@@ -50,20 +51,28 @@ void TRUSS_NDAT(TrussRecord& truss, std::span<const std::int32_t> ID, int NUMNP,
   }
 }
 
-// Embedded truss ends are located in their hosts with the truss packages; until then a truss end
-// inside a continuum element ends the run rather than being taken as a plain end.
-void FIND_NCOORD(Solver& s, std::span<const float> /*X*/, std::span<const float> /*Y*/, int host,
-                 const std::array<std::int32_t, 8>& /*host_nodes*/, int node, std::array<float, 8>& /*shape_values*/) {
-  error_stop(s, {" EMBEDDED TRUSS ENDS ARE NOT BUILT YET",
-                 " TRUSS " + std::to_string(s.ELREC.truss.NEL) + ": NODE " + std::to_string(node) +
-                     " LIES IN ELEMENT " + std::to_string(host)});
-}
-
-// The post-buckling path of a strut comes with the truss packages and their elastica table; until
-// then a strut that needs it ends the run.
 void LPOST(Solver& s) {
-  error_stop(s, {" STRUT POST-BUCKLING SET-UP IS NOT BUILT YET",
-                 " TRUSS " + std::to_string(s.ELREC.truss.NEL) + " BUCKLES (SIGYC, I AND YMAX GIVEN)"});
+  TrussRecord& r = s.ELREC.truss;
+  const auto& X = elastica_X;
+  const auto& Y = elastica_Y;
+  const auto& Z = elastica_Z;
+  // Compressive stress of the extreme fibre at table row i: its bending part e Z(i) and its axial
+  // part f Y(i).
+  const double L = r.XL0;
+  const double e = static_cast<double>(r.YMAX) * r.E / L;
+  const double f = static_cast<double>(r.I) * r.E / (r.A * L * L);
+  const auto fibre = [&](std::size_t i) { return Z[i] * e + Y[i] * f; };
+  std::size_t i = 1;
+  while (i < elastica_rows && !(r.SIGYC < fibre(i))) ++i;
+  double h = 0.0;
+  if (i < elastica_rows) {
+    h = (r.SIGYC - fibre(i - 1)) / (fibre(i) - fibre(i - 1));
+  } else {
+    // The fibre never yields on the table: the values of its last but one row.
+    i = elastica_rows - 1;
+  }
+  r.XPB = static_cast<float>(X[i - 1] + (X[i] - X[i - 1]) * h);
+  r.SIGPB = static_cast<float>(f * (Y[i - 1] + (Y[i] - Y[i - 1]) * h));
 }
 
 }  // namespace kolv

@@ -27,6 +27,13 @@ std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 
 const std::string temperature_not_built = " TEMPERATURE LOADS ON BEAMS ARE NOT BUILT YET";
 
+// The temperature strains of a beam for its kernel (TEMPGET): none without temperature loading;
+// temperature loads on beams come later.
+BeamTemperature beam_temperature(Solver& s) {
+  if (s.TEMPDAT.ITEMP != 0) error_stop(s, {temperature_not_built});
+  return BeamTemperature{};
+}
+
 // The state of a beam that enters the analysis: all zero but its number and the tension limits of
 // its main-body points, taken from the material of each point's zone.
 void initialise_state(const Solver& s, const BeamRecord& r, BSTATE& st, int IBMPT) {
@@ -78,14 +85,16 @@ bool all_finite(const Vec9& F, const Matrix9& K, bool with_K) {
 }  // namespace
 
 BeamKernel select_beam_kernel(const Solver& s) {
-  const int KBEAM = s.CONTROL.KBEAM;
-  if (KBEAM == elastic_kernel) return BELEM_E;
-  if (KBEAM == shell_strip_kernel) {
-    // The elastic strip when the first main-body and the first bar material are both elastic.
-    const bool elastic = s.MATTAB.BMAT[1][2] == -1.0F && s.MATTAB.RMAT[1][2] == -1.0F;
-    return elastic ? BELEM_AE : BELEM_A;
+  switch (s.CONTROL.KBEAM) {
+    case elastic_kernel: return BELEM_E;
+    // The elastic shell strip when value 3 of the first main-body and bar materials are both -1,
+    // else the nonlinear one.
+    case shell_strip_kernel: {
+      const bool elastic = s.MATTAB.BMAT[1][2] == -1.0F && s.MATTAB.RMAT[1][2] == -1.0F;
+      return elastic ? BELEM_AE : BELEM_A;
+    }
+    default: return BELEM;
   }
-  return BELEM;
 }
 
 void ROTAT(Matrix9& K, Vec9& V, double C, double S, int NDOF, int MODE, int IVEC) {
@@ -208,9 +217,6 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
     return;
   }
 
-  // What the beams of this model need and is not built stops the run before the first beam.
-  if (s.TEMPDAT.ITEMP != 0) error_stop(s, {temperature_not_built});
-
   r.NDOF = r.NDOF9 != 0 ? 9 : 6;
   const int NDOF = r.NDOF;
   const int IDC = condensed_from(r.ITYPB);
@@ -253,8 +259,7 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
       }
     }
 
-    // Temperature loads on beams join here; a model that asks for them stops at its input.
-    BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, BeamTemperature{}};
+    BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s)};
     select_beam_kernel(s)(context, U, F, K, IBMPT, IDC);
 
     // End forces into the first and last section rows, in element axes.
@@ -272,7 +277,7 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
     float gx = 0.0F;
     float gy = 0.0F;
     GET_FR_XY(s.CONTROL, r.YFRX, r.YFRY, gx, gy);
-    const bool strip = s.CONTROL.KBEAM == 3;
+    const bool strip = s.CONTROL.KBEAM == shell_strip_kernel;
     const double share_I = strip ? static_cast<double>(r.FSW) : 0.5;
     const double share_J = strip ? 1.0 - static_cast<double>(r.FSW) : 0.5;
     const double weight = static_cast<double>(r.SWT) * r.XLEN * static_cast<double>(step.HVAL[1]);

@@ -66,6 +66,7 @@ struct ContinuumModel {
   struct Material {
     std::array<float, 11> values{};
     float pore_water = 0.0F;
+    std::array<float, 8> curve{};  // the joint normal-closure curve
   };
   std::vector<Material> materials;
 
@@ -145,8 +146,8 @@ struct ContinuumModel {
       for (std::size_t k = 7; k < 11; ++k) t << real_field(mat.values[k]);
       t << real_field(mat.pore_water) << "\n";
     }
-    for (std::size_t m = 0; m < materials.size(); ++m) {
-      for (int k = 0; k < 8; ++k) t << real_field(0);
+    for (const Material& mat : materials) {
+      for (float v : mat.curve) t << real_field(v);
       t << "\n";
     }
     for (const Load& l : loads) t << ' ' << l.node << ' ' << l.dof << ' ' << l.curve << real_field(l.value) << "\n";

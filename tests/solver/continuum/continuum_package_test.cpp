@@ -1,7 +1,7 @@
 // The continuum package and its kernel helpers: the static condensation of the incompatible modes
 // and the recovery of their amplitudes (with the stop on a singular mode block), the packed
-// stiffness, the geometric stiffness of a point, the point stresses, and the runs that must stop:
-// joint elements and singular modes.
+// stiffness, the geometric stiffness of a point, the point stresses, the joint elements of each
+// formulation in a run and in the output, and the run that must stop on singular modes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,14 +144,96 @@ ContinuumModel square() {
 
 class ContinuumPackage : public kolv::solver_test::ContinuumRun {};
 
-TEST_F(ContinuumPackage, JointElementStopsTheRunUntilJointsAreBuilt) {
-  ContinuumModel m = square();
-  m.elements[0].unit_weight = -1.0;  // a joint element of node-order code 1
-  EXPECT_EQ(run(m), 1);
-  EXPECT_EQ(kolv::test::lines_of(message_file()),
-            (std::vector<std::string>{" 2", " JOINT ELEMENTS ARE NOT BUILT YET" + std::string(27, ' '),
-                                      " ELEMENT 1 OF THE MODEL IS A JOINT ELEMENT" + std::string(18, ' ')}));
-  EXPECT_EQ(status(), 1);
+// A joint 1.0 long and 0.1 thick between the fixed nodes 1 and 2 and the free nodes 3 and 4 (face
+// 1-2 at the bottom, code 1), of a joint material of code `code` (kn 1000, ks 100, b 0.1), pressed
+// by 10 on its top.
+ContinuumModel pressed_joint(float code) {
+  ContinuumModel m;
+  m.nodes = {{0, 0, true, true}, {1, 0, true, true}, {1, 0.1}, {0, 0.1}};
+  m.elements = {ContinuumModel::Element{{1, 2, 3, 4, 0, 0, 0, 0}}};
+  m.elements[0].unit_weight = -1.0;
+  ContinuumModel::Material joint;
+  joint.values = {code, 1000.0F, 100.0F, 0.1F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F};
+  m.materials = {joint};
+  m.loads = {{3, 2, -5.0}, {4, 2, -5.0}};
+  m.print_steps = {1};
+  return m;
+}
+
+TEST_F(ContinuumPackage, JointOfCodeTwoAndAHalfIsAStrutAndShearJointInItsPassesAndItsOutput) {
+  // Linear struts: each takes half the load over its weight L/2, a stress of -10 at the strain
+  // -10/kn, and closes the joint by b times it. Every printed point carries the joint's mean
+  // normal stress and the strains of strut 1; the flag, Sxx, Szz and the factor of safety are 0.
+  ASSERT_EQ(run(pressed_joint(2.5F)), 0) << err.str() << console_text();
+  EXPECT_NEAR(displacement(3, 1), -0.001, 1e-7);
+  EXPECT_NEAR(displacement(4, 1), -0.001, 1e-7);
+  for (const char* file : {"CONTSS.DAT", "CONTSSN.DAT"}) {
+    SCOPED_TRACE(file);
+    const auto steps = kolv::test::read_stress_file(result(file));
+    ASSERT_EQ(steps.size(), 1U);
+    const auto& points = steps[0].elements.at(0).points;
+    ASSERT_EQ(points.size(), 4U);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(points[i].number, static_cast<int>(i + 1));
+      EXPECT_EQ(points[i].flag, 0.0);
+      EXPECT_EQ(points[i].stress[0], 0.0);
+      EXPECT_NEAR(points[i].stress[1], -10.0, 1e-3);
+      EXPECT_NEAR(points[i].stress[2], 0.0, 1e-6);
+      EXPECT_EQ(points[i].stress[3], 0.0);
+      EXPECT_EQ(points[i].safety, 0.0);
+      EXPECT_EQ(points[i].strain[0], 0.0);
+      EXPECT_NEAR(points[i].strain[1], -0.01, 1e-6);
+      EXPECT_NEAR(points[i].strain[2], 0.0, 1e-9);
+    }
+  }
+}
+
+TEST_F(ContinuumPackage, StrutJointPrintsItsMeanNormalStressAndTheStrainOfStrutOne) {
+  ASSERT_EQ(run(pressed_joint(3.0F)), 0) << err.str() << console_text();
+  const auto steps = kolv::test::read_stress_file(result("CONTSS.DAT"));
+  for (const auto& point : steps.at(0).elements.at(0).points) {
+    EXPECT_NEAR(point.stress[1], -10.0, 1e-3);
+    EXPECT_EQ(point.stress[2], 0.0);
+    EXPECT_NEAR(point.strain[1], -0.01, 1e-6);
+    EXPECT_EQ(point.strain[2], 0.0);
+  }
+}
+
+TEST_F(ContinuumPackage, ContinuousJointPrintsItsPointsWithTheirShearReserve) {
+  // Code 0: linear, the factor of safety 10; the points (1, 1) and (2, 1) of the two-point rule
+  // carry the joint's stresses, points (1, 2) and (2, 2) and the corner points stay empty.
+  ASSERT_EQ(run(pressed_joint(0.0F)), 0) << err.str() << console_text();
+  const auto steps = kolv::test::read_stress_file(result("CONTSS.DAT"));
+  const auto& points = steps.at(0).elements.at(0).points;
+  ASSERT_EQ(points.size(), 4U);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(points[i].stress[1], i % 2 == 0 ? -10.0 : 0.0, 1e-3);
+    EXPECT_NEAR(points[i].strain[1], i % 2 == 0 ? -0.01 : 0.0, 1e-6);
+    EXPECT_EQ(points[i].safety, 10.0);
+  }
+}
+
+TEST_F(ContinuumPackage, ClockwiseJointGivesTheResultsOfItsCounterClockwiseTwin) {
+  // The pressed joint sheared as well, given counter-clockwise with code 1 and clockwise as 1 4 3 2
+  // with code 4 (the same faces, 2-1 and 3-4): the same displacements and stresses.
+  ContinuumModel m = pressed_joint(0.0F);
+  m.loads.push_back({3, 1, 2.0});
+  ASSERT_EQ(run(m), 0) << err.str() << console_text();
+  std::vector<double> twin;
+  for (int n : {3, 4}) {
+    for (int d : {0, 1}) twin.push_back(displacement(n, d));
+  }
+  const std::string twin_stresses = kolv::test::TempProject::read(result("CONTSS.DAT"));
+  m.elements[0].nodes = {1, 4, 3, 2, 0, 0, 0, 0};
+  m.elements[0].unit_weight = -4.0;
+  ASSERT_EQ(run(m), 0) << err.str() << console_text();
+  std::vector<double> clockwise;
+  for (int n : {3, 4}) {
+    for (int d : {0, 1}) clockwise.push_back(displacement(n, d));
+  }
+  EXPECT_EQ(clockwise, twin);
+  EXPECT_NE(twin[0], 0.0);
+  EXPECT_EQ(kolv::test::TempProject::read(result("CONTSS.DAT")), twin_stresses);
 }
 
 TEST_F(ContinuumPackage, ContinuumElementOfModulusTwoPrintsItsOwnStresses) {

@@ -515,26 +515,83 @@ TEST_F(ElementInput, DummyTrussHasNoHostRecords) {
   EXPECT_EQ(values(s.NDAC()), (std::vector<std::int32_t>{32000, 7}));
 }
 
-TEST_F(ElementInput, TrussEndInsideAContinuumElementIsNotBuiltYet) {
+TEST_F(ElementInput, TrussEndInsideAContinuumElementTakesItsHostNodes) {
+  // End I at the centre of the unit square (node 5), end J a plain node outside it (node 6).
   Model m = square();
+  m.nodes.push_back({xy_free, 0.5F, 0.5F});
+  m.nodes.push_back({xy_free, 3.0F, 0.5F});
   m.NTRUSS = 1;
   TrussValues v;
   v.ME = 1;
   v.host_I = 1;
-  add_truss(m, 2, 1, 3, v, {1, 2, 3, 4, 0, 0, 0, 0});
-  expect_stop(m, " EMBEDDED TRUSS ENDS ARE NOT BUILT YET");
-  EXPECT_NE(message_file().find(" TRUSS 2: NODE 1 LIES IN ELEMENT 1"), std::string::npos);
+  add_truss(m, 2, 5, 6, v, {1, 2, 3, 4, 0, 0, 0, 0});
+  read(m);
+  const auto r = record<kolv::TrussRecord>(2);
+  EXPECT_EQ(r.IHOST1, 1);
+  EXPECT_EQ(r.IHOST2, 0);
+  EXPECT_EQ(r.SN1, (std::array<float, 8>{0.25F, 0.25F, 0.25F, 0.25F, 0, 0, 0, 0}));
+  EXPECT_EQ(r.SN2, (std::array<float, 8>{}));
+  // The x numbers of the host nodes 1 to 4, their y numbers, then node 6 (equations 7 and 8).
+  std::array<std::int32_t, 36> lm{};
+  for (const auto& [k, e] : {std::pair{1, 1}, {2, 2}, {10, 3}, {11, 4}, {16, 7}, {24, 8}}) {
+    lm[static_cast<std::size_t>(k)] = e;
+  }
+  EXPECT_EQ(r.LM, lm);
+  EXPECT_EQ(s.SIZES.MBAND, 8);
 }
 
-TEST_F(ElementInput, BucklingStrutIsNotBuiltYet) {
+TEST_F(ElementInput, BondSlipTrussWithAHostTakesAllItsFreedoms) {
+  // End I at (0.5, 0.25) in the unit square, end J a plain node; both ends with free slip freedoms.
+  Model m = square();
+  m.nodes.push_back({{0, 0, 1, 0, 0}, 0.5F, 0.25F});
+  m.nodes.push_back({{0, 0, 1, 0, 0}, 3.0F, 0.5F});
+  m.NTRUSS = 1;
+  TrussValues v;
+  v.MS = 1;
+  v.host_I = 1;
+  add_truss(m, 2, 5, 6, v, {1, 2, 3, 4, 0, 0, 0, 0});
+  read(m);
+  const auto r = record<kolv::TrussRecord>(2);
+  // Bilinear functions at (x, y) = (0.5, 0.25) of the unit square with corner 1 at the origin.
+  const std::array<float, 8> sn = {0.375F, 0.375F, 0.125F, 0.125F, 0, 0, 0, 0};
+  for (std::size_t k = 0; k < 8; ++k) EXPECT_NEAR(r.SN1[k], sn[k], 1e-6) << k;
+  // Host x and y numbers, node 6 (equations 9 and 10), the slip freedoms of node 5 (7, 8) and of
+  // node 6 (11, 12).
+  std::array<std::int32_t, 36> lm{};
+  for (const auto& [k, e] : {std::pair{1, 1}, {2, 2}, {10, 3}, {11, 4}, {16, 9}, {24, 10}, {32, 7}, {33, 8},
+                             {34, 11}, {35, 12}}) {
+    lm[static_cast<std::size_t>(k)] = e;
+  }
+  EXPECT_EQ(r.LM, lm);
+}
+
+TEST_F(ElementInput, TrussEndOutsideItsHostEndsTheRun) {
+  Model m = square();
+  m.nodes.push_back({xy_free, 1.5F, 0.5F});
+  m.NTRUSS = 1;
+  TrussValues v;
+  v.ME = 1;
+  v.host_J = 1;
+  add_truss(m, 2, 1, 5, v, {1, 2, 3, 4, 0, 0, 0, 0});
+  expect_stop(m, " ERROR, TRUSS END OUTSIDE ITS HOST ELEMENT");
+  EXPECT_NE(message_file().find(" TRUSS 2, END J (NODE 5), HOST ELEMENT 1"), std::string::npos);
+}
+
+TEST_F(ElementInput, BucklingStrutTakesItsFirstYieldOnTheElastica) {
+  // Length 10, E 200, A 4, I 2, extreme fibre 0.1: f = I E/(A L^2) = 1 and e = YMAX E/L = 2. The
+  // yield stress is the fibre stress of elastica row 61 (X 0.261754265205, Y 11.3854591794, Z
+  // 3.37423460646).
   Model m = two_free_nodes();
   m.NTRUSS = 1;
   TrussValues v;
-  v.SIGYC = 3.0F;
+  v.SIGYC = static_cast<float>(2.0 * 3.37423460646 + 11.3854591794);
   v.I = 2.0F;
   v.YMAX = 0.1F;
   add_truss(m, 1, 1, 2, v);
-  expect_stop(m, " STRUT POST-BUCKLING SET-UP IS NOT BUILT YET");
+  read(m);
+  const auto r = record<kolv::TrussRecord>(1);
+  EXPECT_NEAR(r.XPB, 0.261754265205, 1e-5);
+  EXPECT_NEAR(r.SIGPB / 11.3854591794, 1.0, 1e-5);
 }
 
 TEST_F(ElementInput, ActivityRowsAndEdgeLoadRows) {
@@ -578,6 +635,59 @@ TEST_F(ElementInput, WithoutBarMaterialsNoCurveIsRead) {
   read(m);
   EXPECT_EQ(s.MATTAB.BMAT[1][0], 3.0E7F);
   EXPECT_EQ(s.KVQ7DT.record_number(), m.nodes.size() + m.records.size() + m.materials.size() - 1);
+}
+
+// A joint material: code, kn 1000, ks 100, thickness 0.1, c 10, phi 0.5; its curve.
+void joint_material(Model& m, const std::string& code, const std::string& curve) {
+  m.materials = {"1 " + code + " 1000 100 0.1 0 10 0.5", "0 0 0 0 0", curve};
+}
+
+// A joint given with its corners and node-order code, and the order and code it is stored with.
+struct JointOrder {
+  const char* name;
+  Nodes8 given;
+  float JCODE;
+  float stored;
+};
+
+void PrintTo(const JointOrder& c, std::ostream* os) { *os << c.name; }
+
+class JointOrders : public ElementInput, public ::testing::WithParamInterface<JointOrder> {};
+
+TEST_P(JointOrders, ClockwiseJointKeepsItsFacesWithTheComplementaryCode) {
+  Model m = square();
+  m.records[0] = continuum(1, GetParam().given, 1, 2, 2, 1.0F, GetParam().JCODE);
+  joint_material(m, "1", "-0.02 -0.01 0 0.01 -300 -100 0 20");
+  read(m);
+  const auto r = record<kolv::ContinuumRecord>(1);
+  EXPECT_EQ(r.NODES, (Nodes8{1, 2, 3, 4, 0, 0, 0, 0}));
+  EXPECT_EQ(r.JCODE, GetParam().stored);
+}
+
+// The square given clockwise as 1 4 3 2 is stored as 1 2 3 4. Its faces, the sides 1-4 and 3-2
+// named by code 1 (local nodes 1 4 3 2), are named by code 4 in the stored order (local nodes 4 1 2
+// 3); code 3 (faces 3-2 and 1-4) becomes code 2. A counter-clockwise joint keeps its code.
+INSTANTIATE_TEST_SUITE_P(Cases, JointOrders,
+                         ::testing::Values(JointOrder{"ClockwiseCode1", {1, 4, 3, 2, 0, 0, 0, 0}, -1.0F, -4.0F},
+                                           JointOrder{"ClockwiseCode3", {1, 4, 3, 2, 0, 0, 0, 0}, -3.5F, -2.0F},
+                                           JointOrder{"CounterClockwise", {1, 2, 3, 4, 0, 0, 0, 0}, -3.5F, -3.5F}),
+                         [](const ::testing::TestParamInfo<JointOrder>& info) { return std::string(info.param.name); });
+
+TEST_F(ElementInput, LinearJointLawNeedsNoCurve) {
+  // A joint of code 0 does not use its curve (nor any joint in a linear analysis); a single
+  // material point allows four points per direction.
+  Model m = square();
+  m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 1, 4, 1.0F, -1.0F);
+  joint_material(m, "0", "0 0 0 0 0 0 0 0");
+  EXPECT_NO_THROW(read(m)) << message_file();
+}
+
+TEST_F(ElementInput, JointOfALinearAnalysisNeedsNoCurve) {
+  Model m = square();
+  m.NLOPT = 0;
+  m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -1.0F);
+  joint_material(m, "3", "0 0 0 0 0 0 0 0");
+  EXPECT_NO_THROW(read(m)) << message_file();
 }
 
 struct Refused {
@@ -636,6 +746,27 @@ INSTANTIATE_TEST_SUITE_P(
                 " ELEMENT 1: A TRIANGLE TAKES NGP 2, NOT 3"},
         Refused{"StressPointsNeitherOneNorTheOrder", [](Model& m) { element(m, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 3, 2); },
                 " ELEMENT 1: IPT 3 IS NOT 1 OR NGP 2 (AT MOST 3)"},
+        Refused{"JointNodeOrderCodeFive",
+                [](Model& m) { m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -5.0F); },
+                " ELEMENT 1: JOINT NODE-ORDER CODE 5 IS NOT IN 1 TO 4"},
+        Refused{"JointNodeOrderCodeBelowOne",
+                [](Model& m) { m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -0.5F); },
+                " ELEMENT 1: JOINT NODE-ORDER CODE 0.5 IS NOT IN 1 TO 4"},
+        Refused{"JointOfThreeCorners",
+                [](Model& m) { m.records[0] = continuum(1, {1, 2, 3, 0, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -1.0F); },
+                " ELEMENT 1: A JOINT ELEMENT NEEDS FOUR CORNERS"},
+        Refused{"JointWithAMidsideNode",
+                [](Model& m) { m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 1, 0}, 1, 2, 2, 1.0F, -1.0F); },
+                " ELEMENT 1: A JOINT ELEMENT HAS NO MID-SIDE NODES"},
+        Refused{"JointWithoutThickness",
+                [](Model& m) { m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -2.0F); },
+                " ELEMENT 1: JOINT MATERIAL 1 HAS THE THICKNESS 0"},
+        Refused{"NonlinearJointWithACurveThatDoesNotAscend",
+                [](Model& m) {
+                  m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -2.0F);
+                  joint_material(m, "2", "-0.02 -0.01 -0.01 0.01 -300 -100 0 20");
+                },
+                " ELEMENT 1: JOINT CURVE OF MATERIAL 1 NOT ASCENDING"},
         Refused{"EdgeLoadRowBeyondTheRows",
                 [](Model& m) {
                   m.NUMEST = 1;

@@ -137,6 +137,39 @@ TEST_F(BeamOutput, InactiveAndDummyBeams) {
   EXPECT_EQ(beamss[1], "        1   0.142E+01 0.180E+01    1.    0.1200E+02     0.0000E+00     0.0000E+00");
 }
 
+TEST_F(BeamOutput, ReinforcingBarsAtTheirPositionsAcrossTheSection) {
+  // Two bar layers at -0.15 and +0.15 from the mid-depth (curve 1): each station prints both layers
+  // at their offsets across the axis, flag, Sxx and Sxy of the bar point, then its two strains. A
+  // beam whose bar switch is -1 gets no block.
+  s.SIZES.NMATR = 1;
+  s.MATTAB.CURV[1] = {{{-0.15F, 0.001F}, {0.15F, 0.002F}, {}, {}, {}}};
+  BeamRecord r = record_of(3);
+  r.NBAR = 2;
+  r.IBAR = 1;
+  BSTATE st;
+  st.sptr(1, 1, 1) = 1.0F;
+  st.sptr(2, 1, 1) = 250.0F;
+  st.sptr(3, 1, 1) = -3.0F;
+  st.epsr(1, 1, 1) = 1.25E-3F;
+  st.sptr(2, 2, 2) = -100.0F;
+  st.epsr(1, 2, 2) = -5.0E-4F;
+  st.epsr(2, 2, 2) = 2.0E-5F;
+  block(3, false, false, r, st);
+  r.NEL = 4;
+  r.BARSW = -1.0F;
+  block(4, false, false, r, st);
+  EXPECT_EQ(lines(3, "RBARSS.DAT"),
+            (std::vector<std::string>{"    3",
+                                      "        1   0.142E+01 0.185E+01    1.    0.2500E+03    -0.3000E+01",
+                                      "                                         0.1250E-02     0.0000E+00",
+                                      "        2   0.142E+01 0.215E+01    0.    0.0000E+00     0.0000E+00",
+                                      "                                         0.0000E+00     0.0000E+00",
+                                      "        1   0.258E+01 0.185E+01    0.    0.0000E+00     0.0000E+00",
+                                      "                                         0.0000E+00     0.0000E+00",
+                                      "        2   0.258E+01 0.215E+01    0.   -0.1000E+03     0.0000E+00",
+                                      "                                        -0.5000E-03     0.2000E-04"}));
+}
+
 struct EndForceCase {
   const char* name;
   int tau;

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../result_files.hpp"
 #include "beam_test_support.hpp"
 #include "solver/beam_output.hpp"
 
@@ -133,6 +134,7 @@ TEST_P(NineFreedomRun, ShearDeflectionStaticEndForcesAndNoSecondCorrection) {
   const double N = 1000.0;
   deck.loads = {{3, 1, N}, {3, 2, P}};
   deck.TOL = 1.0E-5F;
+  deck.print_steps = {1};
   run();
   const double L = 4.0;
   const double k = std::fabs(static_cast<double>(shear));
@@ -149,6 +151,22 @@ TEST_P(NineFreedomRun, ShearDeflectionStaticEndForcesAndNoSecondCorrection) {
     EXPECT_NEAR(st.sfor(3, 1), P, 1e-5 * P) << e;
     EXPECT_NEAR(st.sfor(1, 2), -P * (L - x - 2.0), 1e-5 * P * L) << e;
     EXPECT_NEAR(st.sfor(2, 2), N, 1e-5 * P * L) << e;
+  }
+  // The printed end forces (four digits): the same statics.
+  std::vector<kolv::test::BeamForceStep> printed;
+  ASSERT_NO_THROW(printed = kolv::test::read_beam_force_file(project.project() / "BEAMSF.DAT"));
+  ASSERT_EQ(printed.size(), 1U);
+  ASSERT_EQ(printed[0].elements.size(), 2U);
+  for (std::size_t e = 0; e < 2; ++e) {
+    const auto& points = printed[0].elements[e].points;
+    ASSERT_EQ(points.size(), 2U);
+    const double x = 2.0 * static_cast<double>(e);
+    for (std::size_t k = 0; k < 2; ++k) {
+      SCOPED_TRACE("element " + std::to_string(e + 1) + ", point " + std::to_string(k + 1));
+      EXPECT_NEAR(points[k].moment, -P * (L - x - 2.0 * static_cast<double>(k)), 1e-4 * P * L);
+      EXPECT_NEAR(points[k].thrust, N, 1e-4 * N);
+      EXPECT_NEAR(points[k].shear, P, 1e-4 * P);
+    }
   }
 }
 
@@ -196,6 +214,7 @@ TEST_P(HingedRun, HingedEndsBetweenFixedSupportsActSimplySupported) {
   deck.beams = {b1, b2};
   const double P = 1000.0;
   deck.loads = {{2, 2, -P}, {2, 1, 300.0}};
+  deck.print_steps = {1};
   run();
   const double L = 4.0;
   const double v = P * L * L * L / (48 * E * I);
@@ -206,6 +225,15 @@ TEST_P(HingedRun, HingedEndsBetweenFixedSupportsActSimplySupported) {
   EXPECT_NEAR(state(2).sfor(1, 2), 0.0, 1e-5 * P * L);
   // The midspan moment P L/4 with the bottom fibres in tension.
   EXPECT_NEAR(state(1).sfor(1, 2), -P * L / 4, 1e-5 * P * L);
+  // Printed: no moment at the hinges, P L/4 on either side of the load.
+  std::vector<kolv::test::BeamForceStep> printed;
+  ASSERT_NO_THROW(printed = kolv::test::read_beam_force_file(project.project() / "BEAMSF.DAT"));
+  ASSERT_EQ(printed.size(), 1U);
+  ASSERT_EQ(printed[0].elements.size(), 2U);
+  EXPECT_NEAR(printed[0].elements[0].points.front().moment, 0.0, 1e-4 * P * L);
+  EXPECT_NEAR(printed[0].elements[0].points.back().moment, -P * L / 4, 1e-4 * P * L);
+  EXPECT_NEAR(printed[0].elements[1].points.front().moment, -P * L / 4, 1e-4 * P * L);
+  EXPECT_NEAR(printed[0].elements[1].points.back().moment, 0.0, 1e-4 * P * L);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, HingedRun, ::testing::Values(closed_form, integrated, layered),

@@ -15,14 +15,14 @@ struct Solver;
 // One element and pass (the contract of element_packages.hpp): reads the element's record into the
 // continuum buffer and its state (or creates the state in the first pass), gathers its increments
 // and recovers its incompatible modes, calls the continuum kernel, condenses the modes, handles
-// elements removed or added at this step and assembles. A joint element (JCODE below 0) stops the
-// run: joint elements are not built yet. A singular incompatible-mode block stops the run naming
-// the element.
+// elements removed or added at this step and assembles. A joint element (JCODE below 0) goes to the
+// joint kernel JELEM and has no incompatible modes. A singular incompatible-mode block stops the
+// run naming the element.
 void CELPC(Solver& s, const ElementCall& call);
 
 // The continuum block of the stress output: the element's integration points to "..\CONTSS.DAT"
 // and its corner points to "..\CONTSSN.DAT", with yield flag, stresses, factor of safety and
-// strains.
+// strains; a joint element in the layout of its formulation.
 void continuum_block(Solver& s, const StressBlockCall& call);
 
 // Registers CELPC and the continuum block.

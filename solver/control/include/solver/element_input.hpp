@@ -50,11 +50,26 @@ void NEWCD(std::span<const float> X, std::span<const float> Y, int NUMNP, int I,
 // follow.
 void TRUSS_NDAT(TrussRecord& truss, std::span<const std::int32_t> ID, int NUMNP,
                 const std::array<std::int32_t, 8>& host_nodes_I, const std::array<std::int32_t, 8>& host_nodes_J);
-// The host shape values at a truss end that lies inside a continuum element (host_nodes: the host's
-// eight nodes by position).
+// The host shape values at a truss end (node) that lies inside the continuum element host, whose
+// eight nodes by position are host_nodes: the natural point of the host that maps onto the node, by
+// ten Newton iterations, and the shape values there by host position (0 where there is no node). A
+// vanishing Jacobian, a host node list without its corners, and an end that does not lie in its host
+// end the run with a message naming the truss. The truss is the one in the truss buffer of ELREC.
 void FIND_NCOORD(Solver& s, std::span<const float> X, std::span<const float> Y, int host,
                  const std::array<std::int32_t, 8>& host_nodes, int node, std::array<float, 8>& shape_values);
-// The post-buckling values SIGPB and XPB of a strut, from the elastica table.
+// The post-buckling values SIGPB and XPB of the strut in the truss buffer of ELREC: the point of the
+// elastica table at which the extreme fibre of the buckled strut first reaches SIGYC.
 void LPOST(Solver& s);
+
+// Shape functions of a host element at (xi, eta) for the truss-end location: the values N and the
+// derivatives DSN (DSN[0] by xi, DSN[1] by eta) in compact order, the corners first, then the
+// mid-side nodes present. MID[k] is 1 when mid-side position 5+k holds a node (a triangle has
+// MID[3] = -1); NN is the number of nodes of the host.
+// Quadrilateral: corners 1 (1, 1), 2 (-1, 1), 3 (-1, -1), 4 (1, -1). Triangle: corners 1 (1, 0),
+// 2 (0, 1), 3 (0, 0), mid-side node 5 between corners 1 and 2, 6 between 2 and 3, 7 between 3 and 1.
+using HostDerivatives = std::array<std::array<double, 8>, 2>;
+void QUAD_SF(float xi, float eta, std::array<float, 8>& N, HostDerivatives& DSN, const std::array<int, 4>& MID, int NN);
+void TRIANGLE_SF(float xi, float eta, std::array<float, 8>& N, HostDerivatives& DSN, const std::array<int, 4>& MID,
+                 int NN);
 
 }  // namespace kolv

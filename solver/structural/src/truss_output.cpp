@@ -1,0 +1,58 @@
+// The truss block of the stress output.
+
+#include "solver/truss_output.hpp"
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+#include "kolv/format.hpp"
+#include "solver/solver.hpp"
+#include "solver/stress_output.hpp"
+
+namespace kolv {
+
+namespace {
+
+constexpr int TRUSS = 12;  // channels of "..\TRUSS.DAT" and "..\T66.DAT"
+constexpr int T66 = 66;
+
+bool on_the_mesh(std::int32_t node, std::span<const float> X, std::span<const float> Y) {
+  return node >= 1 && static_cast<std::size_t>(node) <= X.size() && static_cast<std::size_t>(node) <= Y.size();
+}
+
+}  // namespace
+
+void write_truss_block(TextWriter& truss_file, TextWriter& plot_file, int l, bool inactive, const TrussRecord& r,
+                       const TSTATE& t, std::span<const float> X, std::span<const float> Y) {
+  static const Format stress_line("(I5,5X,I5,5X,E11.4,5X,E11.4)");
+  static const Format number("(I5)");
+  static const Format end_line("(2X,I2,2X,2E12.5,2X,3(E11.4,2X),2E12.5)");
+  // Printed tension positive (a zero without its sign).
+  const float S = inactive ? 0.0F : 0.0F - t.TSIG;
+  const float E = inactive ? 0.0F : 0.0F - t.TEPS;
+  const float force = inactive ? 0.0F : 0.0F - r.A * t.TSIG;
+  truss_file.write(stress_line, {l, inactive ? 0 : t.ISTAT, S, E});
+
+  plot_file.write(number, {l});
+  std::array<float, 8> ends{};
+  if (on_the_mesh(r.NODEI, X, Y) && on_the_mesh(r.NODEJ, X, Y)) {
+    const std::int32_t nodes[2] = {r.NODEI, r.NODEJ};
+    TRCORD(X, Y, nodes, ends[0], ends[1], ends[2], ends[3], ends[4], ends[5], ends[6], ends[7]);
+  }
+  for (int end = 1; end <= 2; ++end) {
+    const auto k = static_cast<std::size_t>(4 * (end - 1));
+    plot_file.write(end_line, {end, ends[k], ends[k + 1], force, S, E, ends[k + 2], ends[k + 3]});
+    plot_file.write_free({"   "});
+  }
+}
+
+void truss_block(Solver& s, const StressBlockCall& call) {
+  if (call.state.size() != truss_state_bytes) throw std::invalid_argument("truss block: not a truss state record");
+  TSTATE t;
+  std::memcpy(&t, call.state.data(), truss_state_bytes);
+  write_truss_block(s.result_unit(TRUSS), s.result_unit(T66), call.element, call.inactive, s.ELREC.truss, t, call.X,
+                    call.Y);
+}
+
+}  // namespace kolv

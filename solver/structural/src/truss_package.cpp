@@ -1,0 +1,189 @@
+// TELPC: one truss of the element pass.
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "solver/loads.hpp"
+#include "solver/truss_laws.hpp"
+#include "solver/truss_output.hpp"
+#include "solver/truss_package.hpp"
+
+namespace kolv {
+
+namespace {
+
+constexpr int removed = 1;   // activity codes
+constexpr int added = 2;
+constexpr int inactive = 3;
+
+float coordinate(std::span<const float> V, std::int32_t node) {
+  if (node < 1 || static_cast<std::size_t>(node) > V.size()) {
+    throw std::out_of_range("TELPC: node " + std::to_string(node) + " outside the coordinates");
+  }
+  return V[static_cast<std::size_t>(node - 1)];
+}
+
+// The 4 by 4 stiffness of a plain truss: k along the axis and kg on the diagonal of each node block,
+// K12 = K21 = -K11.
+void plain_stiffness(std::span<double> K, double cx, double cy, double k, double kg) {
+  constexpr std::size_t ld = truss_max_freedoms;
+  const double block[2][2] = {{cx * cx * k + kg, cx * cy * k}, {cx * cy * k, cy * cy * k + kg}};
+  for (std::size_t j = 0; j < 4; ++j) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      const double v = block[i % 2][j % 2];
+      K[j * ld + i] = (i < 2) == (j < 2) ? v : -v;
+    }
+  }
+}
+
+}  // namespace
+
+int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, TSTATE& t, TrussArrays& a,
+                 std::span<const float> X, std::span<const float> Y) {
+  const int ND = truss_freedoms(r);
+  const bool plain = ND == plain_truss_freedoms;
+  const auto& D = a.D;
+
+  // Geometry from the current coordinates.
+  const double dx = static_cast<double>(coordinate(X, r.NODEJ)) - coordinate(X, r.NODEI);
+  const double dy = static_cast<double>(coordinate(Y, r.NODEJ)) - coordinate(Y, r.NODEI);
+  const double Lc = std::sqrt(dx * dx + dy * dy);
+  const double cx = dx / Lc;
+  const double cy = dy / Lc;
+  r.work = {static_cast<float>(cx), static_cast<float>(cy)};
+
+  // Strain increment (positive in shortening) and the length Lu of the law and the self-weight.
+  double DEPS = 0.0;
+  double DS = 0.0;
+  double Lu = r.XL0;
+  if (plain) {
+    if (pass.IACT == added && pass.ITER == 1) {
+      // A truss added to a deformed mesh starts from its initial strain at its current length.
+      const auto ex = static_cast<float>(dx - D[2] + D[0]);
+      const auto ey = static_cast<float>(dy - D[3] + D[1]);
+      t.TLEN = std::sqrt(ex * ex + ey * ey) / (1.0F + r.EPS0);
+    }
+    if (control.NLOPT >= 2) {
+      Lu = t.TLEN;
+      DEPS = (t.TLEN - Lc) / t.TLEN - t.TEPS;
+    } else {
+      DEPS = -((D[2] - D[0]) * cx + (D[3] - D[1]) * cy) / r.XL0;
+    }
+  } else {
+    TRUSS_BMATRIX(r, a.B, a.S);
+    EMMULT(a.B, 1, 1, ND, a.D, truss_max_freedoms, 1, 1.0, std::span<double>(&DEPS, 1));
+    if (r.MS != 0) {
+      for (std::size_t j = 0; j < 4; ++j) DS += a.S[j] * D[32 + j];
+      t.TSLIP = static_cast<float>(t.TSLIP + DS);
+    }
+  }
+  if (pass.heated) DEPS += pass.EPST0;
+
+  double ET = 0.0;
+  MODLT(r, t, pass.HVALO1, control.NLOPT, DEPS, ET);
+  if (r.MS != 0) MODLT_SLIP(r, t, DS);
+
+  double sigma = t.TSIG;
+  if (pass.heated) sigma += ET * pass.EPST;
+  const double N = -static_cast<double>(pass.HVAL[1]) * r.A * sigma;
+
+  // Modulus factor of the stiffness.
+  const double F = pass.HVALO1 != 0.0F ? static_cast<double>(pass.HVAL[0]) * pass.HVAL[1] / pass.HVALO1 : 0.0;
+  a.R.fill(0.0);
+  if (plain) {
+    a.R[0] = N * cx;
+    a.R[1] = N * cy;
+    a.R[2] = -N * cx;
+    a.R[3] = -N * cy;
+    const bool on_path = t.ISTAT >= truss_state::buckled;
+    const double k = r.A * ET * F / (on_path ? Lu : Lc);
+    const double kg = control.NLOPT >= 2 && !on_path ? N / Lc : 0.0;
+    plain_stiffness(a.K, cx, cy, k, kg);
+    float gx = 0.0F;
+    float gy = 0.0F;
+    GET_FR_XY(control, r.YFRX, r.YFRY, gx, gy);
+    const double w = 0.5 * r.WL * pass.HVAL[1] * Lu;
+    a.R[0] += w * gx;
+    a.R[1] += w * gy;
+    a.R[2] += w * gx;
+    a.R[3] += w * gy;
+  } else {
+    TRUSS_RLV(r, a.B, N, a.S, t.TBOND, a.R, ND);
+    TRUSS_STIF(r, a.B, F * ET, a.S, t.TKSLIP, a.K, ND);
+    TRUSS_GRAVITY(r, control, pass.HVAL[1], a.R, ND);
+  }
+  return ND;
+}
+
+void TELPC(Solver& s, const TrussPass& pass, RecordFile& IU9, RecordFile& IU10, RecordFile& IU11,
+           std::span<const float> DU, BandSystem& band, std::span<const float> X, std::span<const float> Y) {
+  TrussRecord& r = s.ELREC.truss;
+  if (!read_element_record(IU9, r)) throw std::runtime_error("TELPC: no truss record left on the element file");
+  const int ND = truss_freedoms(r);
+  TSTATE t;
+  if (pass.IFLAG != 0) {
+    if (!read_truss_state(IU10, t)) throw std::runtime_error("TELPC: no truss state left on the state file");
+  } else {
+    t = initial_truss_state(r);
+  }
+
+  const int NREMIT = s.CONTROL.NREMIT;
+  const bool removal = pass.IACT == removed;
+  if ((removal && pass.ITER > 1 && NREMIT <= 1) || pass.IACT == inactive || r.NEL < 1) {
+    write_truss_state(IU11, t);
+    return;
+  }
+  t.NEL = r.NEL;
+
+  TrussArrays a;
+  const auto nd = static_cast<std::size_t>(ND);
+  if (!(removal && pass.ITER > 1 && NREMIT > 1)) {
+    if (!(pass.IACT == added && pass.ITER == 1)) {
+      for (std::size_t i = 0; i < nd; ++i) {
+        const std::int32_t e = r.LM[i];
+        if (e <= 0) continue;
+        if (static_cast<std::size_t>(e) > DU.size()) throw std::out_of_range("TELPC: equation beyond DU");
+        a.D[i] = DU[static_cast<std::size_t>(e - 1)];
+      }
+    }
+    truss_forces(s.CONTROL, pass, r, t, a, X, Y);
+  }
+
+  const std::span<const int> LM(r.LM.data(), r.LM.size());
+  constexpr int vector_only = 3;
+  if (removal) {
+    // The truss's forces are released in NREMIT equal parts, as loads only.
+    if (NREMIT > 1) {
+      if (pass.ITER == 1) {
+        for (std::size_t i = 0; i < nd; ++i) t.TFREM[i] = static_cast<float>(a.R[i]);
+      }
+      const auto share = static_cast<float>(NREMIT - pass.ITER);
+      for (std::size_t i = 0; i < nd; ++i) a.R[i] = t.TFREM[i] * share / static_cast<float>(NREMIT);
+      ASMBL(band, a.K, a.R, LM, vector_only, ND, truss_max_freedoms);
+    }
+  } else {
+    ASMBL(band, a.K, a.R, LM, pass.KKK != 2 ? 1 : vector_only, ND, truss_max_freedoms);
+  }
+  write_truss_state(IU11, t);
+}
+
+void TELPC(Solver& s, const ElementCall& call) {
+  const STEPVAR& v = s.STEPVAR;
+  TrussPass pass;
+  pass.IFLAG = call.IFLAG;
+  pass.ITER = v.ITER;
+  pass.KKK = v.KKK;
+  pass.IACT = call.IACT;
+  pass.HVAL = v.HVAL;
+  pass.HVALO1 = v.HVALO[0];
+  TELPC(s, pass, s.scratch_unit(call.IU9), s.scratch_unit(call.IU10), s.scratch_unit(call.IU11), call.DU, call.band,
+        call.X, call.Y);
+}
+
+void register_truss_package(ElementPackages& packages) {
+  packages.TELPC = [](Solver& s, const ElementCall& call) { TELPC(s, call); };
+  packages.truss_block = truss_block;
+}
+
+}  // namespace kolv
