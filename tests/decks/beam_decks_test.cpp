@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -248,10 +249,10 @@ TEST_F(BeamDecks, ShellSectionsOfBeamType3) {
 // KBEAM 3, the axisymmetric shell strip: the solver stops before its first load step and says so.
 TEST_F(BeamDecks, AxisymmetricShellStripsStopTheSolverAtItsStart) {
   TempProject::write(project.project() / "model.dat",
-                     data_file("Axisymmetric shell strips",
-                               "0 3 3\n2\n20000 0.2 30 10 0.5 0 2 3\n200000 0.3 250\n"
-                               "1 0 0 4 0.5 1.2 5 6\n0.3 0.05 0.001 0.05 0.002\n0.7 0.1 0.003 0.1 0.004\n"
-                               "2 0 0 0 0.5 0\n0.2 0.05 0 0.05 0\n0.9 0.05 0.5 0.05 0"));
+                     lined_block_data("Axisymmetric shell strips",
+                                      "0 3 3\n2\n20000 0.2 30 10 0.5 0 2 3\n200000 0.3 250\n"
+                                      "1 0 0 4 0.5 1.2 5 6\n0.3 0.05 0.001 0.05 0.002\n0.7 0.1 0.003 0.1 0.004\n"
+                                      "2 0 0 0 0.5 0\n0.2 0.05 0 0.05 0\n0.9 0.05 0.5 0.05 0"));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
   SolverInput s;
@@ -269,6 +270,8 @@ TEST_F(BeamDecks, AxisymmetricShellStripsStopTheSolverAtItsStart) {
 
 namespace {
 
+using kolv::test::lined_block;
+using kolv::test::lined_block_data;
 using kolv::test::PreprocessorToSolver;
 using kolv::test::TempProject;
 
@@ -373,16 +376,17 @@ TEST_F(BeamChain, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
   const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
   if (fixed == nullptr || *fixed == '\0') GTEST_SKIP() << "KOLV_FIXED_CAPACITY_SOLVER is not set";
   // The lined block prints its second step (the print-step list ends its data file).
-  std::string lined = data_file("Lining of layered sections",
-                                "1 0 0\n20000 0.2 30 10 0.5 0 2 3\n10000 0.3 400\n200000 0.3 500\n2\n"
-                                "1 0 0 4 10 0 2.5 1.2 5.0 6.0\n0.5 0.05 0.001 0.05 0.002 1.0\n"
-                                "2 0 0 16 0 0 0 0\n0.1 0.4 0.1 1.0 0.2 0.5\n0.05 0.002 0.05 0.003");
+  std::string lined = lined_block_data("Lining of layered sections",
+                                       "1 0 0\n20000 0.2 30 10 0.5 0 2 3\n10000 0.3 400\n200000 0.3 500\n2\n"
+                                       "1 0 0 4 10 0 2.5 1.2 5.0 6.0\n0.5 0.05 0.001 0.05 0.002 1.0\n"
+                                       "2 0 0 16 0 0 0 0\n0.1 0.4 0.1 1.0 0.2 0.5\n0.05 0.002 0.05 0.003");
   lined.replace(lined.size() - 2, 2, "1\n2\n");
-  const std::vector<std::pair<std::string, std::string>> models = {{cantilever_data, cantilever_mesh},
-                                                                   {lined, lined_block}};
+  // Each model with the number line of its first beam.
+  const std::vector<std::tuple<std::string, std::string, std::string>> models = {
+      {cantilever_data, cantilever_mesh, "\n    1\n"}, {lined, lined_block, "\n    3\n"}};
   const char* const files[] = {"DISPLT.DAT", "BEAMSF.DAT", "T6.DAT", "BEAMSS.DAT", "RBARSS.DAT", "CONTSS.DAT",
                                "CONTSSN.DAT"};
-  for (const auto& [data, mesh] : models) {
+  for (const auto& [data, mesh, first_beam] : models) {
     SCOPED_TRACE(data.substr(2, data.find('\n', 2) - 2));
     TempProject::write(project.project() / "model.dat", data);
     TempProject::write(project.project() / "model.msh", mesh);
@@ -395,7 +399,7 @@ TEST_F(BeamChain, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
       release.push_back(std::filesystem::exists(path) ? TempProject::read(path) : std::string());
       std::filesystem::remove(path);
     }
-    for (std::size_t k = 1; k <= 3; ++k) EXPECT_NE(release[k].find("\n        3   "), std::string::npos) << files[k];
+    for (std::size_t k = 1; k <= 3; ++k) EXPECT_NE(release[k].find(first_beam), std::string::npos) << files[k];
     const auto c = kolv::test::run_program(fixed, project.work(), project.kolv_root());
     ASSERT_EQ(c.exit_status, 0) << c.out;
     for (std::size_t k = 0; k < std::size(files); ++k) {
