@@ -409,6 +409,32 @@ TEST_F(ShellStrip, HistoryFactorRisingFromOneToTwo) {
   }
 }
 
+TEST_F(ShellStrip, ElementHistoryWeighsTheNonlinearStripOnly) {
+  // Without a strip history the factors are 1.0, while the second history value of the element (0.5
+  // here) weighs the main-body points of the nonlinear strip, not those of the elastic one.
+  const Vec9 U = {1e-4, -2e-4, 3e-4, 2e-4, 1e-4, -1e-4, 0, 0, 0};
+  std::array<Matrix9, 2> K0;
+  std::array<Matrix9, 2> K1;
+  Vec9 F;
+  for (const int weight : {0, 1}) {
+    for (const int kernel : {0, 1}) {
+      strip(6, C, S, rI, L);
+      for (int p = 1; p <= 10; ++p) {
+        for (int r = 1; r <= 3; ++r) state.sptm(5, p, r) = 1.0e6F;
+      }
+      step.HVAL = {1.0F, weight == 0 ? 1.0F : 0.5F};
+      run(kernel == 0 ? kolv::BELEM_AE : kolv::BELEM_A, U, F, (weight == 0 ? K0 : K1)[static_cast<std::size_t>(kernel)]);
+    }
+  }
+  const double scale = largest(K0[0], 6);
+  for (int i = 1; i <= 6; ++i) {
+    for (int j = 1; j <= 6; ++j) {
+      EXPECT_NEAR(K1[0](i, j), K0[0](i, j), 1e-10 * scale);
+      EXPECT_NEAR(K1[1](i, j), 0.5 * K0[1](i, j), 1e-10 * scale);
+    }
+  }
+}
+
 // Bar layers of a cylinder strip (COSA 0, SINA 1, radius 3) whose main body has no stiffness: curve 1
 // with meridional bars 0.001 and 0.002 at -+0.05, hoop bars of area 0 at -0.05 and 0.003 at 0.05,
 // and the flags of pair 5.
