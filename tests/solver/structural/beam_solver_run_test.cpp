@@ -335,6 +335,28 @@ TEST_F(BeamRun, SpringRemovedByStagesHandsItsLoadOver) {
   EXPECT_EQ(iterations.size(), 3U);
 }
 
+TEST_F(BeamRun, SpringAddedByStagesTakesOnlyTheLaterLoad) {
+  // The same two axial springs, the second (k2) added at step 2; the load rises to P/2 at step 1
+  // and to P at step 2. The added spring starts from its initial state: only the increment of step 2
+  // is shared, u = P/(2 k1) + P/(2 (k1 + k2)), and the added spring carries k2 times that increment.
+  deck.NSTEP = 2;
+  deck.nodes = {{0.0, 0.0, {0, 1, 1}}, {2.0, 0.0, {1, 1, 1}}, {-4.0, 0.0, {1, 1, 1}}};
+  BeamRecord a = beam(1, 1, 2, closed_form);
+  BeamRecord b = beam(2, 1, 3, closed_form);
+  a.ITYPB = b.ITYPB = 11;
+  deck.beams = {a, b};
+  deck.activity = {{2, 2, 32000, 0}};
+  const double P = 600.0;
+  deck.loads = {{1, 1, P}};
+  run();
+  const double k1 = E * A / 2.0;
+  const double k2 = E * A / 4.0;
+  const double later = P / 2.0 / (k1 + k2);
+  EXPECT_NEAR(u(1, 1), P / 2.0 / k1 + later, 1e-5 * P / k1);
+  // Its end I moves against its axis (from node 1 towards -x): the spring is shortened.
+  EXPECT_NEAR(state(2).EFOR[0], -k2 * later, 1e-5 * P);
+}
+
 // Compares a result file with its expected lines: the same fields in the same columns (each field
 // ends where the expected one ends), texts alike, numbers within 2e-4 of the line's largest expected
 // magnitude (the values printed with four or five digits).
