@@ -331,9 +331,6 @@ void refuse_what_is_not_built(Solver& s) {
                      " ELEMENT " + std::to_string(e + 1) + " OF THE MODEL NEEDS IT FOR ITS PRINT STEPS"});
     }
   }
-  if (s.SIZES.NBEAM > 0 && s.CONTROL.KBEAM == 3) {
-    error_stop(s, {" AXISYMMETRIC SHELL STRIPS (KBEAM 3) ARE NOT BUILT YET", " THE MODEL HAS BEAMS UNDER KBEAM 3"});
-  }
   // The history output writes the block of each history element through its kind's writer.
   for (const int e : s.SUBINC.IHS) {
     const int t = kinds[static_cast<std::size_t>(e - 1)];

@@ -14,6 +14,7 @@
 #include "kolv/format.hpp"
 #include "solver/array_utilities.hpp"
 #include "solver/beam_output.hpp"
+#include "solver/shell_strip.hpp"
 
 namespace kolv {
 
@@ -23,13 +24,6 @@ constexpr int shell_strip_kernel = 3;
 constexpr int elastic_kernel = 2;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
-
-const std::string shell_strips_not_built = " AXISYMMETRIC SHELL STRIPS (KBEAM 3) ARE NOT BUILT YET";
-
-// The axisymmetric shell strips, nonlinear and elastic: their kernels come later.
-void shell_strip_not_built(BeamKernelContext& c, const Vec9&, Vec9&, Matrix9&, int, int) {
-  error_stop(c.s, {shell_strips_not_built});
-}
 
 // The temperature strains of a beam for its kernel (TEMPGET over the section depth, the sum of the
 // zone thicknesses): none unless the beam has a temperature material; the old ones only in the first
@@ -103,7 +97,10 @@ BeamKernel select_beam_kernel(const Solver& s) {
     case elastic_kernel: return BELEM_E;
     // The elastic shell strip when value 3 of the first main-body and bar materials are both -1,
     // else the nonlinear one.
-    case shell_strip_kernel: return shell_strip_not_built;
+    case shell_strip_kernel: {
+      const bool elastic = s.MATTAB.BMAT[1][2] == -1.0F && s.MATTAB.RMAT[1][2] == -1.0F;
+      return elastic ? BELEM_AE : BELEM_A;
+    }
     default: return BELEM;
   }
 }

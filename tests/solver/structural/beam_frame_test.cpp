@@ -126,20 +126,6 @@ TEST_F(Frame, ReleasedRotationWithoutStiffnessStops) {
 
 namespace {
 
-TEST_F(Frame, ShellStripsStopTheRun) {
-  s.CONTROL.KBEAM = 3;
-  line(frame, 1, 2.0, 0.0);
-  frame.beams = {beam(1, 1, 2, closed_form)};
-  EXPECT_THROW(frame.run({1.0}), kolv::StopError);
-  EXPECT_EQ(status(), 1);
-  EXPECT_NE(message_file().find("AXISYMMETRIC SHELL STRIPS (KBEAM 3) ARE NOT BUILT YET"), std::string::npos)
-      << message_file();
-}
-
-}  // namespace
-
-namespace {
-
 TEST_F(Frame, StateAtTheElementMiddleUnderAConstantMoment) {
   // Result points at the element middle with three stations: the state is kept in row 1 only and
   // serves all three stations; under a tip moment M the curvature is uniform, theta = M L/(E I) and
