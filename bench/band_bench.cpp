@@ -1,7 +1,8 @@
-// Times MATSOL (elimination and solution of a band system) against LAPACK's dpbtrf and dpbtrs from
-// the reference LAPACK and from OpenBLAS on one thread, and the out-of-core form against the
-// in-memory one. The LAPACK libraries are loaded from their files, each in its own namespace of
-// symbols, so both can be timed in one run.
+// Times MATSOL (elimination and solution of a band system) on one thread and on several, against
+// LAPACK's dpbtrf and dpbtrs from OpenBLAS on one thread (and, when asked for, from the reference
+// LAPACK), and the out-of-core form against the in-memory one. Every side is timed the same way:
+// the best of the same number of runs, each on a fresh copy of the band, wall and CPU time. The
+// LAPACK libraries are loaded from their files, each in its own namespace of symbols.
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -12,10 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "solver/band_solver.hpp"
@@ -52,36 +57,56 @@ Problem make_problem(Size size) {
   return p;
 }
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+struct Timing {
+  double wall = 1e300;
+  double cpu = 1e300;  // of the whole process, all threads
+};
 
-// Best time of `repeats` runs of MATSOL(1) on a fresh copy of the problem.
-double time_ours(const Problem& p, std::vector<double>& solution, int repeats) {
-  double best = 1e300;
+// The best wall and CPU times of `repeats` runs of `timed`, each after a fresh `prepare`.
+Timing best_of(int repeats, const std::function<void()>& prepare, const std::function<void()>& timed) {
+  Timing best;
   for (int r = 0; r < repeats; ++r) {
-    kolv::BandSystem band;
-    band.allocate(p.neq, p.mband);
-    band.BANDK = p.rows;
-    band.RLOAD = p.load;
-    const auto start = Clock::now();
-    kolv::MATSOL(1, band);
-    best = std::min(best, seconds_since(start));
-    solution = band.RLOAD;
+    prepare();
+    const std::clock_t cpu_start = std::clock();
+    const auto wall_start = Clock::now();
+    timed();
+    best.wall = std::min(best.wall, std::chrono::duration<double>(Clock::now() - wall_start).count());
+    best.cpu = std::min(best.cpu, static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC);
   }
   return best;
 }
 
-double time_out_of_core(const Problem& p, const std::filesystem::path& file, std::vector<double>& solution) {
+Timing time_in_memory(const Problem& p, int threads, int repeats, std::vector<double>& solution) {
   kolv::BandSystem band;
-  band.allocate_out_of_core(p.neq, p.mband, file);
-  for (int i = 1; i <= p.neq; ++i)
-    band.write_row(i, std::span<const double>(p.rows).subspan(static_cast<std::size_t>(i - 1) * p.mband, p.mband));
-  band.RLOAD = p.load;
-  const auto start = Clock::now();
-  kolv::MATSOL(1, band);
-  const double t = seconds_since(start);
-  solution = band.RLOAD;
+  band.threads = threads;
+  return best_of(
+      repeats,
+      [&] {
+        band.allocate(p.neq, p.mband);
+        band.BANDK = p.rows;
+        band.RLOAD = p.load;
+      },
+      [&] {
+        kolv::MATSOL(1, band);
+        solution = band.RLOAD;
+      });
+}
+
+Timing time_out_of_core(const Problem& p, int threads, int repeats, const std::filesystem::path& file,
+                        std::vector<double>& solution) {
+  kolv::BandSystem band;
+  band.threads = threads;
+  const Timing t = best_of(
+      repeats,
+      [&] {
+        band.allocate_out_of_core(p.neq, p.mband, file);
+        band.STIFF.write_records(1, std::as_bytes(std::span<const double>(p.rows)));
+        band.RLOAD = p.load;
+      },
+      [&] {
+        kolv::MATSOL(1, band);
+        solution = band.RLOAD;
+      });
   band.STIFF.close(true);
   return t;
 }
@@ -121,22 +146,28 @@ std::optional<Lapack> load_lapack(const std::string& name, const std::string& fi
 }
 
 // Factorises and solves with LAPACK's upper band storage: A(i, j) at AB(kd+1+i-j, j).
-double time_lapack(const Lapack& lapack, const Problem& p, std::vector<double>& solution) {
+Timing time_lapack(const Lapack& lapack, const Problem& p, int repeats, std::vector<double>& solution) {
   const int n = p.neq;
   const int kd = p.mband - 1;
   const int ldab = kd + 1;
-  std::vector<double> ab(static_cast<std::size_t>(ldab) * n, 0.0);
+  std::vector<double> stored(static_cast<std::size_t>(ldab) * n, 0.0);
   for (int i = 0; i < n; ++i)
     for (int k = 0; k <= kd && i + k < n; ++k)
-      ab[static_cast<std::size_t>(i + k) * ldab + static_cast<std::size_t>(kd - k)] =
+      stored[static_cast<std::size_t>(i + k) * ldab + static_cast<std::size_t>(kd - k)] =
           p.rows[static_cast<std::size_t>(i) * p.mband + k];
-  solution = p.load;
+  std::vector<double> ab;
   const int nrhs = 1;
   int info = 0;
-  const auto start = Clock::now();
-  lapack.dpbtrf("U", &n, &kd, ab.data(), &ldab, &info, 1);
-  if (info == 0) lapack.dpbtrs("U", &n, &kd, &nrhs, ab.data(), &ldab, solution.data(), &n, &info, 1);
-  const double t = seconds_since(start);
+  const Timing t = best_of(
+      repeats,
+      [&] {
+        ab = stored;
+        solution = p.load;
+      },
+      [&] {
+        lapack.dpbtrf("U", &n, &kd, ab.data(), &ldab, &info, 1);
+        if (info == 0) lapack.dpbtrs("U", &n, &kd, &nrhs, ab.data(), &ldab, solution.data(), &n, &info, 1);
+      });
   if (info != 0) std::printf("%s: info = %d\n", lapack.name.c_str(), info);
   return t;
 }
@@ -150,62 +181,111 @@ double largest_relative_difference(const std::vector<double>& a, const std::vect
   return scale > 0.0 ? difference / scale : difference;
 }
 
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+void print_line(const std::string& what, const Timing& t, const std::string& note = "") {
+  std::printf("              %-26s %8.3f %8.3f   %s\n", what.c_str(), t.wall, t.cpu, note.c_str());
+}
+
+std::string format(const char* pattern, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+std::vector<Size> parse_sizes(const std::string& text) {
+  std::vector<Size> sizes;
+  std::istringstream in(text);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    Size s{};
+    if (std::sscanf(item.c_str(), "%dx%d", &s.neq, &s.mband) != 2 || s.neq < 1 || s.mband < 1) return {};
+    sizes.push_back(s);
+  }
+  return sizes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string lib = "/usr/lib/x86_64-linux-gnu/";
-  std::string reference_lapack = lib + "lapack/liblapack.so.3";
+  std::string reference_lapack;
   std::string reference_blas = lib + "blas/libblas.so.3";
   std::string openblas = lib + "openblas-pthread/libopenblas.so.0";
-  bool quick = false;
+  std::vector<Size> sizes{{20000, 400}, {40000, 800}};
+  int repeats = 3;
+  int threads = 0;
+  bool out_of_core = true;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
-    if (arg == "--quick") quick = true;
+    if (arg == "--quick") sizes = {{4000, 100}, {8000, 200}};
+    else if (arg == "--sizes" && a + 1 < argc) sizes = parse_sizes(argv[++a]);
+    else if (arg == "--repeats" && a + 1 < argc) repeats = std::atoi(argv[++a]);
+    else if (arg == "--threads" && a + 1 < argc) threads = std::atoi(argv[++a]);
+    else if (arg == "--no-out-of-core") out_of_core = false;
     else if (arg == "--reference-lapack" && a + 1 < argc) reference_lapack = argv[++a];
     else if (arg == "--reference-blas" && a + 1 < argc) reference_blas = argv[++a];
     else if (arg == "--openblas" && a + 1 < argc) openblas = argv[++a];
     else {
-      std::printf("usage: band_bench [--quick] [--reference-lapack FILE] [--reference-blas FILE] [--openblas FILE]\n");
-      return 2;
+      sizes.clear();
+      break;
     }
+  }
+  if (sizes.empty() || repeats < 1 || threads < 0) {
+    std::printf("usage: band_bench [--quick] [--sizes NEQxMBAND,...] [--repeats N] [--threads N] [--no-out-of-core]\n"
+                "                  [--openblas FILE] [--reference-lapack FILE [--reference-blas FILE]]\n");
+    return 2;
   }
   setenv("OPENBLAS_NUM_THREADS", "1", 1);
   std::vector<Lapack> lapacks;
-  if (auto l = load_lapack("reference LAPACK", reference_lapack, reference_blas)) lapacks.push_back(*l);
   if (auto l = load_lapack("OpenBLAS", openblas, "")) lapacks.push_back(*l);
+  if (!reference_lapack.empty())
+    if (auto l = load_lapack("reference LAPACK", reference_lapack, reference_blas)) lapacks.push_back(*l);
 
+  // The thread count of the several-thread runs: --threads, else KOLV_THREADS, else all cores.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) {
+    const char* text = std::getenv("KOLV_THREADS");
+    threads = text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : static_cast<int>(cores);
+  }
   kolv::VectorUnit unit = kolv::VectorUnit::baseline;
   for (auto u : {kolv::VectorUnit::avx2, kolv::VectorUnit::avx512})
     if (kolv::vector_unit_available(u)) unit = u;
   const char* unit_names[] = {"automatic", "baseline", "avx2", "avx512"};
-  std::printf("MATSOL (elimination and solution), one thread; vector unit %s\n",
-              unit_names[static_cast<int>(unit)]);
+  std::printf("MATSOL (small-diagonal rule, elimination, solution) against dpbtrf + dpbtrs; vector unit %s;\n"
+              "threads: 1 and %d (%u cores); LAPACK on 1 thread; best of %d runs each, wall and CPU seconds\n",
+              unit_names[static_cast<int>(unit)], threads, cores, repeats);
 
-  const std::vector<Size> sizes = quick ? std::vector<Size>{{4000, 100}, {8000, 200}}
-                                        : std::vector<Size>{{20000, 400}, {40000, 800}};
+  const auto file = std::filesystem::temp_directory_path() / ("band_bench_" + std::to_string(getpid()) + "_STIFF.TMP");
   for (const Size size : sizes) {
     const Problem problem = make_problem(size);
-    std::vector<double> ours;
-    const double ours_time = time_ours(problem, ours, 2);
-    std::printf("\n%6d x %-4d  ours            %8.3f s\n", size.neq, size.mband, ours_time);
+    std::printf("\n%6d x %-5d %-26s %8s %8s\n", size.neq, size.mband, "", "wall", "CPU");
+    std::vector<double> one, several;
+    const Timing ours = time_in_memory(problem, 1, repeats, one);
+    print_line("ours, 1 thread", ours);
     for (const Lapack& lapack : lapacks) {
       std::vector<double> theirs;
-      const double t = time_lapack(lapack, problem, theirs);
-      std::printf("              %-16s%8.3f s   ours/%s = %.2f   largest relative difference %.1e\n",
-                  lapack.name.c_str(), t, lapack.name.c_str(), ours_time / t,
-                  largest_relative_difference(ours, theirs));
+      const Timing t = time_lapack(lapack, problem, repeats, theirs);
+      print_line(lapack.name + ", 1 thread", t,
+                 format("ours/theirs = %.2f", ours.wall / t.wall) +
+                     format("   largest relative difference %.1e", largest_relative_difference(one, theirs)));
+    }
+    const Timing many = time_in_memory(problem, threads, repeats, several);
+    print_line("ours, " + std::to_string(threads) + " threads", many,
+               format("1 thread/%.0f threads = ", threads) + format("%.2f", ours.wall / many.wall) +
+                   "   same bits: " + (same_bits(one, several) ? "yes" : "no"));
+    if (!out_of_core) continue;
+    for (const int t : {1, threads}) {
+      std::vector<double> from_file;
+      const Timing ooc = time_out_of_core(problem, t, repeats, file, from_file);
+      const Timing& in_memory = t == 1 ? ours : many;
+      print_line("out of core, " + std::to_string(t) + (t == 1 ? " thread" : " threads"), ooc,
+                 format("out of core/in memory = %.2f", ooc.wall / in_memory.wall) +
+                     "   same bits: " + (same_bits(one, from_file) ? "yes" : "no"));
+      if (threads == 1) break;
     }
   }
-
-  // The out-of-core form reads and writes one record per row operation; a smaller band.
-  const Size size = quick ? Size{1000, 50} : Size{4000, 100};
-  const Problem problem = make_problem(size);
-  std::vector<double> in_memory, out_of_core;
-  const double memory_time = time_ours(problem, in_memory, 1);
-  const auto file = std::filesystem::temp_directory_path() / ("band_bench_" + std::to_string(getpid()) + "_STIFF.TMP");
-  const double file_time = time_out_of_core(problem, file, out_of_core);
-  std::printf("\n%6d x %-4d  in memory       %8.3f s\n              out of core     %8.3f s   out of core/in memory = %.0f   same bits: %s\n",
-              size.neq, size.mband, memory_time, file_time, file_time / memory_time,
-              std::memcmp(in_memory.data(), out_of_core.data(), in_memory.size() * sizeof(double)) == 0 ? "yes" : "no");
   return 0;
 }

@@ -42,6 +42,12 @@ echo "and the results of print steps 1 and 2 in $run/block:"
 echo "  DISPLT.DAT   displacements of the nodes"
 echo "  CONTSS.DAT   stresses, strains, yield flags and factors of safety at the integration points"
 echo "  CONTSSN.DAT  the same at the corner points of the elements"
+echo "and the histories of every output step there too:"
+echo "  THSTR.DAT    stresses and strains of history element 1 at its first integration point"
+echo "  THDIS.DAT    displacements of history node 6"
+echo
+echo "The displacement history of node 6:"
+cat "$run/block/THDIS.DAT"
 echo
 echo "The displacements of the last print step:"
 awk '/at Load Step =/ { block = "" } { block = block $0 "\n" } END { printf "%s", block }' "$run/block/DISPLT.DAT"

@@ -242,6 +242,31 @@ void RecordFile::leave_stream() {
   last_ = Access::direct;
 }
 
+void RecordFile::put_at(long offset, std::span<const std::byte> data) {
+  // Writing past the end is allowed: the gap reads as zero bytes.
+  for (std::size_t done = 0; done < data.size();) {
+    errno = 0;
+    const ssize_t n = ::pwrite(::fileno(file_), data.data() + done, data.size() - done,
+                               static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail(path_, "cannot write the file");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+bool RecordFile::get_at(long offset, std::span<std::byte> data) {
+  for (std::size_t done = 0; done < data.size();) {
+    errno = 0;
+    const ssize_t n = ::pread(::fileno(file_), data.data() + done, data.size() - done,
+                              static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(path_, "cannot read the file");
+    if (n == 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 void RecordFile::write_record(std::size_t number, std::span<const std::byte> data) {
   check_number(path_, number);
   check_length(path_, data.size(), record_length_);
@@ -259,15 +284,7 @@ void RecordFile::write_record(std::size_t number, std::span<const std::byte> dat
     padded.resize(record_length_, std::byte{0});
     data = padded;
   }
-  // Writing past the end is allowed: the gap reads as zero bytes.
-  for (std::size_t done = 0; done < data.size();) {
-    errno = 0;
-    const ssize_t n = ::pwrite(::fileno(file_), data.data() + done, data.size() - done,
-                               static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail(path_, "cannot write the file");
-    done += static_cast<std::size_t>(n);
-  }
+  put_at(offset, data);
   position_ = number;
 }
 
@@ -289,18 +306,53 @@ bool RecordFile::read_record(std::size_t number, std::span<std::byte> data) {
     whole.resize(record_length_);
     target = whole;
   }
-  std::size_t done = 0;
-  while (done < target.size()) {
-    errno = 0;
-    const ssize_t n = ::pread(::fileno(file_), target.data() + done, target.size() - done,
-                              static_cast<off_t>(offset) + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(path_, "cannot read the file");
-    if (n == 0) return false;  // beyond the end: the position stays where it was
-    done += static_cast<std::size_t>(n);
-  }
+  if (!get_at(offset, target)) return false;  // beyond the end: the position stays where it was
   if (!whole.empty()) std::copy_n(whole.begin(), data.size(), data.begin());
   position_ = number;
+  return true;
+}
+
+namespace {
+
+std::size_t whole_records(const std::filesystem::path& path, std::size_t size, std::size_t length) {
+  if (size % length != 0)
+    throw std::length_error(std::to_string(size) + " bytes are no whole number of records of " +
+                            std::to_string(length) + " bytes: " + path.string());
+  return size / length;
+}
+
+}  // namespace
+
+void RecordFile::write_records(std::size_t first, std::span<const std::byte> data) {
+  check_number(path_, first);
+  const std::size_t count = whole_records(path_, data.size(), record_length_);
+  if (count == 0) return;
+  if (memory_ != nullptr) {
+    for (std::size_t r = 0; r < count; ++r)
+      write_memory(first - 1 + r, data.subspan(r * record_length_, record_length_));
+  } else {
+    require_open(file_);
+    leave_stream();
+    byte_offset(path_, first - 1 + count, record_length_);  // the end must be a file offset too
+    put_at(byte_offset(path_, first - 1, record_length_), data);
+  }
+  position_ = first - 1 + count;
+}
+
+bool RecordFile::read_records(std::size_t first, std::span<std::byte> data) {
+  check_number(path_, first);
+  const std::size_t count = whole_records(path_, data.size(), record_length_);
+  if (count == 0) return true;
+  if (memory_ != nullptr) {
+    for (std::size_t r = 0; r < count; ++r)
+      if (!read_memory(first - 1 + r, data.subspan(r * record_length_, record_length_))) return false;
+  } else {
+    require_open(file_);
+    leave_stream();
+    byte_offset(path_, first - 1 + count, record_length_);
+    if (!get_at(byte_offset(path_, first - 1, record_length_), data)) return false;
+  }
+  position_ = first - 1 + count;
   return true;
 }
 

@@ -161,6 +161,19 @@ void index_first_rows(Preprocessor& p, int count) {
   }
 }
 
+// Every row must name an edge of its element: 1 to 4, and 1 to 3 on a triangle (no corner 4).
+void check_edges(Preprocessor& p, int count) {
+  for (int r = 1; r <= count; ++r) {
+    const int element = whole_number(sorted_edge_traction(p, r, 1));
+    const float KP = sorted_edge_traction(p, r, 2);
+    const bool triangle = p.element_value(element, 4) == 0;
+    const float edge = std::trunc(KP);
+    if (edge >= 1.0F && edge <= (triangle ? 3.0F : 4.0F)) continue;
+    deck::error(p, "5.5", deck::free_text({" Element", element, "edge", short_real(KP),
+                                           triangle ? "is not 1 to 3 (a triangle)" : "is not 1 to 4"}));
+  }
+}
+
 void write_edge_traction_listing(Preprocessor& p, int count) {
   static const Format heading(
       "('   Element Surface Traction   ',/,'   NEL KP KH KD     a0           a1           a2          ')");
@@ -195,6 +208,7 @@ void build_edge_tractions(Preprocessor& p, const std::vector<EdgeTractionRecord>
   p.NUMEST = count;
   sort_rows(p, count);
   index_first_rows(p, count);
+  check_edges(p, count);
   write_edge_traction_listing(p, count);
 }
 

@@ -112,7 +112,8 @@ class LayeredSection {
           shell_entries(a[0] * a[5]);
           s_.pair(3, a[1] - a[0] / 2.0F, 0.0F);
           s_.pair(4, a[0] / 2.0F - a[3], 0.0F);
-          s_.pair(5, 0.0F, 0.0F);
+          // The meridional flag of a shell strip: its two bar layers count when either has an area.
+          s_.pair(5, a[2] > 0.0F || a[4] > 0.0F ? 1.0F : 0.0F, 0.0F);
         }
         break;
       }

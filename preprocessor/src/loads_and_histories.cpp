@@ -129,6 +129,21 @@ void check_curve(Preprocessor& p, const char* group, const std::string& what, in
   }
 }
 
+// A sorted history list names each element or node once, within 1 to last: the solver walks the
+// elements or nodes and the list together, and an entry out of step would silence the rest.
+void check_history_list(Preprocessor& p, const char* group, const char* name, std::span<const std::int32_t> list,
+                        int last) {
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    const std::int32_t value = list[k];
+    if (value < 1 || value > last) {
+      deck::error(p, group, deck::free_text({" " + std::string(name), value, "is not in 1 to", last}));
+    }
+    if (k > 0 && value == list[k - 1]) {
+      deck::error(p, group, deck::free_text({" " + std::string(name), value, "is listed twice"}));
+    }
+  }
+}
+
 }  // namespace
 
 void SORTI(std::span<std::int32_t> list) { std::stable_sort(list.begin(), list.end()); }
@@ -159,7 +174,9 @@ void read_loads_and_lists(Preprocessor& p) {
 
   deck::checkpoint(p, 14.0F);
   s.NHS = read_list_of(p, "10.5.1", "History elements", IntegerPartition::history_elements);
+  check_history_list(p, "10.5.1", "History element", history_element_list(p), element_total(p));
   s.NHD = read_list_of(p, "10.6.1", "History nodes", IntegerPartition::history_nodes);
+  check_history_list(p, "10.6.1", "History node", history_node_list(p), p.main.NUMNP);
   s.NPRT = read_list_of(p, "10.7.1", "Print steps", IntegerPartition::print_steps);
 }
 

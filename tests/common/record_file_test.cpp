@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kolv/errors.hpp"
+#include "kolv/file_store.hpp"
 #include "temp_folder.hpp"
 
 namespace kolv {
@@ -114,6 +115,44 @@ TEST_F(RecordFileTest, DirectAccessOutOfOrderWithAGap) {
 
   EXPECT_EQ(tag_of_record(file, 1), 1);
   EXPECT_THROW(file.write_record(0, {}), std::out_of_range);
+}
+
+// A run of records written or read in one transfer is the same as the records one by one, on the
+// file system and in a store; a run reaching beyond the end reads false, a part record is refused.
+TEST_F(RecordFileTest, RunsOfRecordsMatchSingleRecords) {
+  FileStore store;
+  for (FileStore* where : {static_cast<FileStore*>(nullptr), &store}) {
+    SCOPED_TRACE(where == nullptr ? "file" : "store");
+    RecordFile runs;
+    RecordFile singles;
+    runs.open(where, scratch("runs.tmp"), record_bytes, true);
+    singles.open(where, scratch("singles.tmp"), record_bytes, true);
+    std::vector<std::int32_t> block;
+    for (std::int32_t tag = 2; tag <= 6; ++tag) {
+      const Record r = make_record(tag);
+      block.insert(block.end(), r.begin(), r.end());
+      singles.write_record(static_cast<std::size_t>(tag), std::as_bytes(std::span<const std::int32_t>(r)));
+    }
+    singles.write_record(1, std::as_bytes(std::span<const std::int32_t>(make_record(1))));
+    runs.write_records(2, std::as_bytes(std::span<const std::int32_t>(block)));
+    runs.write_record(1, std::as_bytes(std::span<const std::int32_t>(make_record(1))));
+    EXPECT_EQ(runs.record_count(), 6U);
+    for (std::size_t n = 1; n <= 6; ++n) EXPECT_EQ(tag_of_record(runs, n), static_cast<std::int32_t>(n));
+
+    std::vector<std::int32_t> back(3 * 4);
+    ASSERT_TRUE(singles.read_records(3, std::as_writable_bytes(std::span<std::int32_t>(back))));
+    EXPECT_EQ(singles.position(), 5U);
+    EXPECT_EQ(std::vector<std::int32_t>(back.begin(), back.begin() + 4), (std::vector<std::int32_t>{3, 30, -3, 7}));
+    EXPECT_EQ(std::vector<std::int32_t>(back.end() - 4, back.end()), (std::vector<std::int32_t>{5, 50, -5, 7}));
+    EXPECT_FALSE(singles.read_records(5, std::as_writable_bytes(std::span<std::int32_t>(back))));
+    std::vector<std::int32_t> part(6);
+    EXPECT_THROW(singles.read_records(1, std::as_writable_bytes(std::span<std::int32_t>(part))), std::length_error);
+    EXPECT_THROW(singles.write_records(1, std::as_bytes(std::span<const std::int32_t>(part))), std::length_error);
+    EXPECT_THROW(singles.write_records(0, std::as_bytes(std::span<const std::int32_t>(block))), std::out_of_range);
+    if (where == nullptr) {
+      EXPECT_EQ(file_bytes(scratch("runs.tmp")), file_bytes(scratch("singles.tmp")));
+    }
+  }
 }
 
 TEST_F(RecordFileTest, MixedAccessOverManyRecordsKeepsEveryRecord) {

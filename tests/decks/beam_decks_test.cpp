@@ -246,12 +246,14 @@ TEST_F(BeamDecks, ShellSectionsOfBeamType3) {
 }
 
 // The same shell sections under the axisymmetric beam condition (KTYPEB 0) make the beam kind
-// KBEAM 3, the axisymmetric shell strip: the solver stops before its first load step and says so.
-TEST_F(BeamDecks, AxisymmetricShellStripsStopTheSolverAtItsStart) {
+// KBEAM 3, the axisymmetric shell strip: the solver runs them to its end (the first strip starts on
+// the axis with its rotation free, so the points are those of the Gauss rule, none on the axis; no
+// material-change history for the strips).
+TEST_F(BeamDecks, AxisymmetricShellStripsRunThroughTheSolver) {
   TempProject::write(project.project() / "model.dat",
                      lined_block_data("Axisymmetric shell strips",
-                                      "0 3 3\n2\n20000 0.2 30 10 0.5 0 2 3\n200000 0.3 250\n"
-                                      "1 0 0 4 0.5 1.2 5 6\n0.3 0.05 0.001 0.05 0.002\n0.7 0.1 0.003 0.1 0.004\n"
+                                      "0 0 3\n2\n20000 0.2 30 10 0.5 0 2 3\n200000 0.3 250\n"
+                                      "1 0 0 0 0.5 1.2 5 6\n0.3 0.05 0.001 0.05 0.002\n0.7 0.1 0.003 0.1 0.004\n"
                                       "2 0 0 0 0.5 0\n0.2 0.05 0 0.05 0\n0.9 0.05 0.5 0.05 0"));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
@@ -259,7 +261,7 @@ TEST_F(BeamDecks, AxisymmetricShellStripsStopTheSolverAtItsStart) {
   ASSERT_NO_THROW(s = solver_input());
   EXPECT_EQ(s.read3[1], 0);
   EXPECT_EQ(s.read3[2], 3);
-  solve(" AXISYMMETRIC SHELL STRIPS (KBEAM 3) ARE NOT BUILT YET");
+  solve();
 }
 
 }  // namespace

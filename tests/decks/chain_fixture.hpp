@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,6 +71,25 @@ struct PreprocessorToSolver : ::testing::Test {
     (void)stop_message;
 #endif
   }
+#ifdef KOLV_SOLVER_EXE
+  // The solver's result files in the order of `result_files`.
+  static constexpr std::array<const char*, 6> result_files = {"CONTSS.DAT", "CONTSSN.DAT", "DISPLT.DAT",
+                                                              "T6.DAT",     "T66.DAT",     "TRUSS.DAT"};
+  // Runs the release solver and then the fixed-capacity solver `fixed` on the prepared solver input:
+  // each result file holds the same bytes after both. Returns the texts of the release run.
+  std::vector<std::string> expect_same_result_files(const char* fixed) {
+    std::vector<std::string> release;
+    const auto r = kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
+    EXPECT_EQ(r.exit_status, 0) << r.out;
+    for (const char* f : result_files) release.push_back(TempProject::read(project.project() / f));
+    const auto c = kolv::test::run_program(fixed, project.work(), project.kolv_root());
+    EXPECT_EQ(c.exit_status, 0) << c.out;
+    for (std::size_t k = 0; k < result_files.size(); ++k) {
+      EXPECT_EQ(TempProject::read(project.project() / result_files[k]), release[k]) << result_files[k];
+    }
+    return release;
+  }
+#endif
   SolverInput solver_input() { return kolv::test::read_solver_input(project.work() / "KVQ7DT.DAT"); }
   TempProject project;
 };

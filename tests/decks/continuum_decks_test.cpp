@@ -113,16 +113,7 @@ TEST_F(PreprocessorToSolver, ResultFilesAreTheSameBytesFromTheFixedCapacitySolve
           "copy\n1 3 0.0 0\n30000.0 0.3 0.0\n30.0 2.0 0.8 1.0 100.0 100.0");
   TempProject::write(project.project() / "model.dat", data);
   prepare();
-  const char* const files[] = {"CONTSS.DAT", "CONTSSN.DAT", "DISPLT.DAT", "T6.DAT", "T66.DAT", "TRUSS.DAT"};
-  std::vector<std::string> release;
-  const auto r = kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
-  ASSERT_EQ(r.exit_status, 0) << r.out;
-  for (const char* f : files) release.push_back(TempProject::read(project.project() / f));
-  const auto c = kolv::test::run_program(fixed, project.work(), project.kolv_root());
-  ASSERT_EQ(c.exit_status, 0) << c.out;
-  for (std::size_t k = 0; k < std::size(files); ++k) {
-    EXPECT_EQ(TempProject::read(project.project() / files[k]), release[k]) << files[k];
-  }
+  const std::vector<std::string> release = expect_same_result_files(fixed);
   EXPECT_NE(release[0].find("    1.00\n"), std::string::npos);  // points on the yield surface
 }
 

@@ -74,8 +74,9 @@ TEST_F(PlotChain, PostFileWithPlotTypes1To3And6And7) {
                      "7\nState\nStress unit\n1\n2\n2\n1 2\n"
                      "0\n0\n");
   prepare();
-  // Plot requests, no X-Y plot (the example lists no history).
-  EXPECT_EQ(file("PLOTI.DAT"), Strings{"    1     1    -1     0    -1     0     1     1 "});
+  // Plot requests, and the X-Y plots of the default post file (the example lists a history
+  // element and a history node).
+  EXPECT_EQ(file("PLOTI.DAT"), Strings{"    1     1     1     1    -1     0     1     1 "});
   const auto b = bodies();
   ASSERT_EQ(b.size(), 6U);
 

@@ -1,8 +1,7 @@
 // The solver input file as the contract between the preprocessor and the solver: a continuum deck
 // with activity rows, edge loads, a history and nodal loads, and the bundled example, go from the
-// user's files through DkolvQ7 and MervaQ7 to "KVQ7DT.DAT"; KolvQ7 reads the file (and stops on the
-// edge loads, which are not built yet, or runs the example), and a reader of the whole file in the
-// solver's order gives back the model of the deck.
+// user's files through DkolvQ7 and MervaQ7 to "KVQ7DT.DAT"; KolvQ7 runs the file, and a reader of
+// the whole file in the solver's order gives back the model of the deck.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -89,7 +88,7 @@ TEST_F(PreprocessorToSolver, StagedContinuumDeckReadsBackInTheSolversOrder) {
   TempProject::write(project.project() / "model.dat", staged_data);
   TempProject::write(project.project() / "model.msh", staged_mesh);
   prepare();
-  solve(" EDGE LOADS ARE NOT BUILT YET");
+  solve();
   SolverInput s;
   ASSERT_NO_THROW(s = solver_input());
 

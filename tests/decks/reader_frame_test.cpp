@@ -34,11 +34,9 @@ struct ReaderRun : ::testing::Test {
   TempProject project;
 };
 
-// The example with a history element and a history node listed: its X-Y plots come from the
-// default post file.
+// The example lists a history element and a history node, so its X-Y plots come from the default
+// post file.
 TEST_F(ReaderRun, ExampleRunsThroughWithStatusZeroAndPlotFlagsOfTheDefaultPostFile) {
-  const std::filesystem::path data = project.project() / "block.dat";
-  TempProject::write(data, TempProject::with_example_histories(TempProject::read(data)));
   const auto r = run();
   EXPECT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(status(), 0);

@@ -25,19 +25,13 @@ std::vector<std::string> padded(const std::vector<std::string>& records, std::si
   return result;
 }
 
-// The example with its history element 1 and history node 6 listed.
 struct XYPlotChain : PreprocessorToSolver {
   std::vector<std::string> file(const char* name) { return lines_of(TempProject::read(project.work() / name)); }
-  void use_example_with_histories() {
-    use_example();
-    const std::filesystem::path data = project.project() / "model.dat";
-    TempProject::write(data, TempProject::with_example_histories(TempProject::read(data)));
-  }
 };
 
 // The example's history element 1 and history node 6, each in a short form of the post file.
 TEST_F(XYPlotChain, XYPlotInputEndsWithTheDefinitionsOfThePostFile) {
-  use_example_with_histories();
+  use_example();
   TempProject::write(project.project() / "model.pos",
                      "* no plot requests\n0\n* element 1 over time\n5\n1\n2\n2\n3\n1.0 1.0 1.0\n"
                      "Stresses of element 1\nTime\nStress\n* nodes over time, one curve pair\n8\n1\n6\n2 3\n1.0 2.0\n"
@@ -60,7 +54,7 @@ TEST_F(XYPlotChain, XYPlotInputEndsWithTheDefinitionsOfThePostFile) {
 
 // The example asks for no X-Y plot: its histories are plotted from the default post file.
 TEST_F(XYPlotChain, XYPlotInputEndsWithTheDefinitionsOfTheDefaultPostFile) {
-  use_example_with_histories();
+  use_example();
   prepare();
   const auto deck = file("MESSAGE.TMP");
   const auto xy = file("PLTXYI.DAT");
@@ -87,7 +81,7 @@ TEST_F(XYPlotChain, XYPlotInputEndsWithTheDefinitionsOfTheDefaultPostFile) {
 // Plot requests pass the reader and the preprocessor: a mesh plot and the tail in "..\Plot2d.dat",
 // the X-Y plots of the default post file in "PLTXYI.DAT".
 TEST_F(XYPlotChain, PlotRequestsPassTheReaderAndThePreprocessor) {
-  use_example_with_histories();
+  use_example();
   TempProject::write(project.project() / "model.pos", "1\nMesh\n1\n0\n0\n0\n0\n");
   const auto reader = kolv::test::run_program(KOLV_READER_EXE, project.work(), project.kolv_root());
   ASSERT_EQ(reader.exit_status, 0) << reader.err;

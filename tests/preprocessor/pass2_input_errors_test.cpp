@@ -71,6 +71,54 @@ TEST_F(Pass2Project, InputErrorsOfTheLaterChapters) {
          l.history_elements = 1;
        },
        100, "  List value 300001 is above 300000"},
+      // The history lists are sorted: an entry repeated or outside the model would silence the
+      // solver's later entries.
+      {"history element 0",
+       [](CheckedDeck&, LaterChapters& l) {
+         l.lists = {"2", "1 0", "0", "0"};
+         l.history_elements = 2;
+       },
+       100, "  History element 0 is not in 1 to 1"},
+      {"history element beyond the elements",
+       [](CheckedDeck&, LaterChapters& l) {
+         l.lists = {"1", "2", "0", "0"};
+         l.history_elements = 1;
+       },
+       100, "  History element 2 is not in 1 to 1"},
+      {"history element twice",
+       [](CheckedDeck&, LaterChapters& l) {
+         l.lists = {"2", "1 1", "0", "0"};
+         l.history_elements = 2;
+       },
+       100, "  History element 1 is listed twice"},
+      {"history node beyond the corner nodes",
+       [](CheckedDeck&, LaterChapters& l) {
+         l.lists = {"0", "2", "5 3", "0"};
+         l.history_nodes = 2;
+       },
+       100, "  History node 5 is not in 1 to 4"},
+      {"history node twice",
+       [](CheckedDeck&, LaterChapters& l) {
+         l.lists = {"0", "3", "4 2 4", "0"};
+         l.history_nodes = 3;
+       },
+       100, "  History node 4 is listed twice"},
+      {"edge 5 of a quadrilateral",
+       [](CheckedDeck& d, LaterChapters&) {
+         d.edge_tractions = {"1 0", "1 5 0 0 1.0 0.0 0.0"};
+       },
+       100, "  Element 1 edge 5 is not 1 to 4"},
+      {"edge 0 of a quadrilateral",
+       [](CheckedDeck& d, LaterChapters&) {
+         d.edge_tractions = {"1 0", "1 0 0 0 1.0 0.0 0.0"};
+       },
+       100, "  Element 1 edge 0 is not 1 to 4"},
+      {"edge 4 of a triangle",
+       [](CheckedDeck& d, LaterChapters&) {
+         d.elements = {"1 1 2 3 0 0 0 0 0 1 1.0 0.0"};
+         d.edge_tractions = {"2 0", "1 1 0 0 1.0 0.0 0.0", "1 4 0 0 1.0 0.0 0.0"};
+       },
+       100, "  Element 1 edge 4 is not 1 to 3 (a triangle)"},
       {"more activity entries than elements",
        [](CheckedDeck&, LaterChapters& l) {
          activity(l, {"2 0 0 0", "1", "1 1 0 0", "1 2 0 0"});

@@ -1,9 +1,10 @@
 #pragma once
 // Test-only readers of the solver's result files: the continuum stress files "..\CONTSS.DAT" and
-// "..\CONTSSN.DAT", the truss file "..\TRUSS.DAT", the beam section forces "..\BEAMSF.DAT" and the
-// displacement file "..\DISPLT.DAT", step block by step block. Each reader checks the layout it
-// reads (headings, field columns) and throws std::runtime_error naming the line where the file
-// departs from it, so that a test that reads a file also checks its form.
+// "..\CONTSSN.DAT", the truss file "..\TRUSS.DAT", the beam section forces "..\BEAMSF.DAT", the beam
+// fibre stresses "..\BEAMSS.DAT" and the displacement file "..\DISPLT.DAT", step block by step block.
+// Each reader checks the layout it reads (headings, field columns) and throws std::runtime_error
+// naming the line where the file departs from it, so that a test that reads a file also checks its
+// form.
 
 #include <array>
 #include <cstddef>
@@ -71,6 +72,26 @@ struct BeamForceStep {
   std::vector<BeamForces> elements;
 };
 
+// One fibre of a beam print point in "..\BEAMSS.DAT": its stress record and its strain record.
+struct BeamFibre {
+  int fibre = 0;  // 1 bottom, 2 top
+  double x = 0.0;
+  double y = 0.0;
+  double flag = 0.0;
+  std::array<double, 3> stress{};  // Sxx, Sxy, Szz
+  std::array<double, 2> strain{};  // Exx, Exy
+};
+
+struct BeamFibreElement {
+  int number = 0;
+  std::vector<BeamFibre> fibres;  // print point by print point, bottom then top
+};
+
+struct BeamFibreStep {
+  int step = 0;
+  std::vector<BeamFibreElement> elements;
+};
+
 struct DisplacementStep {
   double step = 0.0;
   std::vector<std::array<double, 3>> nodes;  // x, y, rotation of node 1, 2, ...
@@ -126,7 +147,77 @@ inline double exponent_field(const std::filesystem::path& path, std::size_t n, c
   return field(path, n, line, from, 11);
 }
 
+// An Ew.d field of 10 columns with three decimals (the coordinates of the beam files).
+inline double short_exponent_field(const std::filesystem::path& path, std::size_t n, const std::string& line,
+                                   std::size_t from) {
+  const std::string text = line.size() >= from + 10 ? line.substr(from, 10) : std::string();
+  const std::size_t e = text.find('E');
+  if (e == std::string::npos || e < 5 || text.compare(e - 5, 2, "0.") != 0 || text.size() - e != 4) {
+    bad(path, n, "not an E10.3 field at column " + std::to_string(from + 1) + ": '" + text + "'");
+  }
+  return field(path, n, line, from, 10);
+}
+
 }  // namespace result_files_detail
+
+// "..\BEAMSS.DAT": per print step the form feed, the heading with the step (I5) and the column
+// heading, then per beam its number (I5) and per print point and fibre the stress record
+// (6X,I3,2X,2E10.3,F6.0,3X,3(E11.4,4X)) and the strain record (40X,2(E11.4,4X)).
+inline std::vector<BeamFibreStep> read_beam_fibre_file(const std::filesystem::path& path) {
+  using namespace result_files_detail;
+  const std::vector<std::string> lines = file_lines(path);
+  std::vector<BeamFibreStep> steps;
+  std::size_t n = 0;
+  const std::string title = " Stress/strain in main-body of beam at load step = ";
+  while (n < lines.size()) {
+    expect(path, n++, lines, "\f");
+    if (n >= lines.size() || lines[n].size() != title.size() + 5 || lines[n].compare(0, title.size(), title) != 0) {
+      bad(path, n, "expected the step line");
+    }
+    BeamFibreStep step;
+    step.step = static_cast<int>(field(path, n, lines[n], title.size(), 5));
+    ++n;
+    for (const char* heading : {"", "", " Elem Point     Coordinates     Yield     Sxx            Sxy            Szz",
+                                "  No   No       x         y     Flag      Exx            Exy ", ""}) {
+      expect(path, n++, lines, heading);
+    }
+    while (n < lines.size() && lines[n] != "\f") {
+      if (lines[n].size() != 5) bad(path, n, "expected an element number (I5)");
+      BeamFibreElement element;
+      element.number = static_cast<int>(field(path, n, lines[n], 0, 5));
+      ++n;
+      while (n < lines.size() && lines[n] != "\f" && lines[n].size() != 5) {
+        const std::string& s = lines[n];
+        if (s.size() != 85) bad(path, n, "a stress record has 85 columns");
+        BeamFibre f;
+        blanks(path, n, s, 0, 6);
+        f.fibre = static_cast<int>(field(path, n, s, 6, 3));
+        blanks(path, n, s, 9, 2);
+        f.x = short_exponent_field(path, n, s, 11);
+        f.y = short_exponent_field(path, n, s, 21);
+        f.flag = field(path, n, s, 31, 6);
+        if (s[36] != '.') bad(path, n, "the yield flag is an F6.0 field");
+        for (std::size_t k = 0; k < 3; ++k) {
+          blanks(path, n, s, 37 + 15 * k, 3);
+          f.stress[k] = exponent_field(path, n, s, 40 + 15 * k);
+        }
+        blanks(path, n, s, 81, 4);
+        const std::string& t = n + 1 < lines.size() ? lines[n + 1] : s;
+        if (t.size() != 70) bad(path, n + 1, "a strain record has 70 columns");
+        blanks(path, n + 1, t, 0, 40);
+        for (std::size_t k = 0; k < 2; ++k) {
+          f.strain[k] = exponent_field(path, n + 1, t, 40 + 15 * k);
+          blanks(path, n + 1, t, 51 + 15 * k, 4);
+        }
+        element.fibres.push_back(f);
+        n += 2;
+      }
+      step.elements.push_back(element);
+    }
+    steps.push_back(step);
+  }
+  return steps;
+}
 
 // "..\CONTSS.DAT" or "..\CONTSSN.DAT": per print step the form feed, the heading with the step and
 // the column heading, then per element its number (I5) and its point pairs in the layouts

@@ -79,14 +79,6 @@ void TempProject::copy_plot_configuration(const std::filesystem::path& examples_
   }
 }
 
-std::string TempProject::with_example_histories(std::string data) {
-  const std::string lists = "history elements\n0\n* 10.6.1  history nodes\n0\n";
-  const std::size_t at = data.find(lists);
-  if (at == std::string::npos) throw std::runtime_error("the example's history lists are not where expected");
-  data.replace(at, lists.size(), "history elements\n1\n1\n* 10.6.1  history nodes\n1\n6\n");
-  return data;
-}
-
 void TempProject::enter() {
   if (entered_) return;
   old_cwd_ = std::filesystem::current_path();

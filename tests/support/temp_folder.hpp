@@ -40,10 +40,6 @@ class TempProject {
   // The example configuration's unit file "UNIT.DAT" and plot templates "PLTD1.TXT" and "PLTD2.TXT".
   void copy_plot_configuration(const std::filesystem::path& examples_folder);
 
-  // The example's data file with history element 1 and history node 6 listed (the example lists
-  // none while the solver has no history output).
-  static std::string with_example_histories(std::string data);
-
   // Makes this object's installation root the one the program code sees, and its working folder the
   // current folder, for in-process tests. Undone by the destructor.
   void enter();

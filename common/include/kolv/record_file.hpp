@@ -39,6 +39,10 @@ class RecordFile {
   // Direct access by record number, from 1. read_record gives false for a record not yet written.
   void write_record(std::size_t number, std::span<const std::byte> data);
   bool read_record(std::size_t number, std::span<std::byte> data);
+  // Direct access to a run of whole records from record number first on, in one transfer: data
+  // holds a whole number of records. read_records gives false when one of them is not yet written.
+  void write_records(std::size_t first, std::span<const std::byte> data);
+  bool read_records(std::size_t first, std::span<std::byte> data);
 
   void rewind();
   // Steps back one record (no effect at the first record).
@@ -66,6 +70,9 @@ class RecordFile {
   // The records of a file that lives in a store.
   bool read_memory(std::size_t record, std::span<std::byte> data);
   void write_memory(std::size_t record, std::span<const std::byte> data);
+  // Transfers at a byte offset past the stream buffer; get_at gives false at the end of the file.
+  void put_at(long offset, std::span<const std::byte> data);
+  bool get_at(long offset, std::span<std::byte> data);
 
   std::FILE* file_ = nullptr;
   FileStore* store_ = nullptr;

@@ -118,7 +118,12 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
   GET_FR_XY(C, r.YFRX, r.YFRY, gx, gy);
   const int NSTR = axisymmetric ? 4 : 3;
   if (KTYPE == 1) r.THICK = 1.0F;
-  // Element temperatures (heated elements) stop a model before its first step until they are built.
+  TEMPDAT& T = s.TEMPDAT;
+  T.IEL = r.NEL;
+  T.DEPTH = 1.0F;
+  const bool is_heated = heated(T, r.NEL);
+  if (is_heated) TEMPGET(T, v.ITER);
+  const double e_thermal = is_heated ? T.EPST : 0.0;
 
   const ElementShape element = shape_of(r, NINC);
   const int NNODE = r.NNODE;
@@ -134,6 +139,8 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
   in.HVAL1 = v.HVAL[0];
   in.HVALO1 = v.HVALO[0];
   in.ITER = v.ITER;
+  in.heated = is_heated;
+  in.EPST0 = is_heated ? T.EPST0 : 0.0F;
 
   Matrix4 D;
   StrainDisplacement B1;
@@ -196,13 +203,30 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
       const double syy = SIG[1] * dV;
       const double sxy = SIG[2] * dV;
       const double szz = SIG[3] * dV;
+      // The stored stresses do not hold the temperature change of this step yet: the forces take
+      // the stress of its thermal strain off (in plane stress that of the plane-stress law).
+      double sxx_t = sxx;
+      double syy_t = syy;
+      double szz_t = szz;
+      if (is_heated) {
+        const double ed = e_thermal * dV;
+        if (KTYPE == 2) {
+          sxx_t = sxx - (D(1, 1) + D(1, 2)) * ed;
+          syy_t = syy - (D(2, 1) + D(2, 2)) * ed;
+          szz_t = 0.0;
+        } else {
+          sxx_t = sxx - (D(1, 1) + D(1, 2) + D(1, 4)) * ed;
+          syy_t = syy - (D(2, 1) + D(2, 2) + D(2, 4)) * ed;
+          szz_t = szz - (D(4, 1) + D(4, 2) + D(4, 4)) * ed;
+        }
+      }
 
       for (int k = 1; k <= NNODE; ++k) {
         const auto x = static_cast<std::size_t>(2 * k - 2);
         const auto y = static_cast<std::size_t>(2 * k - 1);
-        F[x] += B2.B(1, 2 * k - 1) * sxx + B2.B(3, 2 * k - 1) * sxy;
-        F[y] += B2.B(2, 2 * k) * syy + B2.B(3, 2 * k) * sxy;
-        if (axisymmetric) F[x] += B2.B(4, 2 * k - 1) * szz;
+        F[x] += B2.B(1, 2 * k - 1) * sxx_t + B2.B(3, 2 * k - 1) * sxy;
+        F[y] += B2.B(2, 2 * k) * syy_t + B2.B(3, 2 * k) * sxy;
+        if (axisymmetric) F[x] += B2.B(4, 2 * k - 1) * szz_t;
       }
       for (int k = 1; k <= NNODE; ++k) {
         const double N = B2.SN[static_cast<std::size_t>(k - 1)];

@@ -208,6 +208,7 @@ void CELPC(Solver& s, const ElementCall& call) {
 void register_continuum_package(ElementPackages& packages) {
   packages.CELPC = CELPC;
   packages.continuum_block = continuum_block;
+  packages.continuum_history = continuum_history;
 }
 
 }  // namespace kolv

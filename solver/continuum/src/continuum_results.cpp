@@ -1,6 +1,7 @@
 // The continuum block of the stress output: yield flags, stresses, factors of safety and strains of
 // the integration points ("..\CONTSS.DAT") and of the corner points ("..\CONTSSN.DAT"); joint
-// elements in the layouts of their formulations.
+// elements in the layouts of their formulations. The history block ("..\THSTR.DAT") is the point
+// pair of the first integration point, made by the same code.
 
 #include <span>
 #include <string>
@@ -58,6 +59,23 @@ void write_strut_joint_point(TextWriter& out, int number, const CSTATE& state, i
   }
 }
 
+// The material row of an element and its layout: the joint layouts belong to joint elements, chosen
+// by the joint's model code as the joint kernel chooses its formulation; a continuum element's
+// first material value is its modulus, whatever its value.
+struct ElementLayout {
+  std::span<const float> material;
+  bool joint = false;
+  int model = 0;
+};
+
+ElementLayout layout_of(Solver& s, const ContinuumRecord& r) {
+  ElementLayout layout;
+  layout.material = s.MATTAB.CMAT[r.IMAT];
+  layout.joint = r.JCODE < 0.0F;
+  layout.model = layout.joint ? static_cast<int>(layout.material[0]) : 0;
+  return layout;
+}
+
 void blank_records(TextWriter& out, int n) {
   for (int i = 0; i < n; ++i) out.write_free({"  "});
 }
@@ -81,31 +99,44 @@ void continuum_block(Solver& s, const StressBlockCall& call) {
   }
   CSTATE state;
   unpack(call.state, state);
-  const std::span<const float> material = s.MATTAB.CMAT[r.IMAT];
-  // The joint layouts belong to joint elements, chosen by the joint's model code as the joint
-  // kernel chooses its formulation; a continuum element's first material value is its modulus,
-  // whatever its value.
-  const bool joint = r.JCODE < 0.0F;
-  const int model = joint ? static_cast<int>(material[0]) : 0;
-  if (model == 2 || model == 3) {
-    for (int c = 1; c <= a * a; ++c) write_strut_joint_point(points, c, state, model);
+  const ElementLayout layout = layout_of(s, r);
+  if (layout.model == 2 || layout.model == 3) {
+    for (int c = 1; c <= a * a; ++c) write_strut_joint_point(points, c, state, layout.model);
     corners.write(element_number, {call.element});
-    for (int k = 1; k <= 4; ++k) write_strut_joint_point(corners, k, state, model);
+    for (int k = 1; k <= 4; ++k) write_strut_joint_point(corners, k, state, layout.model);
     return;
   }
   int c = 0;
   for (int i = 1; i <= a; ++i) {
     for (int j = 1; j <= a; ++j) {
       ++c;
-      write_point(s, points, c, state.point(i, j), state.point_strain(i, j), material,
-                  MaterialPointName{call.element, 0, i, j}, joint);
+      write_point(s, points, c, state.point(i, j), state.point_strain(i, j), layout.material,
+                  MaterialPointName{call.element, 0, i, j}, layout.joint);
     }
   }
   corners.write(element_number, {call.element});
   for (int k = 1; k <= 4; ++k) {
-    write_point(s, corners, k, state.corner(k), state.corner_strain(k), material,
-                MaterialPointName{call.element, k, 0, 0}, joint);
+    write_point(s, corners, k, state.corner(k), state.corner_strain(k), layout.material,
+                MaterialPointName{call.element, k, 0, 0}, layout.joint);
   }
+}
+
+void continuum_history(Solver& s, const StressBlockCall& call) {
+  TextWriter& out = s.THSTR;
+  if (call.inactive) {
+    out.write(stress_record, {1, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
+    out.write(strain_record, {0.0F, 0.0F, 0.0F});
+    return;
+  }
+  CSTATE state;
+  unpack(call.state, state);
+  const ElementLayout layout = layout_of(s, s.ELREC.continuum);
+  if (layout.model == 2 || layout.model == 3) {
+    write_strut_joint_point(out, 1, state, layout.model);
+    return;
+  }
+  write_point(s, out, 1, state.point(1, 1), state.point_strain(1, 1), layout.material,
+              MaterialPointName{call.element, 0, 1, 1}, layout.joint);
 }
 
 }  // namespace kolv

@@ -1,19 +1,213 @@
-// ESTRS. The edge loads themselves are not built yet: a model with edge-load rows stops before its
-// first load step (refuse_what_is_not_built), and an element that still reaches here with rows
-// stops the run rather than losing its loads.
+// ESTRS, ESURTR and the edge helpers: edge traction loads of continuum and joint elements.
 
 #include "solver/edge_tractions.hpp"
 
 #include <cmath>
 #include <string>
 
+#include "solver/loads.hpp"
+
 namespace kolv {
 
-void ESTRS(Solver& s, int /*KSHAPE*/, std::array<double, 16>& /*P*/) {
+namespace {
+
+// The two-point Gauss rule on [-1, 1].
+constexpr std::array<float, 2> gauss_points = {-0.57735026F, 0.57735026F};
+constexpr float gauss_weight = 1.0F;
+constexpr int rows_per_element = 4;
+
+}  // namespace
+
+bool edge_nodes(const ContinuumRecord& r, int KSHAPE, int KP, int IQUAD, EdgeNodes& edge) {
+  const int corners = KSHAPE == 2 ? 3 : 4;
+  if (KP < 1 || KP > corners) return false;
+  edge.a = KP % corners + 1;
+  edge.b = KP;
+  edge.m = 0;
+  if (IQUAD != 1) return true;
+  // The mid-side node between corners KP and KP+1 sits at local position 4 + KP; its place in the
+  // compact order follows the corners, in the order of the mid-side nodes present.
+  const int present = r.NNODE - corners;
+  for (int k = 0; k < present && k < 4; ++k) {
+    if (r.MIDLST[static_cast<std::size_t>(k)] == 4 + KP) edge.m = corners + k + 1;
+  }
+  return true;
+}
+
+void LOCALCD(EdgeVector& XE, EdgeVector& YE, int NDE, EdgeGeometry& g) {
+  const float dx = XE[1] - XE[0];
+  const float dy = YE[1] - YE[0];
+  g.L = std::sqrt(dx * dx + dy * dy);
+  g.c = dx / g.L;
+  g.s = dy / g.L;
+  g.S = {0.0F, g.L, g.L / 2.0F};
+  if (NDE == 3) {
+    XE[2] = (XE[0] + XE[1]) / 2.0F;
+    YE[2] = (YE[0] + YE[1]) / 2.0F;
+  }
+}
+
+void SHAPEFUN(float zeta, int NDE, EdgeVector& N, float& w, const EdgeVector& S, const EdgeVector& XE, float THICK,
+              int KTYPE) {
+  EdgeVector dN{};
+  N = {};
+  if (NDE == 3) {
+    N = {-zeta * (1.0F - zeta) / 2.0F, zeta * (1.0F + zeta) / 2.0F, (1.0F - zeta) * (1.0F + zeta)};
+    dN = {zeta - 0.5F, zeta + 0.5F, -2.0F * zeta};
+  } else {
+    N[0] = (1.0F - zeta) / 2.0F;
+    N[1] = (1.0F + zeta) / 2.0F;
+    dN[0] = -0.5F;
+    dN[1] = 0.5F;
+  }
+  float ds = 0.0F;
+  float radius = 0.0F;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(NDE); ++k) {
+    ds += dN[k] * S[k];
+    radius += N[k] * XE[k];
+  }
+  w = ds * (KTYPE == 0 ? radius : THICK);
+}
+
+void ENNMX(const EdgeVector& S, int NDE, EdgeMatrix& M, const EdgeVector& XE, float THICK, int KTYPE) {
+  M = {};
+  const auto n = static_cast<std::size_t>(NDE);
+  for (const float zeta : gauss_points) {
+    EdgeVector N{};
+    float w = 0.0F;
+    SHAPEFUN(zeta, NDE, N, w, S, XE, THICK, KTYPE);
+    for (std::size_t j = 0; j < n; ++j) {
+      for (std::size_t k = 0; k < n; ++k) M[j][k] += gauss_weight * w * N[j] * N[k];
+    }
+  }
+}
+
+void NODALQ(const EdgeVector& XE, const EdgeVector& YE, float a0, float a1, float a2, EdgeVector& q) {
+  for (std::size_t k = 0; k < 3; ++k) q[k] = a1 * XE[k] + a0 + a2 * YE[k];
+}
+
+void FORCEMX(const EdgeMatrix& M, const EdgeVector& q, EdgeVector& F, float factor, int NDE) {
+  F = {};
+  const auto n = static_cast<std::size_t>(NDE);
+  for (std::size_t j = 0; j < n; ++j) {
+    float sum = 0.0F;
+    for (std::size_t k = 0; k < n; ++k) sum += M[k][j] * q[k];
+    F[j] = factor * sum;
+  }
+}
+
+void FLGTRANS(EdgePairs& V, const EdgeGeometry& g, int NDE) {
+  for (std::size_t k = 0; k < static_cast<std::size_t>(NDE); ++k) {
+    const float t = V[2 * k];
+    const float n = V[2 * k + 1];
+    V[2 * k] = g.c * t - g.s * n;
+    V[2 * k + 1] = g.s * t + g.c * n;
+  }
+}
+
+void ESTASMBL(const EdgePairs& FE, const std::array<int, 6>& entries, std::array<float, 16>& RF, int count) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+    const int e = entries[i];
+    if (e != 0) RF[static_cast<std::size_t>(e - 1)] += FE[i];
+  }
+}
+
+void ESURTR(Solver& s, EdgeVector XE, EdgeVector YE, int NDE, int KH, int KD, float a0, float a1, float a2,
+            EdgePairs& FE, float THICK) {
+  FE = {};
+  EdgeGeometry g;
+  LOCALCD(XE, YE, NDE, g);
+  if (a0 == 0.0F && a1 == 0.0F && a2 == 0.0F) return;
+  if (KD > last_edge_load_kind) return;
+  EdgeMatrix M;
+  ENNMX(g.S, NDE, M, XE, THICK, s.CONTROL.KTYPE);
+  const auto n = static_cast<std::size_t>(NDE);
+  // Nodal weights of a uniform unit load.
+  EdgeVector w{};
+  for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t k = 0; k < n; ++k) w[j] += M[j][k];
+  }
+  const float abs_s = std::fabs(g.s);
+  const float abs_c = std::fabs(g.c);
+  EdgeVector q{};
+  if (KD >= 2 && KD <= 4) {
+    q = {a1, a2, (a1 + a2) / 2.0F};
+  } else if (KD >= 5) {
+    NODALQ(XE, YE, a0, a1, a2, q);
+  }
+  // Normal and tangential loads are formed as (tangential, normal) pairs and turned to x and y.
+  const auto add_local = [&](const EdgePairs& V) {
+    EdgePairs global = V;
+    FLGTRANS(global, g, NDE);
+    for (std::size_t i = 0; i < 2 * n; ++i) FE[i] += global[i];
+  };
+  EdgeVector F{};
+  EdgePairs V{};
+  if (KD < 1) {
+    for (std::size_t k = 0; k < n; ++k) V[2 * k] = a1 * w[k];
+    for (std::size_t k = 0; k < n; ++k) V[2 * k + 1] = a2 * w[k] - a0 * w[k];
+    add_local(V);
+  } else if (KD == 1) {
+    for (std::size_t k = 0; k < n; ++k) {
+      FE[2 * k] = a1 * abs_s * w[k];
+      FE[2 * k + 1] = a2 * abs_c * w[k];
+    }
+    if (a0 != 0.0F) {
+      for (std::size_t k = 0; k < n; ++k) V[2 * k + 1] = -a0 * w[k];
+      add_local(V);
+    }
+  } else if (KD == 2 || KD == 5) {
+    FORCEMX(M, q, F, -1.0F, NDE);
+    for (std::size_t k = 0; k < n; ++k) V[2 * k + 1] = F[k];
+    add_local(V);
+  } else if (KD == 3 || KD == 6) {
+    FORCEMX(M, q, F, 1.0F, NDE);
+    for (std::size_t k = 0; k < n; ++k) FE[2 * k] = abs_s * F[k];
+  } else {
+    FORCEMX(M, q, F, 1.0F, NDE);
+    for (std::size_t k = 0; k < n; ++k) FE[2 * k + 1] = abs_c * F[k];
+  }
+  if (KH > 0) {
+    float factor = 0.0F;
+    GET_FR_TM(s, s.STEPVAR.KSTEP, KH, factor);
+    for (std::size_t i = 0; i < 2 * n; ++i) FE[i] *= factor;
+  }
+}
+
+void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P) {
   const ContinuumRecord& r = s.ELREC.continuum;
-  if (s.EDGELD.NUMEST == 0 || std::trunc(r.IEDGE) == 0.0F) return;
-  error_stop(s, {" EDGE LOADS ARE NOT BUILT YET",
-                 " ELEMENT " + std::to_string(r.NEL) + " OF THE MODEL HAS EDGE LOADS"});
+  const EDGELD& table = s.EDGELD;
+  std::array<float, 16> RF{};
+  const auto first = static_cast<int>(std::trunc(r.IEDGE));
+  if (table.NUMEST == 0 || first == 0) return;
+  for (int row = first; row < first + rows_per_element && row <= table.NUMEST; ++row) {
+    const std::array<float, edge_load_values>& v = table.row(row);
+    if (static_cast<int>(std::trunc(v[0])) != r.NEL) continue;
+    const auto KP = static_cast<int>(std::trunc(v[1]));
+    EdgeNodes edge;
+    if (!edge_nodes(r, KSHAPE, KP, s.INTRULE.IQUAD, edge)) {
+      error_stop(s, {" ERROR IN THE EDGE LOADS",
+                     " ELEMENT " + std::to_string(r.NEL) + ", EDGE-LOAD ROW " + std::to_string(row) + ":",
+                     " EDGE " + std::to_string(KP) + " IS NOT AN EDGE OF THE ELEMENT"});
+    }
+    const int NDE = edge.m != 0 ? 3 : 2;
+    const std::array<int, 3> nodes = {edge.a, edge.b, edge.m};
+    EdgeVector XE{};
+    EdgeVector YE{};
+    std::array<int, 6> entries{};
+    for (std::size_t k = 0; k < static_cast<std::size_t>(NDE); ++k) {
+      const auto node = static_cast<std::size_t>(nodes[k]);
+      XE[k] = r.XY[2 * node - 2];
+      YE[k] = r.XY[2 * node - 1];
+      entries[2 * k] = static_cast<int>(2 * node - 1);
+      entries[2 * k + 1] = static_cast<int>(2 * node);
+    }
+    EdgePairs FE{};
+    ESURTR(s, XE, YE, NDE, static_cast<int>(std::trunc(v[2])), static_cast<int>(std::trunc(v[3])), v[4], v[5], v[6],
+           FE, r.THICK);
+    ESTASMBL(FE, entries, RF, 2 * NDE);
+  }
+  for (std::size_t i = 0; i < RF.size(); ++i) P[i] = P[i] - static_cast<double>(RF[i]);
 }
 
 }  // namespace kolv

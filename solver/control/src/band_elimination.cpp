@@ -1,317 +1,626 @@
-// The in-memory band elimination, blocked.
+// The band elimination, blocked and threaded.
 //
-// The row-by-row elimination takes pivot rows n in order; a pivot row with a nonzero pivot p forms
-// the multipliers c(l) = a(n, l)/p and subtracts c(l)*a(n, k) from every entry (n+l-1, k-l+1) of
-// the rows it reaches, skipping a multiplier that is exactly zero. Seen from one entry (i, j) of the
+// The row-by-row elimination takes pivot rows m in order; a pivot row with a nonzero pivot p forms
+// the multipliers c(m, i) = a(m, i)/p and subtracts c(m, i)*a(m, j) from every entry (i, j) of the
+// rows it reaches, skipping a multiplier that is exactly zero. Seen from one entry (i, j) of the
 // upper half (i <= j, rows from 0 here), the entry receives, from each earlier pivot row m whose band
 // reaches column j, the subtraction of c(m, i)*u(m, j), where u(m, .) is row m after all its own
-// updates (its reduced coefficients) and c(m, i) = u(m, i)/p(m); these subtractions arrive in
-// ascending m. That order is all that fixes the bits, so this file is free to choose which entries
-// are updated when:
+// updates (its reduced coefficients); these subtractions arrive in ascending m. That order is all
+// that fixes the bits, so this file is free to choose which entries are updated when, and by which
+// thread:
 //
-// - Pivot rows are taken in panels of panel_rows. Inside a panel, sub-panels of sub_panel_rows are
-//   factorised row by row, each followed by the update of the panel's later rows from its pivots;
-//   after the panel, the rows below it receive the updates of all its pivots at once.
-// - Such an update runs over register tiles of the target rows: a tile of tile_rows by tile_columns
-//   entries stays in registers while the pivots are applied to it one after the other in ascending
-//   order, each entry receiving one multiply and one subtract per pivot, as in the row-by-row form.
-// - The reduced pivot rows are kept in the band until the panel is done; the multipliers wait in a
-//   panel buffer and replace them at the end.
+// - Pivot rows are taken in panels. One thread eliminates the panel's triangle (the entries among
+//   its own rows), which gives the multipliers of the panel rows for one another.
+// - The threads then share the rest of the panel rows in column strips: each strip applies the
+//   panel's pivots to the panel rows in order, keeps the reduced coefficients and the multipliers of
+//   its columns in packs, and stores the multipliers in the band.
+// - Last, the threads share the rows below the panel in strips of rows: each receives the updates
+//   of all the panel's pivots, taken from the packs.
+// - Every update runs over register tiles of rows by columns: a tile stays in vector registers while
+//   the pivots are applied to it one after the other in ascending order, each entry receiving one
+//   multiply and one subtract per pivot, as in the row-by-row form. Where a pivot's band ends inside
+//   a tile (the ramp) the subtraction is masked to the columns it reaches; a multiplier that is
+//   exactly zero is skipped.
 //
-// Where a pivot's band ends inside a tile (the "ramp") or a multiplier is exactly zero, the tile takes
-// the update only where the row-by-row form would. Compiled for several vector units; no contraction
-// to fused multiply-add anywhere, so the result is the same on every processor.
+// No contraction to fused multiply-add anywhere, so the result is the same on every processor, for
+// every tile shape and every thread count.
 
 #include "band_elimination.hpp"
 
 #include <algorithm>
-#include <climits>
+#include <atomic>
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "kolv/fp_mode.hpp"
 
 namespace kolv::band_elimination {
 
 namespace {
 
-constexpr int panel_rows = 64;
-constexpr int sub_panel_rows = 16;
+constexpr int max_panel_rows = 64;
 
-struct Workspace {
-  std::vector<double> multipliers;  // the panel's multipliers, row by row with mband entries
-  std::vector<char> zero_pivot;     // per panel row: its pivot was exactly zero
-  std::vector<double> c_pack;       // per row tile: for each pivot, the multipliers of its rows
-  std::vector<double> u_pack;       // per column strip: for each pivot, its reduced coefficients
-  std::vector<char> tile_has_zero;  // per row tile: one of its multipliers is exactly zero
+typedef double v2d __attribute__((vector_size(16)));
+typedef long long v2i __attribute__((vector_size(16)));
+typedef double v4d __attribute__((vector_size(32)));
+typedef long long v4i __attribute__((vector_size(32)));
+typedef double v8d __attribute__((vector_size(64)));
+typedef long long v8i __attribute__((vector_size(64)));
+
+// A register tile: H rows of NV vectors of L doubles each.
+template <class Vec, class Mask, int L, int H, int NV>
+struct Shape {
+  using V = Vec;
+  using M = Mask;
+  static constexpr int lanes = L;
+  static constexpr int rows = H;
+  static constexpr int vectors = NV;
+  static constexpr int columns = L * NV;
+  static_assert(columns % rows == 0, "a strip of rows holds whole tiles");
 };
 
-// The band and the panel being eliminated.
-struct Panel {
-  double* band;
-  int neq;
-  int ld;      // entries per row (MBAND)
-  int reach;   // largest offset within a row (MBAND-1)
-  int first;   // first row of the panel
-  Workspace& work;
-
-  double* row(int r) const { return band + static_cast<std::size_t>(r) * ld; }
-  const double* multipliers(int m) const {
-    return work.multipliers.data() + static_cast<std::size_t>(m - first) * ld;
+// The band rows of one array, all held.
+class WholeBand final : public RowWindow {
+ public:
+  WholeBand(double* band, int neq, int mband) : rows_(static_cast<std::size_t>(neq)) {
+    for (std::size_t r = 0; r < rows_.size(); ++r) rows_[r] = band + r * static_cast<std::size_t>(mband);
+    table = rows_.data();
   }
+  void hold(int, int) override {}
+  void release() override {}
+
+ private:
+  std::vector<double*> rows_;
 };
 
-// t[k] -= c*s[k], k = 0..n-1; blocks of eight for the vectoriser.
-[[gnu::always_inline]] inline void subtract_scaled(double* __restrict t, const double* __restrict s,
-                                                   double c, int n) {
-  int k = 0;
-  for (; k + 8 <= n; k += 8) {
+template <class S>
+class Elimination {
+  using V = typename S::V;
+  using M = typename S::M;
+  static constexpr int L = S::lanes;
+  static constexpr int H = S::rows;
+  static constexpr int NV = S::vectors;
+  static constexpr int W = S::columns;
+  using Tile = V[H][NV];
+
+ public:
+  Elimination(RowWindow& window, int neq, int mband, int* lastnz)
+      : window_(window), neq_(neq), reach_(mband - 1), panel_(panel_rows(mband)), lastnz_(lastnz),
+        max_strips_(std::max(1, (std::min(reach_, neq) + W - 1) / W)),
+        tri_(static_cast<std::size_t>(panel_) * panel_), tri_last_(static_cast<std::size_t>(panel_)),
+        zero_pivot_(static_cast<std::size_t>(panel_)),
+        u_pack_(static_cast<std::size_t>(max_strips_) * panel_ * W),
+        c_pack_(static_cast<std::size_t>(max_strips_) * panel_ * W),
+        strip_zero_(static_cast<std::size_t>(max_strips_)),
+        strip_last_(static_cast<std::size_t>(max_strips_) * panel_) {
+    for (int v = 0; v < NV; ++v)
+      for (int l = 0; l < L; ++l) lane_[v][l] = v * L + l;
+  }
+
+  int strips_at_most() const { return max_strips_; }
+
+  // The two strip updates, compiled for the vector unit of the shape.
+  using StripUpdate = void (*)(Elimination&, int);
+
+  // The panels go through two phases of strip tasks each: the panel rows' strips, then the strips
+  // of rows below. Whichever thread finishes the last task of a phase opens the next one (between
+  // panels after the serial step), so no thread ever waits for another that holds no task: a thread
+  // the system has set aside delays the others only by the task it holds.
+  using Triangle = void (*)(Elimination&);
+
+  void run(int threads, Triangle triangle, StripUpdate panel_strip, StripUpdate row_strip) {
+    triangle_ = triangle;
+    panel_strip_ = panel_strip;
+    row_strip_ = row_strip;
+    advance(0);
+    // The helpers compute in the caller's treatment of denormal numbers, as the caller would.
+    const bool flush_to_zero = flush_to_zero_is_set();
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) {
+      try {
+        helpers.emplace_back([this, flush_to_zero] {
+          if (flush_to_zero) set_flush_to_zero();
+          work();
+        });
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: the others share the work
+      }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  // Phase p: 0 before the start, odd the panel rows' strips, even the strips below; done_ at the end.
+  void work() {
+    unsigned seen = 0;
+    for (;;) {
+      const unsigned phase = wait_for_phase_after(seen);
+      seen = phase;
+      if (done_) return;
+      for (;;) {
+        // A task is claimed together with its phase and the phase's task count, so a late claim
+        // cannot take one of a phase opened in the meantime.
+        std::uint64_t ticket = ticket_.load(std::memory_order_acquire);
+        int task = -1;
+        while (ticket_phase(ticket) == (phase & phase_mask) && ticket_task(ticket) < ticket_tasks(ticket)) {
+          if (ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel)) {
+            task = ticket_task(ticket);
+            break;
+          }
+        }
+        if (task < 0) break;
+        (phase % 2 == 1 ? panel_strip_ : row_strip_)(*this, task);
+        if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == ticket_tasks(ticket)) {
+          advance(phase);
+          break;
+        }
+      }
+    }
+  }
+
+  // The ticket: the phase (its low 24 bits), the phase's task count and the next task, 20 bits each.
+  static constexpr std::uint64_t phase_mask = (std::uint64_t{1} << 24) - 1;
+  static constexpr std::uint64_t task_mask = (std::uint64_t{1} << 20) - 1;
+  static std::uint64_t ticket_phase(std::uint64_t t) { return t >> 40; }
+  static int ticket_tasks(std::uint64_t t) { return static_cast<int>((t >> 20) & task_mask); }
+  static int ticket_task(std::uint64_t t) { return static_cast<int>(t & task_mask); }
+
+  unsigned wait_for_phase_after(unsigned seen) {
+    for (int spin = 0; spin < 2000; ++spin) {
+      const unsigned phase = phase_.load(std::memory_order_acquire);
+      if (phase != seen) return phase;
+#if defined(__x86_64__)
+      __builtin_ia32_pause();
+#endif
+    }
+    sleepers_.fetch_add(1);
+    unsigned phase;
+    while ((phase = phase_.load()) == seen) phase_.wait(seen);
+    sleepers_.fetch_sub(1);
+    return phase;
+  }
+
+  // Opens the phase after `phase` (skipping phases without a task), on the thread that finished it.
+  void advance(unsigned phase) {
+    for (;;) {
+      ++phase;
+      if (phase % 2 == 1) serial_step();
+      const int tasks = done_ ? 0 : strips_;
+      finished_.store(0, std::memory_order_relaxed);
+      ticket_.store((phase & phase_mask) << 40 | static_cast<std::uint64_t>(tasks) << 20, std::memory_order_release);
+      if (tasks > 0 || done_) break;
+    }
+    phase_.store(phase);
+    if (sleepers_.load() > 0) phase_.notify_all();
+  }
+
+  template <class>
+  friend struct Kernels;
+
+  double* row(int r) const { return window_.table[r - window_.origin]; }
+  double* u_pack(int s) { return u_pack_.data() + static_cast<std::size_t>(s) * panel_ * W; }
+  double* c_pack(int s) { return c_pack_.data() + static_cast<std::size_t>(s) * panel_ * W; }
+
+  // Between the panels, on one thread: the last panel's LASTNZ, then the next panel's window and
+  // triangle.
+  void serial_step() noexcept {
+    try {
+      if (n1_ > n0_) finish_panel();
+      n0_ = n1_;
+      if (n0_ >= neq_) {
+        done_ = true;
+        window_.release();
+        return;
+      }
+      n1_ = std::min(neq_, n0_ + panel_);
+      window_.hold(n0_, std::min(neq_, n1_ + reach_));
+      last_column_ = std::min(neq_ - 1, n1_ - 1 + reach_);
+      strips_ = last_column_ >= n1_ ? (last_column_ - n1_ + W) / W : 0;
+      triangle_(*this);
+    } catch (...) {
+      error_ = std::current_exception();
+      done_ = true;
+    }
+  }
+
+  void finish_panel() {
+    for (int k = 0; k < n1_ - n0_; ++k) {
+      int last = tri_last_[static_cast<std::size_t>(k)];
+      for (int s = 0; s < strips_; ++s)
+        last = std::max(last, strip_last_[static_cast<std::size_t>(s) * panel_ + k]);
+      lastnz_[n0_ + k] = last;
+    }
+  }
+
+  // Row-by-row elimination of the entries among the panel rows; tri_ receives their multipliers
+  // (zero for a skipped pivot and beyond a pivot's band).
+  [[gnu::always_inline]] void eliminate_triangle() {
+    const int count = n1_ - n0_;
+    std::fill(tri_.begin(), tri_.end(), 0.0);
+    tri_zero_ = false;
+    for (int k = 0; k < count; ++k) {
+      const int m = n0_ + k;
+      double* rm = row(m);
+      const double pivot = rm[0];
+      tri_last_[static_cast<std::size_t>(k)] = 0;
+      zero_pivot_[static_cast<std::size_t>(k)] = pivot == 0.0;
+      if (pivot == 0.0) {
+        tri_zero_ = true;
+        continue;
+      }
+      const int i_end = std::min(n1_ - 1, m + reach_);
+      for (int i = m + 1; i <= i_end; ++i) {
+        const double c = rm[i - m] / pivot;
+        tri_[static_cast<std::size_t>(k) * panel_ + (i - n0_)] = c;
+        if (c == 0.0) {
+          tri_zero_ = true;
+          continue;
+        }
+        double* __restrict ri = row(i);
+        const double* __restrict ui = rm + (i - m);
+        for (int j = 0; j <= i_end - i; ++j) ri[j] -= c * ui[j];
+        rm[i - m] = c;
+        tri_last_[static_cast<std::size_t>(k)] = i - m;
+      }
+    }
+  }
+
+  // Tile entry (x, y) is band entry (i0+x, j0+y), held where i <= j <= min(i + reach, column_end)
+  // and x < rows_here; the others are computed with but never loaded or stored.
+  bool whole_tile(int i0, int j0, int rows_here, int column_end) const {
+    return rows_here == H && j0 >= i0 + H - 1 && j0 + W - 1 <= std::min(column_end, i0 + reach_);
+  }
+
+  [[gnu::always_inline]] void load(Tile& acc, int i0, int j0, int rows_here, int column_end) const {
+    if (whole_tile(i0, j0, rows_here, column_end)) {
+#pragma GCC unroll 16
+      for (int x = 0; x < H; ++x) {
+        const double* r = row(i0 + x) + (j0 - i0 - x);
 #pragma GCC unroll 8
-    for (int v = 0; v < 8; ++v) t[k + v] -= c * s[k + v];
+        for (int v = 0; v < NV; ++v) std::memcpy(&acc[x][v], r + v * L, sizeof(V));
+      }
+      return;
+    }
+    double held[H][W] = {};
+    for (int x = 0; x < rows_here; ++x) {
+      const int i = i0 + x;
+      const double* r = row(i);
+      const int y_end = std::min(W, std::min(column_end, i + reach_) + 1 - j0);
+      for (int y = std::max(0, i - j0); y < y_end; ++y) held[x][y] = r[j0 + y - i];
+    }
+    std::memcpy(&acc, &held, sizeof(Tile));
   }
-  for (; k < n; ++k) t[k] -= c * s[k];
-}
 
-[[gnu::always_inline]] inline void divide_into(double* __restrict t, const double* __restrict s,
-                                               double p, int n) {
-  int k = 0;
-  for (; k + 8 <= n; k += 8) {
+  [[gnu::always_inline]] void store(const Tile& acc, int i0, int j0, int rows_here, int column_end) const {
+    if (whole_tile(i0, j0, rows_here, column_end)) {
+#pragma GCC unroll 16
+      for (int x = 0; x < H; ++x) {
+        double* r = row(i0 + x) + (j0 - i0 - x);
 #pragma GCC unroll 8
-    for (int v = 0; v < 8; ++v) t[k + v] = s[k + v] / p;
-  }
-  for (; k < n; ++k) t[k] = s[k] / p;
-}
-
-// Pivots [ms, me) on a tile whose every pivot reaches every column. c holds, per pivot, the tile's
-// H multipliers; u, per pivot, its W reduced coefficients; both start at pivot `base`.
-template <int H, int W, bool CheckZero>
-[[gnu::always_inline]] inline void apply_full(double (&acc)[H][W], const double* __restrict c,
-                                              const double* __restrict u, int base, int ms, int me) {
-  for (int m = ms; m < me; ++m) {
-    const double* cm = c + (m - base) * H;
-    const double* um = u + (m - base) * W;
-#pragma GCC unroll 16
-    for (int x = 0; x < H; ++x) {
-      const double cx = cm[x];
-      if (CheckZero && cx == 0.0) continue;
-#pragma GCC unroll 32
-      for (int y = 0; y < W; ++y) acc[x][y] -= cx * um[y];
-    }
-  }
-}
-
-// Pivots [ms, me) on a tile where pivot m reaches only the columns y <= m - shift. The difference is
-// formed everywhere and kept only where it belongs, so the other entries stay bit for bit.
-template <int H, int W, bool CheckZero>
-[[gnu::always_inline]] inline void apply_ramp(double (&acc)[H][W], const double* __restrict c,
-                                              const double* __restrict u, int base, int ms, int me,
-                                              int shift) {
-  for (int m = ms; m < me; ++m) {
-    const double* cm = c + (m - base) * H;
-    const double* um = u + (m - base) * W;
-    const int last = m - shift;
-#pragma GCC unroll 16
-    for (int x = 0; x < H; ++x) {
-      const double cx = cm[x];
-      if (CheckZero && cx == 0.0) continue;
-#pragma GCC unroll 32
-      for (int y = 0; y < W; ++y) {
-        const double reduced = acc[x][y] - cx * um[y];
-        acc[x][y] = y <= last ? reduced : acc[x][y];
+        for (int v = 0; v < NV; ++v) std::memcpy(r + v * L, &acc[x][v], sizeof(V));
       }
+      return;
     }
-  }
-}
-
-template <int H, int W, bool CheckZero>
-[[gnu::always_inline]] inline void apply_pivots_to_tile(double (&acc)[H][W], const double* c,
-                                                        const double* u, int base, int ms, int mf,
-                                                        int me, int shift) {
-  apply_ramp<H, W, CheckZero>(acc, c, u, base, ms, mf, shift);
-  apply_full<H, W, CheckZero>(acc, c, u, base, mf, me);
-}
-
-// Applies the pivots [pb, pe) of the panel to the rows [rb, re), which lie below them. Every target
-// entry has received the updates of all pivots before pb and none of the others.
-template <int H, int W>
-[[gnu::always_inline]] inline void update_rows(const Panel& panel, int pb, int pe, int rb, int re) {
-  const int reach = panel.reach;
-  const int last_column = std::min(panel.neq - 1, pe - 1 + reach);
-  if (pb >= pe || rb >= re || last_column < rb) return;
-  const int pivots = pe - pb;
-  const int row_tiles = (re - rb + H - 1) / H;
-  const int strips = (last_column + 1 - rb + W - 1) / W;
-  Workspace& work = panel.work;
-  work.c_pack.resize(static_cast<std::size_t>(row_tiles) * pivots * H);
-  work.u_pack.resize(static_cast<std::size_t>(strips) * pivots * W);
-  work.tile_has_zero.assign(static_cast<std::size_t>(row_tiles), 0);
-
-  // Multipliers of each row tile, pivot by pivot. Rows outside the target or the pivot's reach get a
-  // placeholder that no stored entry ever uses.
-  for (int t = 0; t < row_tiles; ++t) {
-    const int i0 = rb + t * H;
-    double* c = work.c_pack.data() + static_cast<std::size_t>(t) * pivots * H;
-    bool has_zero = false;
-    for (int m = pb; m < pe; ++m) {
-      const bool zero = work.zero_pivot[static_cast<std::size_t>(m - panel.first)] != 0;
-      const double* cm = panel.multipliers(m) + (i0 - m);  // cm[x] belongs to row i0 + x
-      const int used = std::clamp(std::min(re, m + reach + 1) - i0, 0, H);
-      double* out = c + (m - pb) * H;
-      for (int x = 0; x < used; ++x) {
-        out[x] = zero ? 0.0 : cm[x];
-        has_zero = has_zero || out[x] == 0.0;
-      }
-      for (int x = used; x < H; ++x) out[x] = 1.0;
-    }
-    work.tile_has_zero[static_cast<std::size_t>(t)] = has_zero;
-  }
-  // Reduced coefficients of each column strip, pivot by pivot (zero beyond the pivot's reach).
-  for (int s = 0; s < strips; ++s) {
-    double* u = work.u_pack.data() + static_cast<std::size_t>(s) * pivots * W;
-    const int j0 = rb + s * W;
-    for (int m = pb; m < pe; ++m) {
-      const double* um = panel.row(m) + (j0 - m);  // um[y] is entry (m, j0 + y)
-      const int used = std::clamp(std::min(last_column, m + reach) + 1 - j0, 0, W);
-      double* out = u + (m - pb) * W;
-      std::copy_n(um, used, out);
-      std::fill(out + used, out + W, 0.0);
+    double held[H][W];
+    std::memcpy(&held, &acc, sizeof(Tile));
+    for (int x = 0; x < rows_here; ++x) {
+      const int i = i0 + x;
+      double* r = row(i);
+      const int y_end = std::min(W, std::min(column_end, i + reach_) + 1 - j0);
+      for (int y = std::max(0, i - j0); y < y_end; ++y) r[j0 + y - i] = held[x][y];
     }
   }
 
-  for (int t = 0; t < row_tiles; ++t) {
-    const int i0 = rb + t * H;
-    const double* c = work.c_pack.data() + static_cast<std::size_t>(t) * pivots * H;
-    const bool check_zero = work.tile_has_zero[static_cast<std::size_t>(t)] != 0;
-    for (int s = (i0 - rb) / W; s < strips; ++s) {
-      const int j0 = rb + s * W;
-      const int ms = std::max(pb, j0 - reach);  // first pivot reaching the strip
-      if (ms >= pe) break;
-      const int j_last = std::min(j0 + W - 1, last_column);
-      const int mf = std::min(pe, std::max(pb, j_last - reach));  // first reaching all of it
-      const int shift = j0 - reach;
-      const double* u = work.u_pack.data() + static_cast<std::size_t>(s) * pivots * W;
-      double acc[H][W];
-      // Entry (i, j) of the tile is at offset j - i of row i.
-      const bool inside = i0 + H <= re && i0 + H - 1 <= j0 && j0 + W - 1 <= last_column;
-      if (inside) {
+  // Asks for the band entries of a tile to come into the cache while another tile is updated; rows
+  // from i0 on up to row_end, which the window holds.
+  [[gnu::always_inline]] void prefetch(int i0, int j0, int row_end) const {
+    for (int x = 0; x < H && i0 + x <= row_end; ++x) {
+      const char* r = reinterpret_cast<const char*>(row(i0 + x) + (j0 - i0 - x));
+      for (int byte = 0; byte < W * static_cast<int>(sizeof(double)); byte += 64) __builtin_prefetch(r + byte, 1);
+      __builtin_prefetch(r + W * sizeof(double) - 1, 1);
+    }
+  }
+
+  // The columns y of a strip that pivot m reaches: y <= last.
+  [[gnu::always_inline]] void reached(M (&keep)[NV], long long last) const {
+    M bound;
+#pragma GCC unroll 8
+    for (int l = 0; l < L; ++l) bound[l] = last;
+#pragma GCC unroll 8
+    for (int v = 0; v < NV; ++v) keep[v] = (M)(lane_[v] <= bound);
+  }
+
+  // Pivots k0..k1-1 of the panel, each reaching the whole tile. c + k*cs holds pivot k's multipliers
+  // of the tile's rows, CX apart (L: each spread over a whole vector already), u + k*us its reduced
+  // coefficients of the tile's columns.
+  template <bool CheckZero, int CX>
+  [[gnu::always_inline]] static void apply_full(Tile& acc, const double* __restrict c, int cs,
+                                                const double* __restrict u, int us, int k0, int k1) {
+    for (int k = k0; k < k1; ++k) {
+      const double* ck = c + static_cast<std::ptrdiff_t>(k) * cs;
+      const double* uk = u + static_cast<std::ptrdiff_t>(k) * us;
+      V uv[NV];
+#pragma GCC unroll 8
+      for (int v = 0; v < NV; ++v) std::memcpy(&uv[v], uk + v * L, sizeof(V));
 #pragma GCC unroll 16
-        for (int x = 0; x < H; ++x) {
-          const double* r = panel.row(i0 + x) + (j0 - i0 - x);
-#pragma GCC unroll 32
-          for (int y = 0; y < W; ++y) acc[x][y] = r[y];
-        }
-      } else {
-        // A tile on the diagonal or at an edge: entries outside the upper half, the target rows or
-        // the last column are computed with but never stored.
-        double held[H][W] = {};
-        for (int x = 0; x < H && i0 + x < re; ++x) {
-          const int i = i0 + x;
-          const double* r = panel.row(i);  // r[j - i] is entry (i, j)
-          const int y_end = std::min(W, last_column + 1 - j0);
-          for (int y = std::max(0, i - j0); y < y_end; ++y) held[x][y] = r[j0 + y - i];
-        }
-#pragma GCC unroll 16
-        for (int x = 0; x < H; ++x)
-#pragma GCC unroll 32
-          for (int y = 0; y < W; ++y) acc[x][y] = held[x][y];
-      }
-      if (check_zero)
-        apply_pivots_to_tile<H, W, true>(acc, c, u, pb, ms, mf, pe, shift);
-      else
-        apply_pivots_to_tile<H, W, false>(acc, c, u, pb, ms, mf, pe, shift);
-      if (inside) {
-#pragma GCC unroll 16
-        for (int x = 0; x < H; ++x) {
-          double* r = panel.row(i0 + x) + (j0 - i0 - x);
-#pragma GCC unroll 32
-          for (int y = 0; y < W; ++y) r[y] = acc[x][y];
-        }
-      } else {
-        double held[H][W];
-#pragma GCC unroll 16
-        for (int x = 0; x < H; ++x)
-#pragma GCC unroll 32
-          for (int y = 0; y < W; ++y) held[x][y] = acc[x][y];
-        for (int x = 0; x < H && i0 + x < re; ++x) {
-          const int i = i0 + x;
-          double* r = panel.row(i);
-          const int y_end = std::min(W, last_column + 1 - j0);
-          for (int y = std::max(0, i - j0); y < y_end; ++y) r[j0 + y - i] = held[x][y];
+      for (int x = 0; x < H; ++x) {
+        if (CheckZero && ck[x * CX] == 0.0) continue;
+        if constexpr (CX == L) {
+          V cx;
+          std::memcpy(&cx, ck + x * CX, sizeof(V));
+#pragma GCC unroll 8
+          for (int v = 0; v < NV; ++v) {
+            const V product = uv[v] * cx;
+            acc[x][v] -= product;
+          }
+        } else {
+          const double cx = ck[x * CX];
+#pragma GCC unroll 8
+          for (int v = 0; v < NV; ++v) {
+            const V product = cx * uv[v];
+            acc[x][v] -= product;
+          }
         }
       }
     }
   }
-}
 
-// Row-by-row elimination of the pivots [q0, q1), restricted to the target rows among them.
-[[gnu::always_inline]] inline void factorise_rows(const Panel& panel, int q0, int q1) {
-  for (int m = q0; m < q1; ++m) {
-    const int length = std::min(panel.reach + 1, panel.neq - m);
-    double* rm = panel.row(m);
-    double* cm = panel.work.multipliers.data() + static_cast<std::size_t>(m - panel.first) * panel.ld;
-    const double pivot = rm[0];
-    panel.work.zero_pivot[static_cast<std::size_t>(m - panel.first)] = pivot == 0.0;
-    if (pivot == 0.0) continue;
-    divide_into(cm + 1, rm + 1, pivot, length - 1);
-    for (int l = 1; l < length && m + l < q1; ++l) {
-      const double c = cm[l];
-      if (c != 0.0) subtract_scaled(panel.row(m + l), rm + l, c, length - l);
-    }
-  }
-}
-
-template <int H, int W>
-[[gnu::always_inline]] inline void factorise_blocked(double* band, int neq, int mband, int* lastnz) {
-  Workspace work;
-  work.multipliers.assign(static_cast<std::size_t>(panel_rows) * mband, 0.0);
-  work.zero_pivot.assign(panel_rows, 0);
-  for (int n0 = 0; n0 < neq; n0 += panel_rows) {
-    const Panel panel{band, neq, mband, mband - 1, n0, work};
-    const int n1 = std::min(neq, n0 + panel_rows);
-    for (int q0 = n0; q0 < n1; q0 += sub_panel_rows) {
-      const int q1 = std::min(n1, q0 + sub_panel_rows);
-      factorise_rows(panel, q0, q1);
-      update_rows<H, W>(panel, q0, q1, q1, n1);
-    }
-    update_rows<H, W>(panel, n0, n1, n1, std::min(neq, n1 + mband - 1));
-    // The multipliers replace the reduced coefficients; a zero multiplier leaves its entry alone.
-    for (int m = n0; m < n1; ++m) {
-      lastnz[m] = 0;
-      if (work.zero_pivot[static_cast<std::size_t>(m - n0)] != 0) continue;
-      const int length = std::min(mband, neq - m);
-      double* rm = panel.row(m);
-      const double* cm = panel.multipliers(m);
-      for (int l = 1; l < length; ++l)
-        if (cm[l] != 0.0) {
-          rm[l] = cm[l];
-          lastnz[m] = l;
+  // The same for pivots k0..k1-1 whose band ends inside the tile: pivot k reaches the columns
+  // y <= last0 + k only, and the others keep their bits.
+  template <bool CheckZero, int CX>
+  [[gnu::always_inline]] void apply_ramp(Tile& acc, const double* __restrict c, int cs,
+                                         const double* __restrict u, int us, int k0, int k1,
+                                         long long last0) const {
+    for (int k = k0; k < k1; ++k) {
+      const double* ck = c + static_cast<std::ptrdiff_t>(k) * cs;
+      const double* uk = u + static_cast<std::ptrdiff_t>(k) * us;
+      M keep[NV];
+      reached(keep, last0 + k);
+      V uv[NV];
+#pragma GCC unroll 8
+      for (int v = 0; v < NV; ++v) std::memcpy(&uv[v], uk + v * L, sizeof(V));
+#pragma GCC unroll 16
+      for (int x = 0; x < H; ++x) {
+        const double cx = ck[x * CX];
+        if (CheckZero && cx == 0.0) continue;
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v) {
+          const V product = cx * uv[v];
+          const V reduced = acc[x][v] - product;
+          acc[x][v] = keep[v] ? reduced : acc[x][v];
         }
+      }
     }
   }
+
+  template <bool CheckZero, int CX = 1>
+  [[gnu::always_inline]] void apply(Tile& acc, const double* c, int cs, const double* u, int us, int ks,
+                                    int kf, int ke, long long last0) const {
+    apply_ramp<CheckZero, CX>(acc, c, cs, u, us, ks, kf, last0);
+    apply_full<CheckZero, CX>(acc, c, cs, u, us, kf, ke);
+  }
+
+  // The panel's pivots on its own rows in the columns of strip s; the strip's reduced coefficients
+  // and multipliers go to the packs, the multipliers into the band.
+  [[gnu::always_inline]] void update_panel_strip(int s) {
+    const int j0 = n1_ + s * W;
+    double* up = u_pack(s);
+    double* cp = c_pack(s);
+    bool zero = false;
+    const int ks = std::max(0, j0 - reach_ - n0_);  // first pivot reaching the strip
+    const int j_last = std::min(j0 + W - 1, neq_ - 1);
+    const long long last0 = static_cast<long long>(n0_) + reach_ - j0;
+    for (int x0 = n0_; x0 < n1_; x0 += H) {
+      const int rows_here = std::min(H, n1_ - x0);
+      const int k_tile = x0 - n0_;
+      if (x0 + H < n1_) prefetch(x0 + H, j0, n1_ - 1);
+      Tile acc;
+      load(acc, x0, j0, rows_here, neq_ - 1);
+      if (ks < k_tile) {
+        const int kf = std::clamp(j_last - reach_ - n0_, ks, k_tile);
+        const double* c = tri_.data() + k_tile;
+        if (tri_zero_)
+          apply<true>(acc, c, panel_, up, W, ks, kf, k_tile, last0);
+        else
+          apply<false>(acc, c, panel_, up, W, ks, kf, k_tile, last0);
+      }
+      // The pivots of the tile's own rows, one after the other.
+#pragma GCC unroll 16
+      for (int x = 0; x < H; ++x) {
+        if (x >= rows_here) continue;
+        const int k = k_tile + x;
+        std::memcpy(up + static_cast<std::ptrdiff_t>(k) * W, &acc[x], sizeof(acc[x]));
+        if (zero_pivot_[static_cast<std::size_t>(k)] != 0) continue;
+        const long long last = last0 + k;
+        if (last < 0) continue;
+        M keep[NV];
+        reached(keep, last);
+        const double* c = tri_.data() + static_cast<std::ptrdiff_t>(k) * panel_ + k_tile;
+#pragma GCC unroll 16
+        for (int x2 = x + 1; x2 < H; ++x2) {
+          const double cx = c[x2];
+          if (x2 >= rows_here || cx == 0.0) continue;
+#pragma GCC unroll 8
+          for (int v = 0; v < NV; ++v) {
+            const V product = cx * acc[x][v];
+            const V reduced = acc[x2][v] - product;
+            acc[x2][v] = keep[v] ? reduced : acc[x2][v];
+          }
+        }
+      }
+      // Multipliers: stored where they are not zero; a zero one leaves its entry alone.
+#pragma GCC unroll 16
+      for (int x = 0; x < H; ++x) {
+        if (x >= rows_here) continue;
+        const int k = k_tile + x;
+        const int m = n0_ + k;
+        double* ck = cp + static_cast<std::ptrdiff_t>(k) * W;
+        const int y_end = std::min(W, std::min(neq_ - 1, m + reach_) + 1 - j0);
+        int last = 0;
+        if (zero_pivot_[static_cast<std::size_t>(k)] != 0) {
+          std::fill(ck, ck + W, 0.0);
+          zero = zero || y_end > 0;
+        } else {
+          V pivot;
+          const double p = row(m)[0];
+#pragma GCC unroll 8
+          for (int l = 0; l < L; ++l) pivot[l] = p;
+#pragma GCC unroll 8
+          for (int v = 0; v < NV; ++v) {
+            const V q = acc[x][v] / pivot;
+            std::memcpy(ck + v * L, &q, sizeof(V));
+            const V none{};
+            acc[x][v] = (q != none) ? q : acc[x][v];
+          }
+          for (int y = 0; y < y_end; ++y) {
+            if (ck[y] == 0.0)
+              zero = true;
+            else
+              last = j0 + y - m;
+          }
+        }
+        strip_last_[static_cast<std::size_t>(s) * panel_ + k] = last;
+      }
+      store(acc, x0, j0, rows_here, neq_ - 1);
+    }
+    strip_zero_[static_cast<std::size_t>(s)] = zero;
+  }
+
+  // The panel's pivots on the rows of strip s below the panel, over all the columns they reach.
+  [[gnu::always_inline]] void update_row_strip(int s) {
+    const int r0 = n1_ + s * W;
+    const bool zero = strip_zero_[static_cast<std::size_t>(s)] != 0;
+    const int count = n1_ - n0_;
+    // The multipliers of the strip's rows, each spread over a vector, so that the tiles multiply
+    // by them straight from memory.
+    alignas(64) double spread[max_panel_rows * W * L];
+    const double* cp = c_pack(s);
+    for (int k = 0; k < count; ++k)
+      for (int y = 0; y < W; ++y)
+        for (int l = 0; l < L; ++l) spread[(k * W + y) * L + l] = cp[k * W + y];
+    for (int s2 = s; s2 < strips_; ++s2) {
+      const int j0 = n1_ + s2 * W;
+      const int ks = std::max(0, j0 - reach_ - n0_);
+      if (ks >= count) break;
+      const int j_last = std::min(j0 + W - 1, last_column_);
+      const int kf = std::clamp(j_last - reach_ - n0_, ks, count);
+      const long long last0 = static_cast<long long>(n0_) + reach_ - j0;
+      for (int t = 0; t < W / H; ++t) {
+        const int i0 = r0 + t * H;
+        if (i0 > j_last) break;
+        const int rows_here = std::min(H, last_column_ + 1 - i0);
+        const double* c = spread + (i0 - r0) * L;
+        if (j0 + W <= last_column_) prefetch(i0, j0 + W, last_column_);
+        Tile acc;
+        load(acc, i0, j0, rows_here, last_column_);
+        if (zero)
+          apply<true, L>(acc, c, W * L, u_pack(s2), W, ks, kf, count, last0);
+        else
+          apply<false, L>(acc, c, W * L, u_pack(s2), W, ks, kf, count, last0);
+        store(acc, i0, j0, rows_here, last_column_);
+      }
+    }
+  }
+
+  RowWindow& window_;
+  const int neq_;
+  const int reach_;
+  const int panel_;
+  int* const lastnz_;
+  const int max_strips_;
+  M lane_[NV];
+
+  // The panel being eliminated: pivot rows [n0_, n1_), columns and rows below up to last_column_.
+  int n0_ = 0;
+  int n1_ = 0;
+  int last_column_ = 0;
+  int strips_ = 0;
+  std::vector<double> tri_;  // tri_[k*panel + i-n0]: multiplier of pivot n0+k for panel row i
+  bool tri_zero_ = false;    // a pivot of the panel or one of its multipliers is zero
+  std::vector<int> tri_last_;
+  std::vector<char> zero_pivot_;
+  std::vector<double> u_pack_;  // per strip, per pivot: its reduced coefficients of the strip
+  std::vector<double> c_pack_;  // per strip, per pivot: its multipliers of the strip's rows
+  std::vector<char> strip_zero_;
+  std::vector<int> strip_last_;
+
+  Triangle triangle_ = nullptr;
+  StripUpdate panel_strip_ = nullptr;
+  StripUpdate row_strip_ = nullptr;
+  std::atomic<std::uint64_t> ticket_{0};  // the open phase above, the next task below
+  std::atomic<int> finished_{0};
+  std::atomic<unsigned> phase_{0};
+  std::atomic<int> sleepers_{0};
+  std::atomic<bool> done_{false};
+  std::exception_ptr error_;
+};
+
+// The strip updates of one shape, to be instantiated inside a function compiled for its vector
+// unit, so that the threads run them with that unit's instructions.
+template <class S>
+struct Kernels {
+  [[gnu::always_inline]] static void triangle(Elimination<S>& e) { e.eliminate_triangle(); }
+  [[gnu::always_inline]] static void panel_strip(Elimination<S>& e, int s) { e.update_panel_strip(s); }
+  [[gnu::always_inline]] static void row_strip(Elimination<S>& e, int s) { e.update_row_strip(s); }
+};
+
+void run(auto& elimination, int threads, auto triangle, auto panel_strip, auto row_strip) {
+  // A panel has only so many strips to share.
+  elimination.run(std::clamp(threads, 1, elimination.strips_at_most()), triangle, panel_strip, row_strip);
 }
 
 #if defined(__x86_64__)
+using Avx512 = Shape<v8d, v8i, 8, 8, 2>;
+using Avx2 = Shape<v4d, v4i, 4, 4, 3>;
+
 // The wide vectors are asked for in each compiler's own words.
 #if defined(__clang__)
-[[gnu::target("avx512f"), clang::min_vector_width(512)]]
+#define KOLV_AVX512 gnu::target("avx512f"), clang::min_vector_width(512)
 #else
-[[gnu::target("avx512f,prefer-vector-width=512")]]
+#define KOLV_AVX512 gnu::target("avx512f,prefer-vector-width=512")
 #endif
-void factorise_avx512(double* band, int neq, int mband, int* lastnz) {
-  factorise_blocked<8, 16>(band, neq, mband, lastnz);
-}
-
-[[gnu::target("avx2")]] void factorise_avx2(double* band, int neq, int mband, int* lastnz) {
-  factorise_blocked<4, 8>(band, neq, mband, lastnz);
-}
+[[KOLV_AVX512]] void triangle_avx512(Elimination<Avx512>& e) { Kernels<Avx512>::triangle(e); }
+[[KOLV_AVX512]] void panel_strip_avx512(Elimination<Avx512>& e, int s) { Kernels<Avx512>::panel_strip(e, s); }
+[[KOLV_AVX512]] void row_strip_avx512(Elimination<Avx512>& e, int s) { Kernels<Avx512>::row_strip(e, s); }
+#undef KOLV_AVX512
+[[gnu::target("avx2")]] void triangle_avx2(Elimination<Avx2>& e) { Kernels<Avx2>::triangle(e); }
+[[gnu::target("avx2")]] void panel_strip_avx2(Elimination<Avx2>& e, int s) { Kernels<Avx2>::panel_strip(e, s); }
+[[gnu::target("avx2")]] void row_strip_avx2(Elimination<Avx2>& e, int s) { Kernels<Avx2>::row_strip(e, s); }
 #endif
 
-void factorise_baseline(double* band, int neq, int mband, int* lastnz) {
-  factorise_blocked<4, 4>(band, neq, mband, lastnz);
-}
+using Baseline = Shape<v2d, v2i, 2, 4, 2>;
+void triangle_baseline(Elimination<Baseline>& e) { Kernels<Baseline>::triangle(e); }
+void panel_strip_baseline(Elimination<Baseline>& e, int s) { Kernels<Baseline>::panel_strip(e, s); }
+void row_strip_baseline(Elimination<Baseline>& e, int s) { Kernels<Baseline>::row_strip(e, s); }
 
 }  // namespace
 
-void factorise(double* band, int neq, int mband, int* lastnz, VectorUnit unit) {
+int panel_rows(int mband) { return 8 * std::clamp((mband - 1) / 32, 1, max_panel_rows / 8); }
+
+int thread_count(int requested) {
+  if (requested > 0) return requested;
+  if (const char* text = std::getenv("KOLV_THREADS"); text != nullptr && *text != '\0') {
+    char* end = nullptr;
+    errno = 0;
+    const long count = std::strtol(text, &end, 10);
+    if (errno == 0 && end != text && *end == '\0' && count > 0) return static_cast<int>(std::min(count, 1024L));
+  }
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void factorise(RowWindow& rows, int neq, int mband, int* lastnz, VectorUnit unit, int threads) {
   if (neq <= 0 || mband <= 0) return;
+  // Small bands are not worth a thread unless asked for.
+  threads = threads <= 0 && static_cast<double>(neq) * mband * mband < 4e6 ? 1 : thread_count(threads);
   if (unit == VectorUnit::automatic) {
     unit = vector_unit_available(VectorUnit::avx512) ? VectorUnit::avx512
            : vector_unit_available(VectorUnit::avx2) ? VectorUnit::avx2
@@ -319,10 +628,23 @@ void factorise(double* band, int neq, int mband, int* lastnz, VectorUnit unit) {
   }
   if (!vector_unit_available(unit)) unit = VectorUnit::baseline;
 #if defined(__x86_64__)
-  if (unit == VectorUnit::avx512) return factorise_avx512(band, neq, mband, lastnz);
-  if (unit == VectorUnit::avx2) return factorise_avx2(band, neq, mband, lastnz);
+  if (unit == VectorUnit::avx512) {
+    Elimination<Avx512> elimination(rows, neq, mband, lastnz);
+    return run(elimination, threads, triangle_avx512, panel_strip_avx512, row_strip_avx512);
+  }
+  if (unit == VectorUnit::avx2) {
+    Elimination<Avx2> elimination(rows, neq, mband, lastnz);
+    return run(elimination, threads, triangle_avx2, panel_strip_avx2, row_strip_avx2);
+  }
 #endif
-  factorise_baseline(band, neq, mband, lastnz);
+  Elimination<Baseline> elimination(rows, neq, mband, lastnz);
+  run(elimination, threads, triangle_baseline, panel_strip_baseline, row_strip_baseline);
+}
+
+void factorise(double* band, int neq, int mband, int* lastnz, VectorUnit unit, int threads) {
+  if (neq <= 0 || mband <= 0) return;
+  WholeBand rows(band, neq, mband);
+  factorise(rows, neq, mband, lastnz, unit, threads);
 }
 
 }  // namespace kolv::band_elimination

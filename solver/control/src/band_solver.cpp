@@ -74,17 +74,14 @@ void timing_point(const BandSystem& band, std::string_view main_text,
 // Equations without stiffness get the diagonal 1.0 and a zero load, so a zero solution.
 void apply_small_diagonal_rule(BandSystem& band) {
   band.replaced_equations.clear();
+  if (band.NSOL != 0) {
+    out_of_core_band::replace_small_diagonals(band, small_diagonal);
+    return;
+  }
   for (int i = 1; i <= band.NEQ; ++i) {
-    if (band.NSOL == 0) {
-      double& diagonal = band.BANDK[row_start(band, i)];
-      if (diagonal > small_diagonal) continue;
-      diagonal = 1.0;
-    } else {
-      band.read_row(i, band.row_buffer_1);
-      if (band.row_buffer_1[0] > small_diagonal) continue;
-      band.row_buffer_1[0] = 1.0;
-      band.write_row(i, band.row_buffer_1);
-    }
+    double& diagonal = band.BANDK[row_start(band, i)];
+    if (diagonal > small_diagonal) continue;
+    diagonal = 1.0;
     band.RLOAD[static_cast<std::size_t>(i - 1)] = 0.0;
     band.replaced_equations.push_back(i);
   }
@@ -151,8 +148,7 @@ void BandSystem::clear_band() {
     std::fill(BANDK.begin(), BANDK.end(), 0.0);
     return;
   }
-  std::fill(row_buffer_1.begin(), row_buffer_1.end(), 0.0);
-  for (int i = 1; i <= NEQ; ++i) write_row(i, row_buffer_1);
+  out_of_core_band::clear(*this);
 }
 
 void BandSystem::read_row(int i, std::span<double> row) {
@@ -239,7 +235,7 @@ void TRIA(BandSystem& band) {
     return;
   }
   band_elimination::factorise(band.BANDK.data(), band.NEQ, band.MBAND, band.LASTNZ.data(),
-                              band.vector_unit);
+                              band.vector_unit, band.threads);
 }
 
 void BACKS(BandSystem& band) {

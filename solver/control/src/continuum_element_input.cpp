@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "element_input_steps.hpp"
 #include "kolv/format.hpp"
@@ -38,9 +39,41 @@ bool orient_counter_clockwise(Nodes& NODES, std::span<const float> X, std::span<
   return corner_area(NODES, X, Y) > 0.0F;
 }
 
+void turn_edge_row(std::array<float, 8>& row, bool triangle) {
+  const float KP = std::trunc(row[1]);
+  row[1] = (triangle ? 4.0F : 5.0F) - KP;
+  const float KD = std::trunc(row[3]);
+  if (KD >= 2.0F && KD <= 4.0F) {
+    std::swap(row[5], row[6]);
+  } else if (KD < 1.0F) {
+    row[5] = 0.0F - row[5];
+  }
+}
+
 namespace element_input {
 
 namespace {
+
+constexpr int edge_rows_per_element = 4;
+
+// The edge-load rows of element e (at most four, from the row its record names): each must name an
+// edge of the element; when the element was turned round, they follow the turn.
+void take_edge_rows(Solver& s, int e, const ContinuumRecord& r, bool turned) {
+  const auto first = static_cast<int>(std::trunc(r.IEDGE));
+  if (first == 0) return;
+  const bool triangle = r.NODES[3] == 0;
+  EDGELD& table = s.EDGELD;
+  for (int row = first; row < first + edge_rows_per_element && row <= table.NUMEST; ++row) {
+    std::array<float, edge_load_values>& v = table.rows[static_cast<std::size_t>(row - 1)];
+    if (static_cast<int>(std::trunc(v[0])) != r.NEL) continue;
+    const float KP = std::trunc(v[1]);
+    if (!(KP >= 1.0F && KP <= (triangle ? 3.0F : 4.0F))) {
+      element_error(s, e, "EDGE-LOAD ROW " + std::to_string(row) + " NAMES EDGE " + short_real(v[1]) +
+                              (triangle ? " (NOT 1 TO 3)" : " (NOT 1 TO 4)"));
+    }
+    if (turned) turn_edge_row(v, triangle);
+  }
+}
 
 // The checks of an active element's record before any node or table is looked up.
 void check_continuum_record(Model& m, int e, const ContinuumRecord& r) {
@@ -118,6 +151,8 @@ void read_continuum_element(Model& m, int e) {
   // A clockwise joint is stored as corners 1, 4, 3, 2: the code 5 - code keeps its faces.
   if (r.JCODE < 0.0F && n != given) r.JCODE = -(5.0F - std::trunc(-r.JCODE));
   if (r.JCODE < 0.0F) m.joints.push_back({e, r.IMAT});
+
+  take_edge_rows(s, e, r, n != given);
 
   if (r.IPT == 0) r.IPT = r.NGP;
   if (r.THICK == 0.0F) r.THICK = 1.0F;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "kolv/file_names.hpp"
 #include "kolv/format.hpp"
@@ -89,6 +90,25 @@ void read_list(Solver& s, std::string_view what, std::vector<int>& list, int cou
   list.assign(static_cast<std::size_t>(count), 0);
   const ReadResult result = read_free(s.KVQ7DT, std::span<int>(list));
   if (!result) input_error(s, what, result);
+}
+
+// A history list must name each entry once, ascending, within 1 to last: the history output walks
+// the elements or nodes and the list together.
+void check_history_list(Solver& s, std::string_view what, const std::vector<int>& list, int last,
+                        std::string_view range) {
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    const int v = list[k];
+    std::string fault;
+    if (v < 1 || v > last) {
+      fault = " IS NOT IN 1 TO " + std::to_string(last) + " (" + std::string(range) + ")";
+    } else if (k > 0 && v <= list[k - 1]) {
+      fault = " IS NOT ABOVE THE ENTRY BEFORE IT";
+    } else {
+      continue;
+    }
+    error_stop(s, {" ERROR IN THE SOLVER INPUT FILE KVQ7DT.DAT", " CONTROL DATA, " + std::string(what) + ":",
+                   " ENTRY " + std::to_string(k + 1) + " = " + std::to_string(v) + fault});
+  }
 }
 
 }  // namespace
@@ -190,10 +210,12 @@ void DREAD(Solver& s, int& JRENUM, int& IHTAB, int& NHTAB, int& JMAX) {
   if (U.NHS > 0) {
     s.THSTR.open(s.files, map_file_name("..\\THSTR.DAT"));
     read_list(s, "CONTROL DATA, STRESS-HISTORY ELEMENTS", U.IHS, U.NHS);
+    check_history_list(s, "STRESS-HISTORY ELEMENTS", U.IHS, Z.NUMEL, "NUMEL");
   }
   if (U.NHD > 0) {
     s.THDIS.open(s.files, map_file_name("..\\THDIS.DAT"));
     read_list(s, "CONTROL DATA, HISTORY NODES", U.IHD, U.NHD);
+    check_history_list(s, "HISTORY NODES", U.IHD, R.NCORN, "NCORN");
   }
   if (U.NPRT > 0) read_list(s, "CONTROL DATA, PRINT STEPS", U.IPRT, U.NPRT);
 }

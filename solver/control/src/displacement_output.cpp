@@ -66,6 +66,28 @@ void TRUSS_DISP(Solver& s, int IU9, int NEQ, std::span<const float> TU) {
   }
 }
 
+void write_node_displacement(Solver& s, TextWriter& out, int i, std::span<const std::int32_t> ID,
+                             std::span<const float> TU, int NUMNP, int JRENUM, std::span<const std::int32_t> JNT) {
+  static const Format node_record("(2X,I5,3X,3E15.5)");
+  const STEPVAR& v = s.STEPVAR;
+  const auto N = static_cast<std::size_t>(NUMNP);
+  const auto listed = v.NTDNOD.begin() + static_cast<std::ptrdiff_t>(v.NTDSP);
+  const int n = JRENUM == 1 ? JNT[static_cast<std::size_t>(i - 1)] : i;
+  float values[3] = {0.0F, 0.0F, 0.0F};
+  const auto entry = std::find(v.NTDNOD.begin(), listed, n);
+  if (entry != listed) {
+    const std::array<float, 2>& d = v.TDSP[static_cast<std::size_t>(entry - v.NTDNOD.begin())];
+    values[0] = d[0];
+    values[1] = d[1];
+  } else {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const std::int32_t e = ID[k * N + static_cast<std::size_t>(n - 1)];
+      if (e >= 1) values[k] = TU[static_cast<std::size_t>(e - 1)];
+    }
+  }
+  out.write(node_record, {i, values[0], values[1], values[2]});
+}
+
 void DPRINT(Solver& s, int KOUT, std::span<const std::int32_t> ID, std::span<const float> TU, int /*NEQ*/, int NUMNP,
             int KSTEP, int JRENUM, std::span<const std::int32_t> JNT) {
   if (KOUT != 0) return;
@@ -74,28 +96,9 @@ void DPRINT(Solver& s, int KOUT, std::span<const std::int32_t> ID, std::span<con
   static const Format heading(
       "(/,2X,'Nodal Displacements',/,2X,'at Load Step = ',F10.0,/,/,/,/,/,"
       "' Node No         X-displ        Y-displ       Z-rotation ',/)");
-  static const Format node_record("(2X,I5,3X,3E15.5)");
   out.write(form_feed, {"\f"});
   out.write(heading, {static_cast<float>(KSTEP)});
-  const STEPVAR& v = s.STEPVAR;
-  const auto N = static_cast<std::size_t>(NUMNP);
-  const auto listed = static_cast<std::size_t>(v.NTDSP);
-  for (int i = 1; i <= s.INTRULE.NCORN; ++i) {
-    const int n = JRENUM == 1 ? JNT[static_cast<std::size_t>(i - 1)] : i;
-    float values[3] = {0.0F, 0.0F, 0.0F};
-    const auto entry = std::find(v.NTDNOD.begin(), v.NTDNOD.begin() + static_cast<std::ptrdiff_t>(listed), n);
-    if (entry != v.NTDNOD.begin() + static_cast<std::ptrdiff_t>(listed)) {
-      const std::array<float, 2>& d = v.TDSP[static_cast<std::size_t>(entry - v.NTDNOD.begin())];
-      values[0] = d[0];
-      values[1] = d[1];
-    } else {
-      for (std::size_t k = 0; k < 3; ++k) {
-        const std::int32_t e = ID[k * N + static_cast<std::size_t>(n - 1)];
-        if (e >= 1) values[k] = TU[static_cast<std::size_t>(e - 1)];
-      }
-    }
-    out.write(node_record, {i, values[0], values[1], values[2]});
-  }
+  for (int i = 1; i <= s.INTRULE.NCORN; ++i) write_node_displacement(s, out, i, ID, TU, NUMNP, JRENUM, JNT);
 }
 
 }  // namespace kolv

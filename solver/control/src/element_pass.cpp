@@ -53,6 +53,10 @@ const StressBlock* ElementPackages::block_of_kind(int kind) const {
   return registered(kind, continuum_block, beam_block, truss_block);
 }
 
+const StressBlock* ElementPackages::history_of_kind(int kind) const {
+  return registered(kind, continuum_history, beam_history, truss_history);
+}
+
 const char* package_name(int kind) {
   switch (kind < 0 ? -kind : kind) {
     case 1: return "CONTINUUM";
@@ -140,8 +144,7 @@ void ELPAC(Solver& s, int NEQ, int MBAND, int NUMEL, int IFLAG, int& IU10, int& 
   if (IFLAG == 1 && v.ITER <= 1) {
     const SUBINC& u = s.SUBINC;
     if (next_print_step(u.IPRT, u.NPRT, s.loop.ISPOS, v.KSTEP - 1)) SPRINT(s, ITYPE, NUMEL, NAC, NDAC, ISTAGE, X, Y);
-    // The stress histories (NHS > 0) come with the history output; a model that asks for them stops
-    // before its first step until then.
+    if (s.STEPVAR.KOUT == 0 && u.NHS > 0) PTHSTR(s, ITYPE, NUMEL, NAC, NDAC, ISTAGE);
   }
 
   if (!(s.CONTROL.ISCHEME == -1 && ICONV == 0 && v.ITER == 2)) std::swap(IU10, IU11);

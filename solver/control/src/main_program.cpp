@@ -331,19 +331,13 @@ void refuse_what_is_not_built(Solver& s) {
                      " ELEMENT " + std::to_string(e + 1) + " OF THE MODEL NEEDS IT FOR ITS PRINT STEPS"});
     }
   }
-  if (s.EDGELD.NUMEST > 0) {
-    error_stop(s, {" EDGE LOADS ARE NOT BUILT YET",
-                   " THE MODEL HAS " + std::to_string(s.EDGELD.NUMEST) + " EDGE-LOAD ROWS"});
-  }
-  if (s.SIZES.NBEAM > 0 && s.CONTROL.KBEAM == 3) {
-    error_stop(s, {" AXISYMMETRIC SHELL STRIPS (KBEAM 3) ARE NOT BUILT YET", " THE MODEL HAS BEAMS UNDER KBEAM 3"});
-  }
-  if (s.SUBINC.NHS > 0 || s.SUBINC.NHD > 0) {
-    error_stop(s, {" THE HISTORY OUTPUT IS NOT BUILT YET", " THE MODEL HAS HISTORY ELEMENTS OR HISTORY NODES"});
-  }
-  if (s.TEMPDAT.ITEMP != 0) {
-    error_stop(s, {" TEMPERATURE LOADS ARE NOT BUILT YET",
-                   " THE MODEL ASKS FOR THEM (ITEMP = " + std::to_string(s.TEMPDAT.ITEMP) + ")"});
+  // The history output writes the block of each history element through its kind's writer.
+  for (const int e : s.SUBINC.IHS) {
+    const int t = kinds[static_cast<std::size_t>(e - 1)];
+    const int kind = t < 0 ? -t : t;
+    if (kind < 1 || kind > 3 || s.packages.history_of_kind(kind) != nullptr) continue;
+    error_stop(s, {" THE HISTORY OUTPUT OF " + std::string(package_name(kind)) + " ELEMENTS IS NOT BUILT YET",
+                   " HISTORY ELEMENT " + std::to_string(e) + " OF THE MODEL NEEDS IT"});
   }
   if (s.INTRULE.NCORN > s.SIZES.NUMNP) {
     error_stop(s, {" ERROR IN THE SOLVER INPUT FILE KVQ7DT.DAT",

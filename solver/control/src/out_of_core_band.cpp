@@ -6,11 +6,31 @@
 #include <algorithm>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
+
+#include "band_elimination.hpp"
 
 namespace kolv::out_of_core_band {
 
 namespace {
+
+// Rows moved per transfer where the file is read or written in runs: about a megabyte.
+int rows_per_run(int mband) { return std::max(1, (1 << 20) / (static_cast<int>(sizeof(double)) * mband)); }
+
+// Rows are counted from 0 here: row r is record r+1.
+void read_rows(BandSystem& band, int first, int count, double* into) {
+  const auto values = static_cast<std::size_t>(count) * static_cast<std::size_t>(band.MBAND);
+  if (!band.STIFF.read_records(static_cast<std::size_t>(first) + 1,
+                               std::as_writable_bytes(std::span<double>(into, values))))
+    throw BandError("band rows " + std::to_string(first + 1) + " to " + std::to_string(first + count) +
+                    " missing on " + band.STIFF.path().string());
+}
+
+void write_rows(BandSystem& band, int first, int count, const double* from) {
+  const auto values = static_cast<std::size_t>(count) * static_cast<std::size_t>(band.MBAND);
+  band.STIFF.write_records(static_cast<std::size_t>(first) + 1, std::as_bytes(std::span<const double>(from, values)));
+}
 
 // Row by row: each pivot row reads and writes every row it reaches.
 void factorise_row_by_row(BandSystem& band) {
@@ -38,47 +58,62 @@ void factorise_row_by_row(BandSystem& band) {
   if (neq > 0) band.LASTNZ[neq - 1] = 0;
 }
 
-// With a window of MBAND rows in memory (row i in slot i mod MBAND): a row is read when the pivot
-// rows first reach it and written when it has been the pivot row. Every entry receives the same
-// updates in the same order as row by row, and the file ends the same.
-void factorise_in_window(BandSystem& band) {
-  const int neq = band.NEQ;
-  const int mband = band.MBAND;
-  const auto width = static_cast<std::size_t>(mband);
-  std::vector<double> window(width * width);
-  const auto row_of = [&](int i) {
-    return std::span<double>(window).subspan(static_cast<std::size_t>(i % mband) * width, width);
-  };
-  int loaded = 0;  // rows 0 to loaded-1 have been read
-  for (int n = 0; n < neq - 1; ++n) {
-    for (const int end = std::min(n + mband, neq); loaded < end; ++loaded) band.read_row(loaded + 1, row_of(loaded));
-    band.LASTNZ[n] = 0;
-    const std::span<double> pivot_row = row_of(n);
-    const double pivot = pivot_row[0];
-    if (pivot != 0.0) {
-      const int length = std::min(mband, neq - n);
-      for (int l = 1; l < length; ++l) {
-        const double c = pivot_row[l] / pivot;
-        if (c == 0.0) continue;
-        const std::span<double> target_row = row_of(n + l);
-        for (int k = l; k < length; ++k) target_row[k - l] -= c * pivot_row[k];
-        pivot_row[l] = c;
-        band.LASTNZ[n] = l;
-      }
-    }
-    band.write_row(n + 1, pivot_row);
+// The rows a panel of the blocked elimination reaches, in a ring of slots (row r in slot r mod
+// capacity): a row is read when the panels first reach it and written when it is final, in runs of
+// consecutive records. A row with a zero pivot is written back too; it holds what the file holds.
+class FileWindow final : public band_elimination::RowWindow {
+ public:
+  FileWindow(BandSystem& band, int capacity)
+      : band_(band), capacity_(capacity),
+        slots_(static_cast<std::size_t>(capacity) * static_cast<std::size_t>(band.MBAND)),
+        rows_(static_cast<std::size_t>(capacity)) {}
+
+  void hold(int first, int end) override {
+    in_runs(held_first_, std::min(first, held_end_), [this](int r, int n, double* at) { write_rows(band_, r, n, at); });
+    held_first_ = first;
+    in_runs(std::max(held_end_, first), end, [this](int r, int n, double* at) { read_rows(band_, r, n, at); });
+    held_end_ = std::max(held_end_, end);
+    for (int r = held_first_; r < held_end_; ++r) rows_[static_cast<std::size_t>(r - held_first_)] = slot(r);
+    table = rows_.data();
+    origin = held_first_;
   }
-  // The last row: changed by the pivots above it when it was reached.
-  if (loaded == neq && neq > 1) band.write_row(neq, row_of(neq - 1));
-  if (neq > 0) band.LASTNZ[neq - 1] = 0;
-}
+
+  void release() override {
+    in_runs(held_first_, held_end_, [this](int r, int n, double* at) { write_rows(band_, r, n, at); });
+    held_first_ = held_end_;
+  }
+
+ private:
+  double* slot(int r) {
+    return slots_.data() + static_cast<std::size_t>(r % capacity_) * static_cast<std::size_t>(band_.MBAND);
+  }
+
+  // Rows [first, end) as runs of consecutive slots.
+  template <class Transfer>
+  void in_runs(int first, int end, const Transfer& transfer) {
+    while (first < end) {
+      const int count = std::min(end - first, capacity_ - first % capacity_);
+      transfer(first, count, slot(first));
+      first += count;
+    }
+  }
+
+  BandSystem& band_;
+  const int capacity_;
+  std::vector<double> slots_;
+  std::vector<double*> rows_;
+  int held_first_ = 0;
+  int held_end_ = 0;
+};
 
 }  // namespace
 
 void factorise(BandSystem& band) {
-  const auto width = static_cast<std::size_t>(band.MBAND);
-  if (width > 0 && width * width <= band.window_bytes / sizeof(double)) {
-    factorise_in_window(band);
+  const int capacity = band_elimination::panel_rows(band.MBAND) + band.MBAND - 1;
+  const auto window_values = static_cast<std::size_t>(capacity) * static_cast<std::size_t>(band.MBAND);
+  if (band.MBAND > 0 && window_values <= band.window_bytes / sizeof(double)) {
+    FileWindow window(band, capacity);
+    band_elimination::factorise(window, band.NEQ, band.MBAND, band.LASTNZ.data(), band.vector_unit, band.threads);
   } else {
     factorise_row_by_row(band);
   }
@@ -86,21 +121,57 @@ void factorise(BandSystem& band) {
 
 void reduce_and_substitute(BandSystem& band) {
   const int neq = band.NEQ;
-  std::span<double> row(band.row_buffer_1);
+  const auto ld = static_cast<std::size_t>(band.MBAND);
+  const int run = rows_per_run(band.MBAND);
+  std::vector<double> rows(static_cast<std::size_t>(std::min(run, neq)) * ld);
   std::span<double> r(band.RLOAD);  // r[n] is equation n+1 from here on
-  for (int n = 0; n < neq; ++n) {
-    band.read_row(n + 1, row);
-    const double t = r[n];
-    if (row[0] != 0.0) r[n] /= row[0];
-    const int last = band.LASTNZ[n];
-    for (int l = 1; l <= last; ++l) r[n + l] -= row[l] * t;
+  for (int first = 0; first < neq; first += run) {
+    const int count = std::min(run, neq - first);
+    read_rows(band, first, count, rows.data());
+    for (int n = first; n < first + count; ++n) {
+      const double* row = rows.data() + static_cast<std::size_t>(n - first) * ld;
+      const double t = r[n];
+      if (row[0] != 0.0) r[n] /= row[0];
+      const int last = band.LASTNZ[n];
+      for (int l = 1; l <= last; ++l) r[n + l] -= row[l] * t;
+    }
   }
-  for (int n = neq - 2; n >= 0; --n) {
-    band.read_row(n + 1, row);
-    const int last = band.LASTNZ[n];
-    double value = r[n];
-    for (int l = 1; l <= last; ++l) value -= row[l] * r[n + l];
-    r[n] = value;
+  for (int end = neq - 1; end > 0; end -= run) {
+    const int first = std::max(0, end - run);
+    read_rows(band, first, end - first, rows.data());
+    for (int n = end - 1; n >= first; --n) {
+      const double* row = rows.data() + static_cast<std::size_t>(n - first) * ld;
+      const int last = band.LASTNZ[n];
+      double value = r[n];
+      for (int l = 1; l <= last; ++l) value -= row[l] * r[n + l];
+      r[n] = value;
+    }
+  }
+}
+
+void clear(BandSystem& band) {
+  const int run = std::min(rows_per_run(band.MBAND), std::max(band.NEQ, 1));
+  const std::vector<double> zeros(static_cast<std::size_t>(run) * static_cast<std::size_t>(band.MBAND), 0.0);
+  for (int first = 0; first < band.NEQ; first += run) write_rows(band, first, std::min(run, band.NEQ - first), zeros.data());
+}
+
+void replace_small_diagonals(BandSystem& band, double small) {
+  const auto ld = static_cast<std::size_t>(band.MBAND);
+  const int run = std::min(rows_per_run(band.MBAND), std::max(band.NEQ, 1));
+  std::vector<double> rows(static_cast<std::size_t>(run) * ld);
+  for (int first = 0; first < band.NEQ; first += run) {
+    const int count = std::min(run, band.NEQ - first);
+    read_rows(band, first, count, rows.data());
+    bool changed = false;
+    for (int n = first; n < first + count; ++n) {
+      double& diagonal = rows[static_cast<std::size_t>(n - first) * ld];
+      if (diagonal > small) continue;
+      diagonal = 1.0;
+      band.RLOAD[static_cast<std::size_t>(n)] = 0.0;
+      band.replaced_equations.push_back(n + 1);
+      changed = true;
+    }
+    if (changed) write_rows(band, first, count, rows.data());
   }
 }
 

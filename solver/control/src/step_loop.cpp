@@ -170,7 +170,10 @@ void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int 
     V.KSTEP = V.KSTEP + 1;
     if (s.debug.DBGLEV == 1 && V.KSTEP > s.debug.DBGSTEP) s.debug.DBGLEV = 0;
     trace(s, {" ====================== STEP = ", V.KSTEP, " ====================== "});
-    // Temperature loads (ITEMP nonzero) stop the run before its first step until they are built.
+    if (s.TEMPDAT.ITEMP != 0) {
+      if (L.IFLAG == 1) TEMPOLD(s.TEMPDAT, NUMEL);
+      TEMPINC(s, static_cast<float>(V.KSTEP), 1.0F, NUMEL);
+    }
     if (progress_due(V.KSTEP, C.NSTEP, L.NPROGI, L.KPROG)) progress_line(s, V.KSTEP, C.NSTEP);
     stiffness_formation(V.KSTEP, C.NFORMI, L.KFCOUNT, V.KFORM, V.KKK);
     L.IREMOV = 0;
@@ -256,8 +259,7 @@ void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int 
           L.KOUTN = 0;
           collect_truss_ends(s, NEQ, NUMEL, ITYPE, TU);
           if (print_step) DPRINT(s, V.KOUT, ID, TU, NEQ, NUMNP, V.KSTEP, JRENUM, JNT);
-          // The displacement histories (NHD > 0) come with the history output; a model that asks
-          // for them stops before its first step until then.
+          if (V.KOUT == 0 && U.NHD > 0) PTHDIS(s, ID, TU, NEQ, NUMNP, V.KSTEP, JRENUM, JNT);
           timed_trace(s, " A CALL DPRINT IN SOLVE: ELTIME = ");
         }
       }

@@ -115,19 +115,14 @@ std::size_t state_record_bytes(int kind) {
   }
 }
 
-void SPRINT(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL, std::span<const std::int32_t> NAC,
-            std::span<const std::int32_t> NDAC, int ISTAGE, std::span<const float> X, std::span<const float> Y) {
-  if (s.STEPVAR.KOUT != 0) return;
+void visit_element_results(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL,
+                           std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC, int ISTAGE,
+                           std::span<const float> X, std::span<const float> Y, const ElementResultVisitor& visit) {
   RecordFile& t9 = s.scratch_unit(s.SIZES.IU9);
   RecordFile& states = s.scratch_unit(s.SIZES.IU11);
   t9.rewind();
   states.rewind();
   const int n = s.STEPVAR.KSTEP - 1;
-
-  if (s.SIZES.NCONT > 0) continuum_headings(s, static_cast<float>(n));
-  if (s.SIZES.NBEAM > 0) beam_headings(s, n);
-  if (s.SIZES.NTRUSS > 0) truss_headings(s, n);
-
   std::vector<std::byte> state(state_record_bytes(2));
   for (int l = 1; l <= NUMEL; ++l) {
     const auto e = static_cast<std::size_t>(l - 1);
@@ -143,13 +138,27 @@ void SPRINT(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL, std::span
     call.state = image;
     call.X = X;
     call.Y = Y;
+    if (!visit(kind, call)) return;
+  }
+}
+
+void SPRINT(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL, std::span<const std::int32_t> NAC,
+            std::span<const std::int32_t> NDAC, int ISTAGE, std::span<const float> X, std::span<const float> Y) {
+  if (s.STEPVAR.KOUT != 0) return;
+  const int n = s.STEPVAR.KSTEP - 1;
+  if (s.SIZES.NCONT > 0) continuum_headings(s, static_cast<float>(n));
+  if (s.SIZES.NBEAM > 0) beam_headings(s, n);
+  if (s.SIZES.NTRUSS > 0) truss_headings(s, n);
+
+  visit_element_results(s, ITYPE, NUMEL, NAC, NDAC, ISTAGE, X, Y, [&s](int kind, const StressBlockCall& call) {
     const StressBlock* block = s.packages.block_of_kind(kind);
     if (block == nullptr) {
       error_stop(s, {" THE STRESS OUTPUT OF " + std::string(package_name(kind)) + " ELEMENTS IS NOT BUILT YET",
-                     " ELEMENT " + std::to_string(l) + " OF THE MODEL NEEDS IT"});
+                     " ELEMENT " + std::to_string(call.element) + " OF THE MODEL NEEDS IT"});
     }
     (*block)(s, call);
-  }
+    return true;
+  });
 }
 
 void COORD(float S, float T, float C, float SN, float X0, float Y0, float& X, float& Y) {

@@ -9,6 +9,7 @@
 
 #include "kolv/format.hpp"
 #include "solver/beam_state.hpp"
+#include "solver/shell_strip.hpp"
 #include "solver/stress_output.hpp"
 
 namespace kolv {
@@ -21,6 +22,26 @@ constexpr int unit_beamsf = 1;
 constexpr int unit_beamss = 2;
 constexpr int unit_rbarss = 3;
 constexpr int unit_t6 = 6;
+
+constexpr int shell_strip_kernel = 3;
+
+// The points of a hoop-bar layer of a shell strip: the count of its curve's fifth pair, as the
+// kernel takes it (at most six; 0 without a curve).
+int hoop_points(const Solver& s, const BeamRecord& r) {
+  if (r.IBAR < 1 || r.IBAR > material_capacity) return 0;
+  const float count = s.MATTAB.CURV[r.IBAR][4][1];
+  if (!(count >= 1.0F)) return 0;
+  return static_cast<int>(std::min(count, static_cast<float>(hoop_point_capacity)));
+}
+
+// A value of hoop-bar layer j (3 or 4) along the strip, from its first and its last point: the
+// first at the strip's end I, the last at end J, straight between them at the fraction r of the
+// length. value picks the word of the state.
+template <class Value>
+float along_strip(int count, float r, Value value) {
+  if (count == 0) return 0.0F;
+  return (1.0F - r) * value(3) + r * value(count + 2);
+}
 
 bool end_force_type(int tau) { return std::abs(tau) == link_type || std::abs(tau) >= 11; }
 
@@ -83,6 +104,8 @@ void beam_block(Solver& s, const StressBlockCall& call) {
 
   beamsf.write(number, {l});
   t6.write(number, {l});
+  const bool strip = s.CONTROL.KBEAM == shell_strip_kernel;
+  const int hoops = strip ? hoop_points(s, r) : 0;
   const int bottom = 2 * layers + 1;
   const int top = bottom + 1;
   for (int p = 1; p <= NPT; ++p) {
@@ -104,7 +127,17 @@ void beam_block(Solver& s, const StressBlockCall& call) {
       t6.write(six, {st.sptm(2, bottom, p), st.sptm(2, top, p), 100.0F * st.epsm(1, bottom, p),
                      100.0F * st.epsm(1, top, p), st.sptr(2, 1, p), st.sptr(2, 2, p)});
     }
-    t6.write(six, {0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
+    if (inactive || !strip) {
+      t6.write(six, {0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
+    } else {
+      // The hoop force and moment, the hoop stresses of the extreme fibres and of the hoop bars.
+      const float rp = sp / r.XLEN;
+      const auto hoop_stress = [&](int layer) {
+        return along_strip(hoops, rp, [&](int q) { return st.sptr(5, q, layer); });
+      };
+      t6.write(six, {st.sfor(5, p), st.sfor(4, p), st.sptm(4, bottom, p), st.sptm(4, top, p), hoop_stress(3),
+                     hoop_stress(4)});
+    }
   }
 
   if (s.SIZES.NMATB != 0) {
@@ -129,17 +162,64 @@ void beam_block(Solver& s, const StressBlockCall& call) {
     rbarss.write(number, {l});
     const int bars = std::clamp(r.NBAR, 0, beam_bar_capacity);
     const bool curve = r.IBAR >= 1 && r.IBAR <= material_capacity;
+    const auto at_bar = [&](int j, int p, float& x, float& y) {
+      const float t = curve ? s.MATTAB.CURV[r.IBAR][static_cast<std::size_t>(j - 1)][0] : 0.0F;
+      COORD(distance(p), t, r.COSA, r.SINA, r.XI, r.YI, x, y);
+    };
     for (int p = 1; p <= NPT; ++p) {
-      for (int j = 1; j <= bars; ++j) {
-        const float t = curve ? s.MATTAB.CURV[r.IBAR][static_cast<std::size_t>(j - 1)][0] : 0.0F;
+      // A shell strip prints its two meridional bar layers, then its two hoop-bar layers along the
+      // strip.
+      for (int j = 1; j <= (strip ? 2 : bars); ++j) {
         float x = 0.0F;
         float y = 0.0F;
-        COORD(distance(p), t, r.COSA, r.SINA, r.XI, r.YI, x, y);
+        at_bar(j, p, x, y);
         rbarss.write(stress, {j, x, y, st.sptr(1, j, p), st.sptr(2, j, p), st.sptr(3, j, p)});
         rbarss.write(strain, {st.epsr(1, j, p), st.epsr(2, j, p)});
       }
+      if (!strip) continue;
+      const float rp = distance(p) / r.XLEN;
+      for (int j = 3; j <= 4; ++j) {
+        float x = 0.0F;
+        float y = 0.0F;
+        at_bar(j, p, x, y);
+        const float flag = along_strip(hoops, rp, [&](int q) { return st.sptr(4, q, j); });
+        const float sigma = along_strip(hoops, rp, [&](int q) { return st.sptr(5, q, j); });
+        const float strain_value = along_strip(hoops, rp, [&](int q) { return st.epsr(3, q, j); });
+        rbarss.write(stress, {j, x, y, flag, sigma, 0.0F});
+        rbarss.write(strain, {strain_value, 0.0F});
+      }
     }
   }
+}
+
+void beam_history(Solver& s, const StressBlockCall& call) {
+  static const Format values("(20X,6E11.4)");
+  static const Format empty_lines("(/,/)");
+  TextWriter& out = s.THSTR;
+  if (call.inactive) {
+    out.write(values, {0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
+    out.write(values, {0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
+    out.write(empty_lines, {});
+    return;
+  }
+  if (call.state.size() != beam_state_bytes) throw std::invalid_argument("beam history: the state is not a beam's");
+  const BeamRecord& r = s.ELREC.beam;
+  BSTATE st;
+  unpack(call.state.first<beam_state_bytes>(), st);
+  // The first print point, with the values of the result files: the end forces of the force-only
+  // types in place, no fibre values for them.
+  const int NPT = s.SIZES.IBMPT == 1 ? 1 : r.NGPB;
+  substitute_end_forces(st, r.ITYPB, NPT);
+  const bool forces_only = end_force_type(r.ITYPB);
+  const auto value = [&](float v) { return forces_only ? 0.0F : v; };
+  const std::int64_t layer_count = std::int64_t{r.NLAY[0]} + r.NLAY[1] + r.NLAY[2];
+  const int layers = static_cast<int>(std::clamp<std::int64_t>(layer_count, 0, beam_layer_capacity));
+  const int bottom = 2 * layers + 1;
+  const int top = bottom + 1;
+  out.write(values, {st.sfor(2, 1), st.sfor(3, 1), st.sfor(1, 1), value(st.epsm(1, top, 1)), value(st.sptm(2, top, 1))});
+  out.write(values, {st.epsr(1, 2, 1), st.sptr(2, 2, 1), st.epsr(1, 1, 1), st.sptr(2, 1, 1), value(st.epsm(1, bottom, 1)),
+                     value(st.sptm(2, bottom, 1))});
+  out.write(empty_lines, {});
 }
 
 }  // namespace kolv

@@ -14,6 +14,7 @@
 #include "kolv/format.hpp"
 #include "solver/array_utilities.hpp"
 #include "solver/beam_output.hpp"
+#include "solver/shell_strip.hpp"
 
 namespace kolv {
 
@@ -24,19 +25,21 @@ constexpr int elastic_kernel = 2;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 
-const std::string shell_strips_not_built = " AXISYMMETRIC SHELL STRIPS (KBEAM 3) ARE NOT BUILT YET";
-const std::string temperature_not_built = " TEMPERATURE LOADS ON BEAMS ARE NOT BUILT YET";
-
-// The axisymmetric shell strips, nonlinear and elastic: their kernels come later.
-void shell_strip_not_built(BeamKernelContext& c, const Vec9&, Vec9&, Matrix9&, int, int) {
-  error_stop(c.s, {shell_strips_not_built});
-}
-
-// The temperature strains of a beam for its kernel (TEMPGET): none without temperature loading;
-// temperature loads on beams come later.
-BeamTemperature beam_temperature(Solver& s) {
-  if (s.TEMPDAT.ITEMP != 0) error_stop(s, {temperature_not_built});
-  return BeamTemperature{};
+// The temperature strains of a beam for its kernel (TEMPGET over the section depth, the sum of the
+// zone thicknesses): none unless the beam has a temperature material; the old ones only in the first
+// iteration of a step. A heated beam needs a section depth for its curvature.
+BeamTemperature beam_temperature(Solver& s, const BeamRecord& r, int ITER) {
+  TEMPDAT& T = s.TEMPDAT;
+  T.IEL = r.NEL;
+  if (!heated(T, r.NEL)) return BeamTemperature{};
+  const float depth = r.THZ[0] + r.THZ[1] + r.THZ[2];
+  if (!(depth > 0.0F)) {
+    error_stop(s, {" ERROR IN THE TEMPERATURE LOADS",
+                   " BEAM " + std::to_string(r.NEL) + " HAS A TEMPERATURE MATERIAL BUT NO SECTION DEPTH"});
+  }
+  T.DEPTH = depth;
+  TEMPGET(T, ITER);
+  return BeamTemperature{true, T.EPST, T.CURVT, T.EPST0, T.CURVT0};
 }
 
 // The state of a beam that enters the analysis: all zero but its number and the tension limits of
@@ -94,7 +97,10 @@ BeamKernel select_beam_kernel(const Solver& s) {
     case elastic_kernel: return BELEM_E;
     // The elastic shell strip when value 3 of the first main-body and bar materials are both -1,
     // else the nonlinear one.
-    case shell_strip_kernel: return shell_strip_not_built;
+    case shell_strip_kernel: {
+      const bool elastic = s.MATTAB.BMAT[1][2] == -1.0F && s.MATTAB.RMAT[1][2] == -1.0F;
+      return elastic ? BELEM_AE : BELEM_A;
+    }
     default: return BELEM;
   }
 }
@@ -193,6 +199,7 @@ ElementPackage beam_element_package() {
 void register_beam_package(ElementPackages& packages) {
   packages.BELPC = beam_element_package();
   packages.beam_block = beam_block;
+  packages.beam_history = beam_history;
 }
 
 void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
@@ -261,7 +268,7 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
       }
     }
 
-    BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s)};
+    BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s, r, step.ITER)};
     select_beam_kernel(s)(context, U, F, K, IBMPT, IDC);
 
     // End forces into the first and last section rows, in element axes.

@@ -95,24 +95,12 @@ void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, f
 }
 
 void von_mises_bar(BeamKernelContext& c, int p, int r, double de, double dg, float k, Tangent2& D, int mr) {
-  Solver& s = c.s;
-  MATCUR& mc = s.MATCUR;
   BSTATE& st = c.state;
-  const MaterialRow& row = s.MATTAB.RMAT[mr];
-  load_scaled(mc, row, c.step);
-  const double sy = row[5];
-  const int NLOPT = s.CONTROL.NLOPT;
-  if (!linear_material(NLOPT) && mc.YTYPE != -1.0 && sy == 0.0) zero_yield_stress_stop(s, c.record.NEL, mr);
-
+  load_scaled(c.s.MATCUR, c.s.MATTAB.RMAT[mr], c.step);
   double sigma = st.sptr(2, p, r);
   double tau = st.sptr(3, p, r);
   int IYLD = static_cast<int>(st.sptr(1, p, r)) + 1;
-  if (mc.E == 0.0) {
-    // A bar material not present: no stiffness and the stress as it stands.
-    set_tangent(D, 0.0, 0.0, 0.0, 0.0);
-  } else {
-    VMISE(IYLD, de, dg, sigma, tau, mc.E, mc.NU, sy, D, NLOPT, mc.YTYPE, k);
-  }
+  bar_point_law(c, mr, c.s.MATCUR.E, de, dg, k, sigma, tau, IYLD, D);
   st.sptr(1, p, r) = static_cast<float>(IYLD - 1);
   st.sptr(2, p, r) = to_single(sigma);
   st.sptr(3, p, r) = to_single(tau);
@@ -141,6 +129,23 @@ void plane_stress_bar(BeamKernelContext& c, int p, int r, double de, double dg, 
 }
 
 }  // namespace
+
+void bar_point_law(BeamKernelContext& c, int mr, double E, double de, double dg, float k, double& sigma, double& tau,
+                   int& IYLD, Tangent2& D) {
+  Solver& s = c.s;
+  const MaterialRow& row = s.MATTAB.RMAT[mr];
+  const double sy = row[5];
+  const double nu = row[1];
+  const double YTYPE = row[2];
+  const int NLOPT = s.CONTROL.NLOPT;
+  if (!linear_material(NLOPT) && YTYPE != -1.0 && sy == 0.0) zero_yield_stress_stop(s, c.record.NEL, mr);
+  if (E == 0.0) {
+    // A bar material not present: no stiffness and the stress as it stands.
+    set_tangent(D, 0.0, 0.0, 0.0, 0.0);
+    return;
+  }
+  VMISE(IYLD, de, dg, sigma, tau, E, nu, sy, D, NLOPT, YTYPE, k);
+}
 
 void MODLB(BeamKernelContext& c, int MODE, int p, int r, double de, double dg, float k, Tangent2& D, int m,
            int mr) {

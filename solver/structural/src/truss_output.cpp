@@ -1,4 +1,4 @@
-// The truss block of the stress output.
+// The truss block of the stress output and of the history output.
 
 #include "solver/truss_output.hpp"
 
@@ -23,15 +23,18 @@ bool on_the_mesh(std::int32_t node, std::span<const float> X, std::span<const fl
 
 }  // namespace
 
+TrussPrintValues truss_result(bool inactive, const TrussRecord& r, const TSTATE& t) {
+  // Printed tension positive (a zero without its sign).
+  if (inactive) return {};
+  return {0.0F - r.A * t.TSIG, 0.0F - t.TSIG, 0.0F - t.TEPS};
+}
+
 void write_truss_block(TextWriter& truss_file, TextWriter& plot_file, int l, bool inactive, const TrussRecord& r,
                        const TSTATE& t, std::span<const float> X, std::span<const float> Y) {
   static const Format stress_line("(I5,5X,I5,5X,E11.4,5X,E11.4)");
   static const Format number("(I5)");
   static const Format end_line("(2X,I2,2X,2E12.5,2X,3(E11.4,2X),2E12.5)");
-  // Printed tension positive (a zero without its sign).
-  const float S = inactive ? 0.0F : 0.0F - t.TSIG;
-  const float E = inactive ? 0.0F : 0.0F - t.TEPS;
-  const float force = inactive ? 0.0F : 0.0F - r.A * t.TSIG;
+  const auto [force, S, E] = truss_result(inactive, r, t);
   truss_file.write(stress_line, {l, inactive ? 0 : t.ISTAT, S, E});
 
   plot_file.write(number, {l});
@@ -47,10 +50,29 @@ void write_truss_block(TextWriter& truss_file, TextWriter& plot_file, int l, boo
   }
 }
 
-void truss_block(Solver& s, const StressBlockCall& call) {
+namespace {
+
+TSTATE state_of(const StressBlockCall& call) {
   if (call.state.size() != truss_state_bytes) throw std::invalid_argument("truss block: not a truss state record");
   TSTATE t;
   std::memcpy(&t, call.state.data(), truss_state_bytes);
+  return t;
+}
+
+}  // namespace
+
+void truss_history(Solver& s, const StressBlockCall& call) {
+  static const Format values("(20X,6E11.4)");
+  static const Format empty_lines("(/,/)");
+  const TSTATE t = state_of(call);
+  const auto [force, S, E] = truss_result(call.inactive, s.ELREC.truss, t);
+  s.THSTR.write(values, {force, S, E});
+  s.THSTR.write_free({" "});
+  s.THSTR.write(empty_lines, {});
+}
+
+void truss_block(Solver& s, const StressBlockCall& call) {
+  const TSTATE t = state_of(call);
   write_truss_block(s.result_unit(TRUSS), s.result_unit(T66), call.element, call.inactive, s.ELREC.truss, t, call.X,
                     call.Y);
 }

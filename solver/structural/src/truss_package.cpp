@@ -116,8 +116,9 @@ int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, 
   return ND;
 }
 
-void TELPC(Solver& s, const TrussPass& pass, RecordFile& IU9, RecordFile& IU10, RecordFile& IU11,
+void TELPC(Solver& s, const TrussPass& given, RecordFile& IU9, RecordFile& IU10, RecordFile& IU11,
            std::span<const float> DU, BandSystem& band, std::span<const float> X, std::span<const float> Y) {
+  TrussPass pass = given;
   TrussRecord& r = s.ELREC.truss;
   if (!read_element_record(IU9, r)) throw std::runtime_error("TELPC: no truss record left on the element file");
   const int ND = truss_freedoms(r);
@@ -135,6 +136,15 @@ void TELPC(Solver& s, const TrussPass& pass, RecordFile& IU9, RecordFile& IU10, 
     return;
   }
   t.NEL = r.NEL;
+  TEMPDAT& T = s.TEMPDAT;
+  T.IEL = r.NEL;
+  if (heated(T, r.NEL)) {
+    T.DEPTH = 1.0F;
+    TEMPGET(T, pass.ITER);
+    pass.heated = true;
+    pass.EPST0 = T.EPST0;
+    pass.EPST = T.EPST;
+  }
 
   TrussArrays a;
   const auto nd = static_cast<std::size_t>(ND);
@@ -184,6 +194,7 @@ void TELPC(Solver& s, const ElementCall& call) {
 void register_truss_package(ElementPackages& packages) {
   packages.TELPC = [](Solver& s, const ElementCall& call) { TELPC(s, call); };
   packages.truss_block = truss_block;
+  packages.truss_history = truss_history;
 }
 
 }  // namespace kolv

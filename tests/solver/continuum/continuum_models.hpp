@@ -86,6 +86,21 @@ struct ContinuumModel {
   // Activity rows: element, activation step, removal step.
   std::vector<std::array<int, 3>> activity;
 
+  // Edge-load rows (element, edge, curve, kind, a0, a1, a2), sorted by element: each element's
+  // record names its first row.
+  std::vector<std::array<float, 7>> edge_rows;
+  int ITEMP = 0;  // temperature loading, from "..\ELTEMP.DAT"
+  std::vector<int> history_elements;
+  std::vector<int> history_nodes;
+
+  // The first edge-load row of element e (from 1), 0 when it has none.
+  int first_edge_row(int e) const {
+    for (std::size_t r = 0; r < edge_rows.size(); ++r) {
+      if (static_cast<int>(edge_rows[r][0]) == e) return static_cast<int>(r) + 1;
+    }
+    return 0;
+  }
+
   // An elastic material of modulus E and Poisson's ratio nu.
   static Material elastic(float E, float nu) {
     Material m;
@@ -103,7 +118,7 @@ struct ContinuumModel {
     t << "\n";
     ints({NLOPT, static_cast<long>(activity.size()), NREMIT, 0, 0, NITER, ISCHEME});
     t << real_field(TOL) << "\n";
-    ints({0, 0, 0, 0, 1});
+    ints({0, static_cast<long>(edge_rows.size()), ITEMP, 0, 1});
     t << real_field(1.0) << "\n";
     t << real_field(water_level) << ' ' << (NCORN > 0 ? NCORN : static_cast<int>(nodes.size())) << "\n";
     ints({static_cast<long>(nodes.size()), 0, 0, static_cast<long>(elements.size()), 0, 0});
@@ -114,8 +129,14 @@ struct ContinuumModel {
     const std::vector<std::vector<float>> values = load_curves();
     ints({loads.empty() ? 0 : static_cast<long>(values.size()), loads.empty() ? 0 : static_cast<long>(axis.size())});
     t << "\n 0" << real_field(GX0) << real_field(GY0) << " 0 0\n";
-    ints({INCOMP, 0, 0, 1, static_cast<long>(print_steps.size())});
+    ints({INCOMP, static_cast<long>(history_elements.size()), static_cast<long>(history_nodes.size()), 1,
+          static_cast<long>(print_steps.size())});
     t << "\n";
+    for (const std::vector<int>* list : {&history_elements, &history_nodes}) {
+      if (list->empty()) continue;
+      for (int v : *list) t << ' ' << v;
+      t << "\n";
+    }
     if (!print_steps.empty()) {
       for (int p : print_steps) t << ' ' << p;
       t << "\n";
@@ -124,6 +145,10 @@ struct ContinuumModel {
       const Node& d = nodes[n];
       t << ' ' << n + 1 << ' ' << (d.fix_x ? 1 : 0) << ' ' << (d.fix_y ? 1 : 0) << " 1 1 1" << real_field(d.x)
         << real_field(d.y) << "\n";
+    }
+    for (const auto& row : edge_rows) {
+      for (float v : row) t << real_field(v);
+      t << real_field(0) << "\n";
     }
     for (std::size_t e = 0; e < elements.size(); ++e) {
       const Element& el = elements[e];
@@ -135,7 +160,7 @@ struct ContinuumModel {
       t << ' ' << number;
       for (int n : el.nodes) t << ' ' << n;
       t << ' ' << el.material << ' ' << el.IPT << ' ' << el.NGP << real_field(el.thickness)
-        << real_field(el.unit_weight) << real_field(0) << "\n";
+        << real_field(el.unit_weight) << real_field(first_edge_row(static_cast<int>(number))) << "\n";
     }
     for (const auto& row : activity) t << ' ' << row[0] << ' ' << row[1] << ' ' << row[2] << " 0\n";
     for (std::size_t m = 0; m < materials.size(); ++m) {

@@ -150,6 +150,29 @@ TEST_F(JointKernel, RectangleUnderTheGaussRuleSharesAThirdAndASixthOfKnLOverB) {
   for (int i = 9; i <= 16; ++i) EXPECT_EQ(S(i, i), 0.0);
 }
 
+// An edge load of a joint: a pressure p on its face 4-3 (edge 3 of the record) takes p L/2 off the
+// y forces of corners 3 and 4, whatever the node-order code; in a model with mid-side nodes the
+// joint, which has none, still has two-node edges.
+TEST_F(JointKernel, EdgeLoadsComeOffTheForcesOfTheRecordsCorners) {
+  const float p = 3.0F;
+  s.EDGELD.NUMEST = 1;
+  s.EDGELD.rows = {{6, 3, 0, 0, p, 0, 0, 0}};
+  for (const int IQUAD : {0, 1}) {
+    for (const int noc : {1, 2}) {
+      SCOPED_TRACE("IQUAD " + std::to_string(IQUAD) + ", code " + std::to_string(noc));
+      s.INTRULE.IQUAD = IQUAD;
+      const auto t = static_cast<float>(b);
+      joint({{{0.0F, 0.0F}, {L, 0.0F}, {L, t}, {0.0F, t}}}, noc);
+      s.ELREC.continuum.IEDGE = 1.0F;
+      run();
+      for (int k = 1; k <= 16; ++k) {
+        const bool loaded = k == y_of(3) || k == y_of(4);
+        EXPECT_NEAR(F[static_cast<std::size_t>(k - 1)], loaded ? p * L / 2.0 : 0.0, 1e-9) << "entry " << k;
+      }
+    }
+  }
+}
+
 TEST_F(JointKernel, ClosedTwoPointRuleLumpsHalfOfKnLOverBOnEachNode) {
   kolv::SELINT(s.INTRULE, 1, 0);
   rectangle();

@@ -41,6 +41,8 @@ struct CylinderCase {
   // 3e-4 in stress.
   double displacement_tolerance;
   double stress_tolerance;
+  // The pressure as edge loads of the bore's elements (kind 0, edge 4) instead of nodal loads.
+  bool edge_loads = false;
 };
 
 void PrintTo(const CylinderCase& c, std::ostream* os) { *os << c.name; }
@@ -74,7 +76,13 @@ class ThickCylinder : public kolv::solver_test::ContinuumRun, public ::testing::
       model.nodes[k].fix_y = axisymmetric || v == 0.0;
       model.nodes[k].fix_x = !axisymmetric && v == 1.0;
     }
-    model.loads = kolv::solver_test::pressure_loads(mesh.nodes, mesh.sides[3], p, axisymmetric);
+    if (c.edge_loads) {
+      // Side u = 0 is edge 4 (corners 4 to 1) of the first element of each row.
+      const int rows = axisymmetric ? 1 : n;
+      for (int j = 0; j < rows; ++j) model.edge_rows.push_back({static_cast<float>(j * n + 1), 4, 0, 0, p, 0, 0});
+    } else {
+      model.loads = kolv::solver_test::pressure_loads(mesh.nodes, mesh.sides[3], p, axisymmetric);
+    }
     EXPECT_EQ(run(model), 0) << err.str() << console_text();
 
     Errors errors;
@@ -151,7 +159,14 @@ INSTANTIATE_TEST_SUITE_P(Meshes, ThickCylinder,
                          ::testing::Values(CylinderCase{"AxisymmetricQuad4", ElementKind::quad4, 0, 1e-2, 5e-2},
                                            CylinderCase{"AxisymmetricQuad8", ElementKind::quad8, 0, 1e-4, 1e-3},
                                            CylinderCase{"PlaneStrainQuad4", ElementKind::quad4, 1, 1e-2, 5e-2},
-                                           CylinderCase{"PlaneStrainQuad8", ElementKind::quad8, 1, 1e-4, 1e-3}),
+                                           CylinderCase{"PlaneStrainQuad8", ElementKind::quad8, 1, 1e-4, 1e-3},
+                                           // The bore is straight in axisymmetry: its edge loads are
+                                           // the nodal loads of the pressure, within 1 % of the
+                                           // closed form and as close as those.
+                                           CylinderCase{"AxisymmetricQuad4EdgeLoads", ElementKind::quad4, 0, 1e-2,
+                                                        5e-2, true},
+                                           CylinderCase{"AxisymmetricQuad8EdgeLoads", ElementKind::quad8, 0, 1e-4,
+                                                        1e-3, true}),
                          [](const ::testing::TestParamInfo<CylinderCase>& info) {
                            return std::string(info.param.name);
                          });

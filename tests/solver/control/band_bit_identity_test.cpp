@@ -1,6 +1,7 @@
 // Every form of the elimination gives the same bits: the plain transcription of the row-by-row loop
-// with the band held column by column, the blocked in-memory elimination on each vector unit, and
-// the out-of-core elimination on "STIFF.TMP".
+// with the band held column by column, the blocked in-memory elimination on each vector unit and on
+// 1, 2 and 8 threads, and the out-of-core elimination on "STIFF.TMP" (blocked on a window of rows
+// with 1, 2 and 8 threads, and row by row).
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,11 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "band_test_support.hpp"
+#include "kolv/fp_mode.hpp"
 #include "solver/band_solver.hpp"
 
 namespace kolv {
@@ -37,6 +40,7 @@ struct Variant {
   const char* name;
   Storage storage;
   VectorUnit unit;
+  int threads = 1;
   std::size_t window_bytes = std::size_t{64} << 20;
 };
 
@@ -44,8 +48,15 @@ const Variant variants[] = {
     {"Baseline", Storage::in_memory, VectorUnit::baseline},
     {"Avx2", Storage::in_memory, VectorUnit::avx2},
     {"Avx512", Storage::in_memory, VectorUnit::avx512},
+    {"BaselineTwoThreads", Storage::in_memory, VectorUnit::baseline, 2},
+    {"Avx2TwoThreads", Storage::in_memory, VectorUnit::avx2, 2},
+    {"Avx2EightThreads", Storage::in_memory, VectorUnit::avx2, 8},
+    {"Avx512EightThreads", Storage::in_memory, VectorUnit::avx512, 8},
+    {"AutomaticEightThreads", Storage::in_memory, VectorUnit::automatic, 8},
     {"OutOfCore", Storage::out_of_core, VectorUnit::automatic},
-    {"OutOfCoreRowByRow", Storage::out_of_core, VectorUnit::automatic, 0},
+    {"OutOfCoreTwoThreads", Storage::out_of_core, VectorUnit::automatic, 2},
+    {"OutOfCoreEightThreads", Storage::out_of_core, VectorUnit::automatic, 8},
+    {"OutOfCoreRowByRow", Storage::out_of_core, VectorUnit::automatic, 1, 0},
 };
 
 struct IdentityCase {
@@ -55,12 +66,14 @@ struct IdentityCase {
   bool even_couplings_only = false;
 };
 
-// Sizes around the elimination's panels (64 rows), sub-panels (16) and register tiles.
+// Sizes around the elimination's panels (8 to 64 rows), column strips and register tiles.
 const IdentityCase identity_cases[] = {
     {1, 1, 0.0, {}},        {2, 1, 0.0, {}},         {3, 5, 0.0, {}},
     {17, 4, 0.3, {}},       {64, 64, 0.0, {}},       {65, 16, 0.5, {3}},
     {100, 1, 0.0, {}},      {100, 2, 0.2, {50}},     {129, 33, 0.3, {1, 64, 65}},
     {200, 200, 0.1, {}},    {333, 97, 0.4, {100, 180}}, {700, 130, 0.0, {}},      {150, 40, 0.0, {}, true},
+    // Panels of 64 rows over many column strips, with zero pivots inside and at the end of panels.
+    {1000, 301, 0.05, {70, 128, 999}}, {900, 260, 0.0, {}, true},
 };
 
 void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.neq << " x " << c.mband; }
@@ -85,6 +98,7 @@ TEST_P(BitIdentity, FactorsAndSolutionsOfAllFormsAgree) {
     SCOPED_TRACE(v.name);
     BandSystem band = factory.make(v.storage, c.neq, c.mband);
     band.vector_unit = v.unit;
+    band.threads = v.threads;
     band.window_bytes = v.window_bytes;
     band_test::put_rows(band, rows);
     band.RLOAD = load;
@@ -102,6 +116,50 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BitIdentity, ::testing::ValuesIn(identity_cases)
                                   std::to_string(info.param.mband) +
                                   (info.param.even_couplings_only ? "EvenCouplingsOnly" : "");
                          });
+
+// Factors and solution of a band whose updates fall below the smallest normal number, with
+// flush-to-zero set or not on the calling thread.
+struct Factored {
+  Rows rows;
+  std::vector<double> solution;
+};
+
+Factored factor_tiny_band(int threads, Storage storage) {
+  const int neq = 2000, mband = 200;
+  Rows rows = band_test::random_band(neq, mband, 77u);
+  // Off-diagonal entries of 1e-154 make products of about 1e-308, some of them denormal; entries of
+  // a few 1e-308 then take differences that are denormal too.
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t k = 1; k < rows[i].size(); ++k) rows[i][k] *= k % 3 == 0 ? 4e-308 : 1e-154;
+  BandFactory factory;
+  BandSystem band = factory.make(storage, neq, mband);
+  band.threads = threads;
+  band_test::put_rows(band, rows);
+  band.RLOAD = band_test::random_load(neq, 5u);
+  MATSOL(1, band);
+  return {band_test::get_rows(band), band.RLOAD};
+}
+
+// Worker threads compute as the calling thread does: with flush-to-zero set (as the solver sets it),
+// every thread count and the out-of-core form give the bits of one thread, and those differ from
+// the bits without flush-to-zero, so the band does meet denormal numbers.
+TEST(BitIdentity, ThreadsFollowTheCallersFlushToZero) {
+  const Factored gradual = factor_tiny_band(1, Storage::in_memory);
+  std::vector<Factored> flushed;
+  // A thread of its own, so that the mode does not outlive the test.
+  std::thread([&] {
+    set_flush_to_zero();
+    for (const int threads : {1, 2, 8}) flushed.push_back(factor_tiny_band(threads, Storage::in_memory));
+    flushed.push_back(factor_tiny_band(8, Storage::out_of_core));
+  }).join();
+  EXPECT_FALSE(same_bits(gradual.rows, flushed[0].rows));
+  for (std::size_t v = 1; v < flushed.size(); ++v) {
+    SCOPED_TRACE(v);
+    EXPECT_TRUE(same_bits(flushed[v].rows, flushed[0].rows));
+    EXPECT_TRUE(same_bits(flushed[v].solution, flushed[0].solution));
+  }
+  EXPECT_TRUE(same_bits(factor_tiny_band(8, Storage::in_memory).rows, gradual.rows));
+}
 
 // Elements of four degrees of freedom with random equations (some restrained) assembled in memory
 // and out of core give the same rows and loads, and MATSOL gives the same solution twice.

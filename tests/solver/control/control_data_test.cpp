@@ -84,6 +84,8 @@ TEST_F(ControlData, PlainDeckFillsTheBlocksAndStopsAtTheFirstNode) {
 TEST_F(ControlData, ConditionalRecordsAreReadOnlyWhenAnnounced) {
   InputDeck deck;
   deck.read5 = "    1     0     0     0     1  1.000000000E+00";
+  deck.read6 = "  0.000000000E+00    12";
+  deck.read7 = "   12     0     0     9     0     0";
   deck.ranges = {"    3", "  1.000000000E+00  4.000000000E+00", "  6.000000000E+00  6.000000000E+00",
                  "  9.500000000E+00  1.200000000E+01"};
   deck.read11 = "    0  0.000000000E+00 -1.000000000E+00     3     0";
@@ -231,6 +233,32 @@ INSTANTIATE_TEST_SUITE_P(
                    "VALUE 1 IS NOT AN INTEGER: 1.5"},
         BadControl{"TextForAReal", [](InputDeck& d) { d.read6 = "  level     4"; },
                    "VALUE 1 IS NOT A NUMBER: level"},
+        // The history output walks the elements and nodes with their lists: each list ascending,
+        // without repeats, within the model (one continuum element, four corner nodes).
+        BadControl{"HistoryElementTwice",
+                   [](InputDeck& d) {
+                     d.read12 = " 0 2 0 1 0";
+                     d.lists = {" 1 1"};
+                   },
+                   "ENTRY 2 = 1 IS NOT ABOVE THE ENTRY BEFORE IT"},
+        BadControl{"HistoryElementBeyondTheModel",
+                   [](InputDeck& d) {
+                     d.read12 = " 0 1 0 1 0";
+                     d.lists = {" 2"};
+                   },
+                   "ENTRY 1 = 2 IS NOT IN 1 TO 1 (NUMEL)"},
+        BadControl{"HistoryNodeZero",
+                   [](InputDeck& d) {
+                     d.read12 = " 0 0 1 1 0";
+                     d.lists = {" 0"};
+                   },
+                   "ENTRY 1 = 0 IS NOT IN 1 TO 4 (NCORN)"},
+        BadControl{"HistoryNodesDescending",
+                   [](InputDeck& d) {
+                     d.read12 = " 0 0 2 1 0";
+                     d.lists = {" 3 2"};
+                   },
+                   "ENTRY 2 = 2 IS NOT ABOVE THE ENTRY BEFORE IT"},
         BadControl{"BadListValue",
                    [](InputDeck& d) {
                      d.read12 = " 0 0 0 1 3";

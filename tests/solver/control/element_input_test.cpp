@@ -610,6 +610,28 @@ TEST_F(ElementInput, ActivityRowsAndEdgeLoadRows) {
   EXPECT_EQ(values(s.IHIS()), std::vector<std::int32_t>{3});
 }
 
+// A clockwise element is turned round: each edge-load row follows its side (edge k becomes 5 - k,
+// or 4 - k in a triangle) and keeps its direction (the ends of kinds 2 to 4 change places, the
+// tangential traction of kinds below 1 its sign, as the edge now runs the other way).
+TEST_F(ElementInput, EdgeLoadRowsOfAClockwiseElementFollowTheTurn) {
+  Model m = square();
+  m.NCONT = 2;
+  m.NUMEST = 5;
+  m.records = {"1 1 0 0 -5 0.5 2 9",
+               "1 3 1 2 0 3 7 0",
+               "1 4 0 4 0 3 7 0",
+               "2 2 0 1 -1 3 7 0",
+               "2 3 0 5 1 3 7 0",
+               continuum(1, {1, 4, 3, 2, 0, 0, 0, 0}, 1, 2, 2, 1.0F, 0.0F, 1.0F),
+               continuum(2, {1, 3, 2, 0, 0, 0, 0, 0}, 1, 2, 2, 1.0F, 0.0F, 4.0F)};
+  read(m);
+  EXPECT_EQ(s.EDGELD.row(1), (std::array<float, 8>{1, 4, 0, 0, -5, -0.5F, 2, 9}));
+  EXPECT_EQ(s.EDGELD.row(2), (std::array<float, 8>{1, 2, 1, 2, 0, 7, 3, 0}));
+  EXPECT_EQ(s.EDGELD.row(3), (std::array<float, 8>{1, 1, 0, 4, 0, 7, 3, 0}));
+  EXPECT_EQ(s.EDGELD.row(4), (std::array<float, 8>{2, 2, 0, 1, -1, 3, 7, 0}));
+  EXPECT_EQ(s.EDGELD.row(5), (std::array<float, 8>{2, 1, 0, 5, 1, 3, 7, 0}));
+}
+
 TEST_F(ElementInput, JointCurvesBelongToTheMaterialsInTheOrderOfTheirRecords) {
   Model m = square();
   m.NMATC = 2;
@@ -752,6 +774,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"JointNodeOrderCodeBelowOne",
                 [](Model& m) { m.records[0] = continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -0.5F); },
                 " ELEMENT 1: JOINT NODE-ORDER CODE 0.5 IS NOT IN 1 TO 4"},
+        Refused{"EdgeFourOfATriangle",
+                [](Model& m) {
+                  m.NUMEST = 1;
+                  m.records = {"1 4 0 0 -5 0 0 0", continuum(1, {1, 2, 3, 0, 0, 0, 0, 0}, 1, 2, 2, 1.0F, 0.0F, 1.0F)};
+                },
+                " ELEMENT 1: EDGE-LOAD ROW 1 NAMES EDGE 4 (NOT 1 TO 3)"},
+        Refused{"EdgeFiveOfAQuadrilateral",
+                [](Model& m) {
+                  m.NUMEST = 1;
+                  m.records = {"1 5 0 0 -5 0 0 0", continuum(1, {1, 2, 3, 4, 0, 0, 0, 0}, 1, 2, 2, 1.0F, 0.0F, 1.0F)};
+                },
+                " ELEMENT 1: EDGE-LOAD ROW 1 NAMES EDGE 5 (NOT 1 TO 4)"},
         Refused{"JointOfThreeCorners",
                 [](Model& m) { m.records[0] = continuum(1, {1, 2, 3, 0, 0, 0, 0, 0}, 1, 2, 2, 1.0F, -1.0F); },
                 " ELEMENT 1: A JOINT ELEMENT NEEDS FOUR CORNERS"},

@@ -380,15 +380,16 @@ INSTANTIATE_TEST_SUITE_P(
         StoppedRun{"StressOutputNotBuilt", [](Solver& s, InputDeck&) { s.packages.truss_block = nullptr; },
                    {" THE STRESS OUTPUT OF TRUSS ELEMENTS IS NOT BUILT YET",
                     " ELEMENT 1 OF THE MODEL NEEDS IT FOR ITS PRINT STEPS"}},
-        StoppedRun{"HistoryOutputNotBuilt",
-                   [](Solver&, InputDeck& d) {
-                     d.read12 = "      0      0      1      1      3";
-                     d.lists.insert(d.lists.begin(), "      4");
+        StoppedRun{"HistoryOutputOfAKindNotBuilt",
+                   [](Solver& s, InputDeck& d) {
+                     s.packages.truss_history = nullptr;
+                     d.read12 = "      0      1      0      1      3";
+                     d.lists.insert(d.lists.begin(), "      1");
                    },
-                   {" THE HISTORY OUTPUT IS NOT BUILT YET", " THE MODEL HAS HISTORY ELEMENTS OR HISTORY NODES"}},
-        StoppedRun{"TemperatureLoadsNotBuilt",
+                   {" THE HISTORY OUTPUT OF TRUSS ELEMENTS IS NOT BUILT YET", " HISTORY ELEMENT 1 OF THE MODEL NEEDS IT"}},
+        StoppedRun{"TemperatureFileMissing",
                    [](Solver&, InputDeck& d) { d.read5 = kolv::solver_test::control_read5(0, 1, 0, 1, 1.0F); },
-                   {" TEMPERATURE LOADS ARE NOT BUILT YET", " THE MODEL ASKS FOR THEM (ITEMP = 1)"}},
+                   {" ERROR IN THE TEMPERATURE FILE ..\\ELTEMP.DAT", " THE FILE IS MISSING OR CANNOT BE OPENED"}},
         // A force that is not a number in step 2 reaches the correction of its first iteration.
         StoppedRun{"CorrectionNotFinite",
                    [](Solver& s, InputDeck&) {

@@ -126,32 +126,6 @@ TEST_F(Frame, ReleasedRotationWithoutStiffnessStops) {
 
 namespace {
 
-class NotBuilt : public Frame, public ::testing::WithParamInterface<int> {};
-
-TEST_P(NotBuilt, ShellStripsAndTemperatureLoadsStopTheRun) {
-  // 0: axisymmetric shell strips; 1: temperature loading on.
-  if (GetParam() == 0) {
-    s.CONTROL.KBEAM = 3;
-  } else {
-    use(closed_form);
-    s.TEMPDAT.ITEMP = 1;
-  }
-  line(frame, 1, 2.0, 0.0);
-  frame.beams = {beam(1, 1, 2, closed_form)};
-  EXPECT_THROW(frame.run({1.0}), kolv::StopError);
-  EXPECT_EQ(status(), 1);
-  const std::string expected = GetParam() == 0 ? "AXISYMMETRIC SHELL STRIPS (KBEAM 3) ARE NOT BUILT YET"
-                                               : "TEMPERATURE LOADS ON BEAMS ARE NOT BUILT YET";
-  EXPECT_NE(message_file().find(expected), std::string::npos) << message_file();
-}
-
-INSTANTIATE_TEST_SUITE_P(Features, NotBuilt, ::testing::Values(0, 1),
-                         [](const auto& info) { return info.param == 0 ? "ShellStrips" : "TemperatureLoads"; });
-
-}  // namespace
-
-namespace {
-
 TEST_F(Frame, StateAtTheElementMiddleUnderAConstantMoment) {
   // Result points at the element middle with three stations: the state is kept in row 1 only and
   // serves all three stations; under a tip moment M the curvature is uniform, theta = M L/(E I) and

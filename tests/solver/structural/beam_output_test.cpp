@@ -208,4 +208,82 @@ INSTANTIATE_TEST_SUITE_P(
                       EndForceCase{"MomentAtJ", -13, {0, 0, 0}, {-6, 0, 0}}, EndForceCase{"Beyond", 14, {0, 0, 0}, {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class ShellStripOutput : public BeamOutput {
+ protected:
+  // A shell strip (KBEAM 3) with curve 1: meridional bars at -+0.1, hoop-bar layers at -+0.05, no
+  // meridional flag and `count` points per hoop layer.
+  BeamRecord strip(float count) {
+    s.CONTROL.KBEAM = 3;
+    s.SIZES.NMATR = 1;
+    s.MATTAB.CURV[1] = {{{-0.1F, 0.001F}, {0.1F, 0.002F}, {-0.05F, 0.003F}, {0.05F, 0.004F}, {0.0F, count}}};
+    BeamRecord r = record_of(3);
+    r.NBAR = 5;
+    r.IBAR = 1;
+    return r;
+  }
+  // Hoop forces and moments of the two stations, hoop stresses of the fibres of station 1, and the
+  // hoop bars at their first point (3) and at point `last`: layer 3 stresses 10 and 20 with the flags
+  // 0 and 1 and strains 1e-4 and 3e-4, layer 4 stresses -4 and 4 and strains -2e-4 and 2e-4.
+  static BSTATE hoop_state(int last) {
+    BSTATE st = state_of();
+    st.sfor(4, 1) = 0.5F;
+    st.sfor(5, 1) = 30.0F;
+    st.sfor(4, 2) = -0.5F;
+    st.sfor(5, 2) = 31.0F;
+    st.sptm(4, 5, 1) = 7.0F;
+    st.sptm(4, 6, 1) = 8.0F;
+    st.sptr(4, last, 3) = 1.0F;
+    st.sptr(5, 3, 3) = 10.0F;
+    st.sptr(5, last, 3) = 20.0F;
+    st.epsr(3, 3, 3) = 1.0e-4F;
+    st.epsr(3, last, 3) = 3.0e-4F;
+    st.sptr(5, 3, 4) = -4.0F;
+    st.sptr(5, last, 4) = 4.0F;
+    st.epsr(3, 3, 4) = -2.0e-4F;
+    st.epsr(3, last, 4) = 2.0e-4F;
+    return st;
+  }
+};
+
+TEST_F(ShellStripOutput, HoopValuesInThePlotFileAndTheBarFile) {
+  // Three hoop points: the values of points 3 and 5 taken along the strip, at the stations' fractions
+  // 0.211325 and 0.788675 of the length (stresses 12.113 and 17.887, -2.309 and 2.309).
+  block(3, false, false, strip(3.0F), hoop_state(5));
+  const std::vector<std::string> t6 = lines(6, "T6.DAT");
+  ASSERT_EQ(t6.size(), 7U);
+  EXPECT_EQ(t6[3], " 0.3000E+02  0.5000E+00  0.7000E+01  0.8000E+01  0.1211E+02 -0.2309E+01");
+  EXPECT_EQ(t6[6], " 0.3100E+02 -0.5000E+00  0.0000E+00  0.0000E+00  0.1789E+02  0.2309E+01");
+  EXPECT_EQ(lines(3, "RBARSS.DAT"),
+            (std::vector<std::string>{"    3",
+                                      "        1   0.142E+01 0.190E+01    0.    0.0000E+00     0.0000E+00",
+                                      "                                         0.0000E+00     0.0000E+00",
+                                      "        2   0.142E+01 0.210E+01    0.    0.0000E+00     0.0000E+00",
+                                      "                                         0.0000E+00     0.0000E+00",
+                                      "        3   0.142E+01 0.195E+01    0.    0.1211E+02     0.0000E+00",
+                                      "                                         0.1423E-03     0.0000E+00",
+                                      "        4   0.142E+01 0.205E+01    0.   -0.2309E+01     0.0000E+00",
+                                      "                                        -0.1155E-03     0.0000E+00",
+                                      "        1   0.258E+01 0.190E+01    0.    0.0000E+00     0.0000E+00",
+                                      "                                         0.0000E+00     0.0000E+00",
+                                      "        2   0.258E+01 0.210E+01    0.    0.0000E+00     0.0000E+00",
+                                      "                                         0.0000E+00     0.0000E+00",
+                                      "        3   0.258E+01 0.195E+01    1.    0.1789E+02     0.0000E+00",
+                                      "                                         0.2577E-03     0.0000E+00",
+                                      "        4   0.258E+01 0.205E+01    0.    0.2309E+01     0.0000E+00",
+                                      "                                         0.1155E-03     0.0000E+00"}));
+}
+
+TEST_F(ShellStripOutput, HoopPointsAsTheKernelTakesThem) {
+  // Eight points asked: the strip keeps six, so the last point is 8; no points: zeros; an inactive
+  // strip prints zeros in the plot file's hoop record.
+  block(3, false, false, strip(8.0F), hoop_state(8));
+  block(4, false, false, strip(0.0F), hoop_state(5));
+  block(5, true, false, strip(3.0F), hoop_state(5));
+  const std::vector<std::string> t6 = lines(6, "T6.DAT");
+  ASSERT_EQ(t6.size(), 21U);
+  EXPECT_EQ(t6[3], " 0.3000E+02  0.5000E+00  0.7000E+01  0.8000E+01  0.1211E+02 -0.2309E+01");
+  EXPECT_EQ(t6[10], " 0.3000E+02  0.5000E+00  0.7000E+01  0.8000E+01  0.0000E+00  0.0000E+00");
+  EXPECT_EQ(t6[17], " 0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00");
+}
+
 }  // namespace

@@ -70,6 +70,18 @@ class BeamRun : public kolv::solver_test::SolverTest {
     return st;
   }
 
+  // Element 1: a cantilever of length 2 along x under a tip load of 10 across; element 2 a dummy;
+  // element 3 from node 2 to the held node 3, inactive (active from step 5); step 1 printed.
+  void cantilever_dummy_and_inactive_beam() {
+  deck.nodes = {{0.0, 0.0, {1, 1, 1}}, {2.0, 0.0, {0, 0, 0}}, {4.0, 0.0, {1, 1, 1}}};
+  BeamRecord dummy;
+  dummy.NEL = -2;
+  deck.beams = {beam(1, 1, 2, closed_form), dummy, beam(3, 2, 3, closed_form)};
+  deck.activity = {{3, 5, 32000, 0}};
+  deck.loads = {{2, 2, 10.0}};
+  deck.print_steps = {1};
+  }
+
   BeamDeck deck;
   int first_beam = 1;
   std::vector<int> iterations;  // the last iteration of each load step
@@ -116,6 +128,42 @@ INSTANTIATE_TEST_SUITE_P(Forms, CantileverRun,
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) == 0.0 ? "AlongX" : "At30Degrees");
                          });
+
+class HeatedCantilever : public BeamRun, public ::testing::WithParamInterface<Form> {};
+
+TEST_P(HeatedCantilever, FacesDifferingByDTBendItWithoutSectionForces) {
+  // Face 1 of both elements heated by dT = 100 by step 3, face 2 not, alpha 1e-5, depth d = 0.4:
+  // the curvature alpha dT/d bends the free cantilever to the tip deflection alpha dT L^2/(2 d) and
+  // the rotation alpha dT L/d; the mean rise dT/2 lengthens it by alpha dT L/2; no section forces.
+  const Form form = GetParam();
+  line(2, 2.0, 0.0);
+  deck.beams = {beam(1, 1, 2, form), beam(2, 2, 3, form)};
+  deck.NSTEP = 6;
+  kolv::test::TempProject::write(project.project() / "ELTEMP.DAT",
+                                 "Heated cantilever\nmaterial, alpha\n1 1.0E-5\n-1 0\n"
+                                 "block\n0.0\nelement, material, face 1, face 2\n1 1 0.0 0.0\n2 1 0.0 0.0\n-1 0 0 0\n"
+                                 "block\n3.0\nelement, material, face 1, face 2\n1 1 100.0 0.0\n2 1 100.0 0.0\n"
+                                 "-1 0 0 0\nend\n-1\n");
+  kolv::solver_test::InputDeck d = deck.deck();
+  d.read5 = "    0     0     1     0     1  1.0";
+  write_input(d.text());
+  ASSERT_EQ(kolv::run_solver_program(s, err), 0) << err.str() << console_text() << message_file();
+  const double L = 4.0;
+  const double kappa = 1.0e-5 * 100.0 / 0.4;
+  EXPECT_NEAR(u(3, 1), 1.0e-5 * 50.0 * L, 1e-4 * 1.0e-5 * 50.0 * L);
+  EXPECT_NEAR(std::fabs(u(3, 2)), kappa * L * L / 2.0, 1e-4 * kappa * L * L / 2.0);
+  EXPECT_NEAR(std::fabs(u(3, 3)), kappa * L, 1e-4 * kappa * L);
+  EXPECT_NEAR(u(3, 2) / u(3, 3), L / 2.0, 1e-4 * L);  // one curvature along the whole length
+  for (const int e : {1, 2}) {
+    const BSTATE st = state(e);
+    for (int k = 1; k <= 3; ++k) {
+      for (int row : {1, 2}) EXPECT_NEAR(st.sfor(k, row), 0.0, 1e-4 * E * I * kappa) << e << " " << k << " " << row;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, HeatedCantilever, ::testing::Values(closed_form, integrated, layered),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class NineFreedomRun : public BeamRun, public ::testing::WithParamInterface<Form> {};
 
@@ -400,19 +448,39 @@ void expect_lines(const std::string& text, const std::vector<std::string>& expec
   }
 }
 
+TEST_F(BeamRun, HistoryBlocksOfACantileverADummyAndAnInactiveBeam) {
+  // The model of the result files below with all three beams listed: the cantilever's first print
+  // point (shear 10 and moment -20 at the root, fibre strains and stresses -+6.572e-5 and -+1971.7
+  // at the top and bottom, no bars), zeros for the dummy and the inactive beam.
+  cantilever_dummy_and_inactive_beam();
+  s.packages.beam_history = kolv::beam_history;
+  kolv::solver_test::InputDeck d = deck.deck();
+  d.read12 = " 0 3 0 1 1";
+  d.lists.insert(d.lists.begin(), " 1 2 3");
+  write_input(d.text());
+  ASSERT_EQ(kolv::run_solver_program(s, err), 0) << err.str() << console_text() << message_file();
+  const std::string margin(20, ' ');
+  const std::string zero = " 0.0000E+00";
+  std::vector<std::string> expected = {" 1", "         1",
+                                       margin + zero + " 0.1000E+02-0.2000E+02-0.6572E-04-0.1972E+04",
+                                       margin + zero + zero + zero + zero + " 0.6572E-04 0.1972E+04", "", "", ""};
+  for (const char* element : {"         2", "         3"}) {
+    for (const std::string& line : {std::string(element), margin + zero + zero + zero + zero + zero,
+                                    margin + zero + zero + zero + zero + zero + zero, std::string(), std::string(),
+                                    std::string()}) {
+      expected.push_back(line);
+    }
+  }
+  EXPECT_EQ(kolv::test::lines_of(kolv::test::TempProject::read(project.project() / "THSTR.DAT")), expected);
+}
+
 TEST_F(BeamRun, ResultFilesOfACantileverADummyAndAnInactiveBeam) {
   // Element 1: a cantilever of length 2 along x under a tip load of 10 across; element 2 a dummy;
   // element 3 from node 2 to the held node 3, inactive (active from step 5). Step 1 is printed by the
   // extra pass. The stations of the two-point rule lie at s = 1 -+ 0.57735. End forces in the first
   // and last rows: moment -P L = -20 and shear 10 at the root, 0 and 10 at the tip. Fibre stresses
   // at +-0.2: E 0.2 P (L - s)/(E I) = 1971.7 and 528.31, their strains 6.5723e-5 and 1.7610e-5.
-  deck.nodes = {{0.0, 0.0, {1, 1, 1}}, {2.0, 0.0, {0, 0, 0}}, {4.0, 0.0, {1, 1, 1}}};
-  BeamRecord dummy;
-  dummy.NEL = -2;
-  deck.beams = {beam(1, 1, 2, closed_form), dummy, beam(3, 2, 3, closed_form)};
-  deck.activity = {{3, 5, 32000, 0}};
-  deck.loads = {{2, 2, 10.0}};
-  deck.print_steps = {1};
+  cantilever_dummy_and_inactive_beam();
   run();
   const std::string zeros6 = " 0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00";
   expect_lines(kolv::test::TempProject::read(project.project() / "BEAMSF.DAT"),

@@ -84,13 +84,16 @@ struct TrussModel {
   std::vector<std::array<int, 4>> activity;  // element, activation, removal, history
   std::vector<NodalLoad> loads;
   std::vector<double> curve;
+  int ITEMP = 0;  // temperature loading, from "..\ELTEMP.DAT"
+  std::vector<int> history_elements;
+  std::vector<int> history_nodes;
 
   std::string text() const {
     solver_test::InputDeck d;
     d.title = "Truss model";
     d.read3 = integers({KTYPE, 0, 3, NSTEP, 1, 1, 0, 0});
     d.read4 = integers({NLOPT, static_cast<int>(activity.size()), NREMIT, 0, 0, NITER, ISCHEME}) + real(TOL);
-    d.read5 = integers({0, 0, 0, 0, 1}) + real(1.0);
+    d.read5 = integers({0, 0, ITEMP, 0, 1}) + real(1.0);
     d.read6 = real(0.0) + " " + std::to_string(nodes.size());
     const int NCONT = static_cast<int>(continuum.size());
     d.read7 = integers({static_cast<int>(nodes.size()), static_cast<int>(trusses.size()), 0, NCONT, 0, 0});
@@ -99,8 +102,14 @@ struct TrussModel {
     d.read8 = integers({NMATC, 0, NLOAD, 0, 0});
     d.read10 = NLOAD > 0 ? integers({1, NSTEP + 2}) : integers({0, 0});
     d.read11 = " 0" + real(0.0) + real(GY0) + " 0 0";
-    d.read12 = integers({0, 0, 0, 1, NSTEP});
+    d.read12 = integers({0, static_cast<int>(history_elements.size()), static_cast<int>(history_nodes.size()), 1,
+                         NSTEP});
     d.lists.clear();
+    for (const std::vector<int>* list : {&history_elements, &history_nodes}) {
+      std::string values;
+      for (int v : *list) values += " " + std::to_string(v);
+      if (!list->empty()) d.lists.push_back(values);
+    }
     std::string steps;
     for (int k = 1; k <= NSTEP; ++k) steps += " " + std::to_string(k);
     d.lists.push_back(steps);

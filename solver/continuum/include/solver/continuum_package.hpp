@@ -25,7 +25,11 @@ void CELPC(Solver& s, const ElementCall& call);
 // strains; a joint element in the layout of its formulation.
 void continuum_block(Solver& s, const StressBlockCall& call);
 
-// Registers CELPC and the continuum block.
+// The continuum history block of "..\THSTR.DAT": the records of the element's first integration
+// point, point number 1, as in "..\CONTSS.DAT"; an inactive element gives 1 and zeros.
+void continuum_history(Solver& s, const StressBlockCall& call);
+
+// Registers CELPC, the continuum block and the continuum history block.
 void register_continuum_package(ElementPackages& packages);
 
 // Static condensation of the last NC of N degrees of freedom of the element matrix S (leading

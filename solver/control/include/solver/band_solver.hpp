@@ -69,7 +69,7 @@ struct BandSystem {
   std::vector<double> BANDK;
   // RLOAD[e-1] is the load, and after MATSOL the solution, of equation e.
   std::vector<double> RLOAD;
-  // Out of core: the two band rows held in memory.
+  // Out of core: the two band rows of the row-by-row elimination and of assembly.
   std::vector<double> row_buffer_1;
   std::vector<double> row_buffer_2;
   // Per row, the offset of its last nonzero multiplier (1 for entry (i, 2)); 0 for a row without
@@ -82,8 +82,12 @@ struct BandSystem {
   // Called at the four timing points of MATSOL when set; the solver sets it while DBGTIME is 1.
   TimingTrace timing_trace;
   VectorUnit vector_unit = VectorUnit::automatic;
-  // Out of core, the elimination keeps the MBAND rows that a pivot row reaches in memory when they
-  // take at most this many bytes (each row is then read and written once); otherwise it goes row
+  // Threads of the elimination; 0 takes the count from KOLV_THREADS, or all cores. Every count
+  // gives the same bits.
+  int threads = 0;
+  // Out of core, the elimination keeps the rows that a panel of pivot rows reaches (at most 64 more
+  // than MBAND) in memory when they take at most this many bytes: each row is then read and written
+  // once, in runs of records, and eliminated blocked like the band in memory. Otherwise it goes row
   // by row through the two buffers. Both give the same bits.
   std::size_t window_bytes = std::size_t{64} << 20;
 

@@ -35,6 +35,12 @@ void RELEM(Solver& s, int NUMNP, int NUMEL, std::span<const std::int32_t> ID, st
 bool orient_counter_clockwise(std::array<std::int32_t, 8>& NODES, std::span<const float> X,
                               std::span<const float> Y);
 
+// An edge-load row of a continuum element that orient_counter_clockwise turned round: the user's
+// edge k becomes edge 5 - k of a quadrilateral or 4 - k of a triangle, and the load keeps its side
+// and direction: the end values a1 and a2 of the linearly varying kinds 2 to 4 change places and
+// the tangential traction a1 of the kinds below 1 changes sign (the edge now runs the other way).
+void turn_edge_row(std::array<float, 8>& row, bool triangle);
+
 // The largest difference of two nonzero equation numbers among LM (0 when there are fewer than two).
 int equation_spread(std::span<const std::int32_t> LM);
 

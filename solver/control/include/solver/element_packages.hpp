@@ -88,6 +88,13 @@ struct StressBlockCall {
   std::span<const float> Y{};
 };
 
+// The history output (PTHSTR, stress_output.hpp) writes, at every output step, the block of each
+// listed history element to "..\THSTR.DAT" (Solver::THSTR) through the history writer of its kind,
+// registered with its package, called as a block writer with the same call (the element's number
+// is written by the frame). A history writer writes its records with the code that makes them for
+// the print-step files; an inactive element gives its block of zeros. A model with a history
+// element of a kind whose history writer is missing stops before its first load step.
+
 using ElementPackage = std::function<void(Solver&, const ElementCall&)>;
 using StressBlock = std::function<void(Solver&, const StressBlockCall&)>;
 
@@ -103,11 +110,15 @@ struct ElementPackages {
   StressBlock continuum_block;
   StressBlock beam_block;
   StressBlock truss_block;
+  StressBlock continuum_history;
+  StressBlock beam_history;
+  StressBlock truss_history;
 
-  // The package, and the block writer, of element kind 1, 2 or 3 (a dummy element's kind negated,
-  // too); null for any other kind or one that is not registered.
+  // The package, the block writer and the history writer of element kind 1, 2 or 3 (a dummy
+  // element's kind negated, too); null for any other kind or one that is not registered.
   const ElementPackage* of_kind(int kind) const;
   const StressBlock* block_of_kind(int kind) const;
+  const StressBlock* history_of_kind(int kind) const;
 };
 
 // The name of the package of a kind, for messages: "CONTINUUM", "BEAM", "TRUSS".

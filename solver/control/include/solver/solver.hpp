@@ -31,6 +31,7 @@
 #include "solver/material_tables.hpp"
 #include "solver/memory_check.hpp"
 #include "solver/step_loop.hpp"
+#include "solver/temperature_loads.hpp"
 #include "solver/work_arrays.hpp"
 
 namespace kolv {
@@ -145,11 +146,6 @@ struct MSGLIN {
   // Puts the text into line i, cut or blank-padded to 126 columns.
   void set(std::size_t i, std::string_view text);
   const std::string& operator[](std::size_t i) const { return lines.at(i); }
-};
-
-// Temperature loading.
-struct TEMPDAT {
-  int ITEMP = 0;
 };
 
 // The debug switches of "DEBUG\Kolv_Q7.dat" and the ring of numbered trace files.
@@ -344,8 +340,9 @@ void size_vector_and_band_arrays(Solver& s, const ModelCounts& counts);
 // Allocates RB and the band system of the layout; memory that cannot be had is an error stop.
 void allocate_vector_and_band_arrays(Solver& s);
 // A model that needs what is not built yet stops here, before its first load step: an element kind
-// without its package, print steps without the stress output (when elements produce states),
-// history output, temperature loads; and a control record whose corner-node count exceeds NUMNP.
+// without its package, print steps without the stress output (when elements produce states), a
+// history element of a kind without its history output; and a control record whose corner-node
+// count exceeds NUMNP.
 void refuse_what_is_not_built(Solver& s);
 // The trace block of the work-array sizes, written to the trace file when it is open.
 void write_size_block(Solver& s);

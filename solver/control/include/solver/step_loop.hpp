@@ -13,6 +13,7 @@ namespace kolv {
 
 struct Solver;
 struct BandSystem;
+class TextWriter;
 
 // Capacity of the list of embedded truss ends whose displacements replace their nodes' own.
 inline constexpr int truss_end_capacity = 5000;
@@ -119,6 +120,15 @@ void UPEGM(Solver& s, std::span<const float> X, std::span<const float> Y, int NU
 // The displacements of one print step to "..\DISPLT.DAT" (nothing unless KOUT is 0).
 void DPRINT(Solver& s, int KOUT, std::span<const std::int32_t> ID, std::span<const float> TU, int NEQ, int NUMNP,
             int KSTEP, int JRENUM, std::span<const std::int32_t> JNT);
+// The displacement record "(2X,I5,3X,3E15.5)" of user node i (from 1) to out: x, y and rotation of
+// its internal node (JNT(i) when JRENUM is 1), from TU, or from the truss-end list for an embedded
+// truss end (rotation 0); a fixed degree of freedom gives 0.
+void write_node_displacement(Solver& s, TextWriter& out, int i, std::span<const std::int32_t> ID,
+                             std::span<const float> TU, int NUMNP, int JRENUM, std::span<const std::int32_t> JNT);
+// The displacement histories of an output step: the step record to "..\THDIS.DAT", then the record
+// of each history node (IHD), as in "..\DISPLT.DAT".
+void PTHDIS(Solver& s, std::span<const std::int32_t> ID, std::span<const float> TU, int NEQ, int NUMNP, int KSTEP,
+            int JRENUM, std::span<const std::int32_t> JNT);
 // Reads the next truss record of IU9 and enters the displacements of its embedded ends.
 void TRUSS_DISP(Solver& s, int IU9, int NEQ, std::span<const float> TU);
 // Enters the displacement of an embedded truss end; the first entry of a node stays.

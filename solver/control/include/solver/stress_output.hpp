@@ -4,7 +4,10 @@
 // (element_packages.hpp). Also the plotting coordinates of beam points and truss ends.
 
 #include <cstdint>
+#include <functional>
 #include <span>
+
+#include "solver/element_packages.hpp"
 
 namespace kolv {
 
@@ -16,6 +19,22 @@ struct Solver;
 // is on, X and Y the current node coordinates.
 void SPRINT(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL, std::span<const std::int32_t> NAC,
             std::span<const std::int32_t> NDAC, int ISTAGE, std::span<const float> X, std::span<const float> Y);
+
+// The element pass of the output: from the start of "T9.TMP" and of the new-state channel IU11,
+// element by element in element order, reads the element's fixed record into the ELREC buffer of
+// its kind and its state record, decides whether it is inactive at step KSTEP-1 (a dummy, or with
+// staging on outside NAC <= step < NDAC) and hands the call to visit with the element's kind (1 to
+// 3); visit returns false to end the pass.
+using ElementResultVisitor = std::function<bool(int kind, const StressBlockCall& call)>;
+void visit_element_results(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL,
+                           std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC, int ISTAGE,
+                           std::span<const float> X, std::span<const float> Y, const ElementResultVisitor& visit);
+
+// The stress histories of an output step to "..\THSTR.DAT": the step printed (KSTEP-1) as a real
+// number, then for each history element (IHS, ascending) its position "(I10)" and the block of its
+// history writer, from the states just written to IU11.
+void PTHSTR(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL, std::span<const std::int32_t> NAC,
+            std::span<const std::int32_t> NDAC, int ISTAGE);
 
 // The point at distance S from end I along an element and T across it, with the direction cosines
 // C and SN of the element and end I at (X0, Y0): X = S C - T SN + X0, Y = S SN + T C + Y0.

@@ -33,9 +33,9 @@ ElementPackage beam_element_package();
 // Registers the beam package and the beam block of the stress output.
 void register_beam_package(ElementPackages& packages);
 
-// The kernel that KBEAM selects: 2 the linear-elastic beam, 3 the axisymmetric shell strips (not
-// built yet: their kernel stops the run), any other value the layered beam. The one place where a
-// beam's kernel is chosen.
+// The kernel that KBEAM selects: 2 the linear-elastic beam, 3 the axisymmetric shell strip (elastic
+// when value 3 of the first main-body and of the first bar material are both -1, else nonlinear),
+// any other value the layered beam. The one place where a beam's kernel is chosen.
 BeamKernel select_beam_kernel(const Solver& s);
 
 // IVEC = 1: V from global to element axes at both ends. Otherwise MODE 1 or 2 turn K, MODE 1 or 3

@@ -18,6 +18,13 @@ namespace kolv {
 void MODLB(BeamKernelContext& c, int MODE, int p, int r, double de, double dg, float k, Tangent2& D, int m,
            int mr);
 
+// The von Mises law of a bar point of RMAT row mr with the modulus E (scaled by the caller): the
+// point's stress (sigma, tau) and state code IYLD follow the increments de, dg. A material not
+// present (E 0) keeps its stress and has no stiffness; a nonlinear material with a yield stress of
+// 0 stops the run, naming the beam and the material.
+void bar_point_law(BeamKernelContext& c, int mr, double E, double de, double dg, float k, double& sigma, double& tau,
+                   int& IYLD, Tangent2& D);
+
 // One sub-increment of the cracking and crushing law. EPS, DEPS and SIG are (x, y, xy, z) vectors,
 // tension positive; EPS becomes the total strain, SIG the new stress; c the ratio of the history
 // values now and before, applied to the tangent.

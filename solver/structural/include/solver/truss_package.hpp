@@ -63,7 +63,8 @@ void register_truss_package(ElementPackages& packages);
 // IU10 (or initialises it when IFLAG is 0), updates the state, assembles its force vector and, unless
 // KKK is 2, its stiffness into band, and writes the new state to IU11. DU holds the displacement
 // increments of the pass by equation, X and Y the current node coordinates. Reads NLOPT, NREMIT and
-// the body-force values of CONTROL.
+// the body-force values of CONTROL; a truss with a temperature material (temperature loading on)
+// takes its thermal strains from TEMPGET.
 void TELPC(Solver& s, const TrussPass& pass, RecordFile& IU9, RecordFile& IU10, RecordFile& IU11,
            std::span<const float> DU, BandSystem& band, std::span<const float> X, std::span<const float> Y);
 

@@ -1,0 +1,85 @@
+#pragma once
+// Temperature loads: element temperatures given at several times in "..\ELTEMP.DAT", interpolated
+// linearly to each load step (TEMPINC); the change of an element's two face temperatures since the
+// previous step and that of the step before (TEMPOLD) give its thermal strain and curvature
+// (TEMPGET). Block times are load steps: step k interpolates at time k.
+//
+// "..\ELTEMP.DAT" (the user's file, free-format records apart from the text lines): two text
+// lines; temperature materials, records of a material number (1 to 1000) and its expansion
+// coefficient, ended by a record of number -1 and a second value; then at least two time blocks,
+// each a text line, the block's time (the first block's is taken as 0, later ones increase), a text
+// line and element records of element number (1 to NUMEL), temperature material (0 none, or 1 to
+// 1000), face-1 and face-2 temperature, ended by a record of element -1 and three further values;
+// after the last block a text line and the time -1. The first block's records set the elements'
+// temperature materials. The whole file is read at the first step and held in memory.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kolv {
+
+struct Solver;
+
+inline constexpr int temperature_material_capacity = 1000;
+inline constexpr int temperature_element_capacity = 99990;
+
+// One element record of a time block: element, temperature material, face temperatures.
+struct ElementTemperature {
+  int element = 0;
+  int material = 0;
+  float t1 = 0.0F;
+  float t2 = 0.0F;
+};
+
+struct TemperatureBlock {
+  float time = 0.0F;
+  std::vector<ElementTemperature> elements;
+};
+
+struct TEMPDAT {
+  int ITEMP = 0;  // temperature loading on when nonzero
+  // By element number (ITMAT[e-1] of element e): its temperature material, 0 none.
+  std::vector<std::int32_t> ITMAT;
+  std::array<float, temperature_material_capacity> ALPHA{};  // ALPHA[m-1]: coefficient of material m
+  // By element: the change of the two face temperatures from the previous call of TEMPINC to the
+  // current one, and the same changes of the step before.
+  std::vector<float> DT1, DT2, DT1O, DT2O;
+  // Results and inputs of TEMPGET.
+  float EPST = 0.0F;
+  float CURVT = 0.0F;
+  float EPST0 = 0.0F;
+  float CURVT0 = 0.0F;
+  int IEL = 0;
+  float DEPTH = 1.0F;
+
+  // The blocks of "..\ELTEMP.DAT", the interval between blocks `previous` and `previous` + 1, its
+  // times TP and TN, and the temperatures of the last call (element, face 1, face 2).
+  std::vector<TemperatureBlock> blocks;
+  std::size_t previous = 0;
+  float TP = 0.0F;
+  float TN = 0.0F;
+  bool exhausted = false;  // the steps have passed the last block
+  std::vector<ElementTemperature> last;
+};
+
+// The temperature changes at time T (a load step). The call with T equal to the start time reads
+// "..\ELTEMP.DAT" and starts from its first block. Beyond the last block the temperatures stay at
+// that block's: the first step past it gets the change up to them, every later step none. A file
+// that is missing or cannot be read, fewer than two blocks, block times that do not increase, a
+// material outside 1 to 1000, an element outside 1 to NUMEL, or NUMEL above 99990 stop the run
+// naming the file and the line or value.
+void TEMPINC(Solver& s, float T, float start, int NUMEL);
+// The changes of the current step become those of the previous one.
+void TEMPOLD(TEMPDAT& t, int NUMEL);
+// The thermal strain and curvature of element IEL (with DEPTH) from its material's coefficient a:
+// EPST = a (DT1 + DT2)/2, CURVT = a (DT1 - DT2)/DEPTH, and EPST0, CURVT0 the same of the previous
+// step's changes. The previous step's strain is removed from a state once per step, in the first
+// iteration: from the second iteration on (ITER above 1) EPST0 and CURVT0 are 0.
+void TEMPGET(TEMPDAT& t, int ITER);
+// Whether element e has a temperature material while temperature loading is on: the kernels load
+// such an element with its thermal strains.
+bool heated(const TEMPDAT& t, int e);
+
+}  // namespace kolv
