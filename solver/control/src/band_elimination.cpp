@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +39,7 @@
 #include <vector>
 
 #include "kolv/fp_mode.hpp"
+#include "kolv/thread_count.hpp"
 
 namespace kolv::band_elimination {
 
@@ -606,21 +606,10 @@ void row_strip_baseline(Elimination<Baseline>& e, int s) { Kernels<Baseline>::ro
 
 int panel_rows(int mband) { return 8 * std::clamp((mband - 1) / 32, 1, max_panel_rows / 8); }
 
-int thread_count(int requested) {
-  if (requested > 0) return requested;
-  if (const char* text = std::getenv("KOLV_THREADS"); text != nullptr && *text != '\0') {
-    char* end = nullptr;
-    errno = 0;
-    const long count = std::strtol(text, &end, 10);
-    if (errno == 0 && end != text && *end == '\0' && count > 0) return static_cast<int>(std::min(count, 1024L));
-  }
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
 void factorise(RowWindow& rows, int neq, int mband, int* lastnz, VectorUnit unit, int threads) {
   if (neq <= 0 || mband <= 0) return;
   // Small bands are not worth a thread unless asked for.
-  threads = threads <= 0 && static_cast<double>(neq) * mband * mband < 4e6 ? 1 : thread_count(threads);
+  threads = threads <= 0 && static_cast<double>(neq) * mband * mband < 4e6 ? 1 : kolv::thread_count(threads);
   if (unit == VectorUnit::automatic) {
     unit = vector_unit_available(VectorUnit::avx512) ? VectorUnit::avx512
            : vector_unit_available(VectorUnit::avx2) ? VectorUnit::avx2

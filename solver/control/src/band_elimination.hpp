@@ -24,10 +24,6 @@ class RowWindow {
 // most panel_rows(mband) + mband - 1 rows at once.
 int panel_rows(int mband);
 
-// The thread count the elimination uses: requested when it is positive, otherwise the environment
-// variable KOLV_THREADS when it holds a positive count, otherwise all cores.
-int thread_count(int requested);
-
 // Factorises the band of neq rows with mband entries each in place, exactly as the row-by-row
 // elimination of TRIA does per entry; lastnz receives neq values. The same bits for every vector
 // unit and thread count.
