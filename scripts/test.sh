@@ -3,8 +3,9 @@
 #   1. the solver's tests in the fixed-capacity build (fixed array capacities, out-of-core band
 #      solution), and its solver program;
 #   2. a short smoke run of each fuzz target (about 12 s each) when clang with libFuzzer is at hand;
-#   3. the end-to-end decks (the programs run as processes on small models) in the release build,
-#      with the fixed-capacity solver beside it, whose result files must be the same bytes;
+#   3. the four programs and the end-to-end decks (the programs run as processes on small models)
+#      in the release build, with the fixed-capacity solver beside it, whose result files must be
+#      the same bytes;
 #   4. the whole suite, unit and end-to-end, under AddressSanitizer and UndefinedBehaviorSanitizer.
 # CTest's summary line closes the output.
 set -euo pipefail
@@ -31,7 +32,8 @@ rm -rf "$probe"
 
 echo "== 3. end-to-end decks, release build"
 cmake --preset release -DKOLV_WERROR=ON >/dev/null
-cmake --build --preset release -j "$jobs"
+# The four programs and the end-to-end tests only: the unit tests run in stage 4.
+cmake --build --preset release -j "$jobs" --target DkolvQ7 MervaQ7 KolvQ7 Ringcalc e2e_tests
 KOLV_FIXED_CAPACITY_SOLVER="$PWD/build/fixed-capacity/solver/control/KolvQ7" \
   ctest --preset release -L e2e -j "$jobs" --no-label-summary
 
