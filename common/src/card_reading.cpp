@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -103,7 +106,29 @@ CardCount count_card_values(std::string_view card) {
   // A value starts at every column that follows a separator (or the card's start) and is none.
   int count = 0;
   bool after_separator = true;
-  for (std::size_t k = 0; k < end; ++k) {
+  std::size_t k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight columns at a time: a byte's high bit marks a separator, then the starts are the
+    // columns that are none and follow one.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t high = 0x8080808080808080ULL;
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const auto bytes_equal = [](std::uint64_t word, char c) {  // high bit of each byte equal to c
+      const std::uint64_t x = word ^ (ones * static_cast<unsigned char>(c));
+      return ~(((x & low7) + low7) | x) & high;
+    };
+    std::uint64_t before = high & 0xFF;  // the column before the first is a separator
+    for (; k + 8 <= end; k += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, card.data() + k, 8);
+      const std::uint64_t separators = bytes_equal(word, ' ') | bytes_equal(word, ',');
+      const std::uint64_t starts = ~separators & high & ((separators << 8) | before);
+      count += std::popcount(starts);
+      before = separators >> 56;
+    }
+    after_separator = before != 0;
+  }
+  for (; k < end; ++k) {
     const bool separator = is_card_separator(card[k]);
     count += static_cast<int>(after_separator && !separator);
     after_separator = separator;

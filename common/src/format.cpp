@@ -2,10 +2,14 @@
 
 #include "kolv/format.hpp"
 
+#include "kolv/decimal_digits.hpp"
+
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <functional>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -210,11 +214,67 @@ void append_right(std::string& out, std::string_view text, int width) {
   out.append(text);
 }
 
+// The widest field that is built on the stack and appended in one piece; wider ones are rare.
+constexpr std::size_t stack_field = 64;
+
+// A field of at most stack_field characters, filled with blanks in one go (a constant-size fill
+// that the compiler does inline), then written from either end.
+struct StackField {
+  std::array<char, stack_field> text;
+  StackField() { std::memset(text.data(), ' ', stack_field); }
+};
+
+// Writes the decimal digits of magnitude so that they end before `end`, two at a time; returns
+// where they begin.
+char* write_digits_before(char* end, std::uint64_t magnitude) {
+  static constexpr std::array<char, 200> pairs = [] {
+    std::array<char, 200> p{};
+    for (int k = 0; k < 100; ++k) {
+      p[static_cast<std::size_t>(2 * k)] = static_cast<char>('0' + k / 10);
+      p[static_cast<std::size_t>(2 * k + 1)] = static_cast<char>('0' + k % 10);
+    }
+    return p;
+  }();
+  while (magnitude >= 100) {
+    const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
+    magnitude /= 100;
+    *--end = pairs[pair + 1];
+    *--end = pairs[pair];
+  }
+  if (magnitude >= 10) {
+    const auto pair = static_cast<std::size_t>(magnitude) * 2;
+    *--end = pairs[pair + 1];
+    *--end = pairs[pair];
+  } else {
+    *--end = static_cast<char>('0' + magnitude);
+  }
+  return end;
+}
+
 void append_integer(std::string& out, std::int64_t value, int width, WriteMode mode) {
+  // The magnitude as unsigned covers the most negative value too.
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const auto w = static_cast<std::size_t>(width);
+  if (w <= stack_field && magnitude < 1'000'000'000'000'000'000ULL) {  // at most 18 digits
+    StackField field;
+    char* begin = write_digits_before(field.text.data() + stack_field, magnitude);
+    if (value < 0) *--begin = '-';
+    const auto length = static_cast<std::size_t>(field.text.data() + stack_field - begin);
+    if (length <= w) {
+      out.append(field.text.data() + (stack_field - w), w);
+    } else if (mode == WriteMode::read_back) {
+      out.push_back(' ');
+      out.append(begin, length);
+    } else {
+      append_stars(out, width);
+    }
+    return;
+  }
   std::array<char, 24> buf{};
   const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
   const std::string_view digits(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
-  if (static_cast<std::size_t>(width) >= digits.size()) {
+  if (w >= digits.size()) {
     append_right(out, digits, width);
   } else if (mode == WriteMode::read_back) {
     out.push_back(' ');
@@ -322,16 +382,27 @@ void append_fixed(std::string& out, double value, int width, int decimals) {
   if (!point_written) out.push_back('.');
 }
 
-// Appends the exponent of a real field: E+nn for up to two digits, +nnn for three (no letter).
-// With keep_letter the letter stays also before three digits.
-void append_exponent_part(std::string& out, int exponent, bool keep_letter) {
+// Writes the exponent of a real field at p: E+nn for up to two digits, +nnn for three (no letter);
+// with keep_letter the letter stays also before three digits. The magnitude is below 1000.
+void write_exponent_part(char* p, int exponent, bool keep_letter) {
   const int magnitude = exponent < 0 ? -exponent : exponent;
-  if (magnitude < 100 || keep_letter) out.push_back('E');
-  out.push_back(exponent < 0 ? '-' : '+');
-  if (magnitude < 10) out.push_back('0');
-  std::array<char, 8> buf{};
-  const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude);
-  out.append(buf.data(), res.ptr);
+  if (magnitude < 100 || keep_letter) *p++ = 'E';
+  *p++ = exponent < 0 ? '-' : '+';
+  if (magnitude >= 100) *p++ = static_cast<char>('0' + magnitude / 100);
+  *p++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *p = static_cast<char>('0' + magnitude % 10);
+}
+
+// The digits of magnitude rounded to digit_count by the library conversion: the first, the others,
+// and the decimal exponent (value = d.ddd × 10^exponent). Kept apart from the common case.
+[[gnu::noinline]] void convert_digits(double magnitude, int digit_count, char& first, std::string& rest,
+                                      int& exponent) {
+  const DigitBuffer conv(magnitude, std::chars_format::scientific, digit_count - 1);
+  const std::string_view text = conv.text();
+  const std::size_t e = text.find('e');
+  first = text[0];
+  if (digit_count > 1) rest = text.substr(2, e - 2);
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
 }
 
 // Ew.d (0.ddddE+nn) or, with `scientific`, ESw.d (d.dddE+nn). keep_letter keeps the E before a
@@ -344,14 +415,24 @@ void append_real_with_exponent(std::string& out, double value, int width, int de
     append_stars(out, width);
     return;
   }
-  // "d.ddde+XX": the significant digits rounded to digit_count, value = d.ddd × 10^XX.
-  const DigitBuffer conv(std::fabs(value), std::chars_format::scientific, digit_count - 1);
-  const std::string_view text = conv.text();
-  const std::size_t e = text.find('e');
-  const char first = text[0];
-  const std::string_view rest = digit_count > 1 ? text.substr(2, e - 2) : std::string_view();
+  // The significant digits rounded to digit_count, value = d.ddd × 10^exponent: by integer
+  // arithmetic where it covers the value, else by the library conversion ("d.ddde+XX").
+  char first = '0';
+  std::string_view rest;
   int exponent = 0;
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  std::array<char, 20> rounded;
+  std::string converted;  // the digits after the first of the library conversion
+  SignificantDigits fast;
+  if (round_to_significant_digits(std::fabs(value), digit_count, fast)) {
+    write_digits_before(rounded.data() + digit_count, fast.significand);
+    if (fast.significand == 0) std::memset(rounded.data(), '0', static_cast<std::size_t>(digit_count));
+    first = rounded[0];
+    rest = std::string_view(rounded.data() + 1, static_cast<std::size_t>(digit_count - 1));
+    exponent = fast.exponent;
+  } else {
+    convert_digits(std::fabs(value), digit_count, first, converted, exponent);
+    rest = converted;
+  }
   const bool zero = first == '0';  // only zero itself has a leading digit 0
   const bool negative = std::signbit(value) && !zero;
   if (!scientific && !zero) ++exponent;  // 0.dddd form
@@ -373,19 +454,29 @@ void append_real_with_exponent(std::string& out, double value, int width, int de
     append_stars(out, width);
     return;
   }
-  out.append(w - length, ' ');
-  if (negative) out.push_back('-');
-  if (scientific) {
-    out.push_back(first);
-    out.push_back('.');
-    out.append(rest);
+  const auto write_field = [&](char* p) {
+    if (negative) *p++ = '-';
+    if (scientific) {
+      *p++ = first;
+      *p++ = '.';
+    } else {
+      if (leading_zero) *p++ = '0';
+      *p++ = '.';
+      *p++ = first;
+    }
+    p = std::copy(rest.begin(), rest.end(), p);
+    write_exponent_part(p, exponent, keep_letter);
+  };
+  if (w <= stack_field) {
+    StackField field;
+    write_field(field.text.data() + (w - length));
+    out.append(field.text.data(), w);
   } else {
-    if (leading_zero) out.push_back('0');
-    out.push_back('.');
-    out.push_back(first);
-    out.append(rest);
+    out.append(w - length, ' ');
+    const std::size_t at = out.size();
+    out.resize(at + length);
+    write_field(out.data() + at);
   }
-  append_exponent_part(out, exponent, keep_letter);
 }
 
 // Every real field of a read-back file: E16.9, nine significant digits, which carry a
@@ -432,11 +523,12 @@ class RecordBuilder {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       if (nodes[i].kind == FormatNode::Kind::group) restart = i;
     }
-    bool more = walk(nodes, 0);
+    const bool flat = !format_.steps().empty();
+    bool more = flat ? walk_steps(0) : walk(nodes, 0);
     while (more && next_ < items_.size()) {
       end_record();
       const std::size_t before = next_;
-      more = walk(nodes, restart);
+      more = flat ? walk_steps(format_.top_steps()[restart]) : walk(nodes, restart);
       if (more && next_ == before) wrong_item(format_, "items remain but the format takes none");
     }
     end_record();
@@ -446,6 +538,37 @@ class RecordBuilder {
   void end_record() {
     emit_(record_);
     record_.clear();
+  }
+
+  // Writes the format's steps from the given one; false when output stops at a data descriptor
+  // without an item.
+  bool walk_steps(std::size_t first) {
+    const std::vector<FormatStep>& steps = format_.steps();
+    for (std::size_t i = first; i < steps.size(); ++i) {
+      const FormatStep& step = steps[i];
+      switch (step.kind) {
+        case FormatNode::Kind::literal:
+          record_.append(step.literal);
+          break;
+        case FormatNode::Kind::blanks:
+          if (step.repeat == 1) {
+            record_.push_back(' ');
+          } else {
+            record_.append(static_cast<std::size_t>(step.repeat), ' ');
+          }
+          break;
+        case FormatNode::Kind::slash:
+          for (int r = 0; r < step.repeat; ++r) end_record();
+          break;
+        default:
+          for (int r = 0; r < step.repeat; ++r) {
+            if (next_ >= items_.size()) return false;
+            edit(step.kind, step.width, step.decimals, items_[next_++].value());
+          }
+          break;
+      }
+    }
+    return true;
   }
 
   // Writes nodes[first..]; false when output stops at a data descriptor without an item.
@@ -470,7 +593,7 @@ class RecordBuilder {
         default:
           for (int r = 0; r < node.repeat; ++r) {
             if (next_ >= items_.size()) return false;
-            edit(node, items_[next_++].value());
+            edit(node.kind, node.width, node.decimals, items_[next_++].value());
           }
           break;
       }
@@ -478,24 +601,24 @@ class RecordBuilder {
     return true;
   }
 
-  void edit(const FormatNode& node, const ItemValue& item) {
-    if (node.kind == FormatNode::Kind::text) {
+  void edit(FormatNode::Kind kind, int width, int decimals, const ItemValue& item) {
+    if (kind == FormatNode::Kind::text) {
       const auto* text = std::get_if<std::string_view>(&item);
       if (text == nullptr) wrong_item(format_, "a number for an A field");
-      if (node.width == 0) {
+      if (width == 0) {
         record_.append(*text);
-      } else if (text->size() >= static_cast<std::size_t>(node.width)) {
-        record_.append(text->substr(0, static_cast<std::size_t>(node.width)));
+      } else if (text->size() >= static_cast<std::size_t>(width)) {
+        record_.append(text->substr(0, static_cast<std::size_t>(width)));
       } else {
-        append_right(record_, *text, node.width);
+        append_right(record_, *text, width);
       }
       return;
     }
     if (std::holds_alternative<std::string_view>(item)) wrong_item(format_, "a text for a numeric field");
-    if (node.kind == FormatNode::Kind::integer) {
+    if (kind == FormatNode::Kind::integer) {
       const auto* value = std::get_if<std::int64_t>(&item);
       if (value == nullptr) wrong_item(format_, "a real for an I field");
-      append_integer(record_, *value, node.width, mode_);
+      append_integer(record_, *value, width, mode_);
       return;
     }
     const double value = std::holds_alternative<std::int64_t>(item)
@@ -503,11 +626,11 @@ class RecordBuilder {
                              : std::get<double>(item);
     if (mode_ == WriteMode::read_back) {
       append_read_back_real(record_, value);
-    } else if (node.kind == FormatNode::Kind::fixed) {
-      append_fixed(record_, value, node.width, node.decimals);
+    } else if (kind == FormatNode::Kind::fixed) {
+      append_fixed(record_, value, width, decimals);
     } else {
-      append_real_with_exponent(record_, value, node.width, node.decimals,
-                                node.kind == FormatNode::Kind::scientific);
+      append_real_with_exponent(record_, value, width, decimals,
+                                kind == FormatNode::Kind::scientific);
     }
   }
 
@@ -521,7 +644,38 @@ class RecordBuilder {
 
 }  // namespace
 
-Format::Format(std::string_view text) : descriptors_(text), nodes_(FormatParser(text).parse()) {}
+namespace {
+
+// The longest list of steps a format is written out to; longer ones keep their groups.
+constexpr std::size_t most_steps = 4096;
+
+// Appends the steps of a node, groups repeated out; false when they pass most_steps.
+bool append_steps(const FormatNode& node, std::vector<FormatStep>& steps) {
+  if (node.kind != FormatNode::Kind::group) {
+    if (steps.size() >= most_steps) return false;
+    steps.push_back(FormatStep{node.kind, node.repeat, node.width, node.decimals, node.literal});
+    return true;
+  }
+  for (int r = 0; r < node.repeat; ++r) {
+    for (const FormatNode& child : node.children) {
+      if (!append_steps(child, steps)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Format::Format(std::string_view text) : descriptors_(text), nodes_(FormatParser(text).parse()) {
+  for (const FormatNode& node : nodes_) {
+    top_steps_.push_back(steps_.size());
+    if (!append_steps(node, steps_)) {
+      steps_.clear();
+      top_steps_.clear();
+      return;
+    }
+  }
+}
 
 std::vector<std::string> format_records(const Format& format, std::span<const FormatItem> items,
                                         WriteMode mode) {

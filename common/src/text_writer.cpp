@@ -35,6 +35,7 @@ TextWriter::TextWriter(TextWriter&& other) noexcept
       path_(std::move(other.path_)),
       mode_(other.mode_),
       last_(std::move(other.last_)),
+      oldest_(std::exchange(other.oldest_, 0)),
       count_(std::exchange(other.count_, 0)) {}
 
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
@@ -50,6 +51,7 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
     path_ = std::move(other.path_);
     mode_ = other.mode_;
     last_ = std::move(other.last_);
+    oldest_ = std::exchange(other.oldest_, 0);
     count_ = std::exchange(other.count_, 0);
   }
   return *this;
@@ -64,6 +66,7 @@ void TextWriter::open(FileStore* store, const std::filesystem::path& path, Write
   path_ = path;
   mode_ = mode;
   last_.clear();
+  oldest_ = 0;
   count_ = 0;
   if (store != nullptr) {
     memory_ = append ? store->open_or_create(path) : store->create(path);
@@ -115,14 +118,12 @@ void TextWriter::record(std::string_view text) {
     if (pending_.size() >= batch_bytes) write_pending();
   }
   ++count_;
-  // Keep the last records, reusing the oldest one's storage once the window is full.
+  // Keep the last records in a ring, overwriting the oldest one's storage once the ring is full.
   if (last_.size() < kept_records) {
     last_.emplace_back(text);
   } else {
-    std::string oldest = std::move(last_.front());
-    last_.pop_front();
-    oldest.assign(text);
-    last_.push_back(std::move(oldest));
+    last_[oldest_].assign(text);
+    oldest_ = (oldest_ + 1) % kept_records;
   }
 }
 
@@ -143,7 +144,12 @@ void TextWriter::write_free(std::span<const FormatItem> items) { record(free_for
 
 std::vector<std::string> TextWriter::last_records(std::size_t n) const {
   const std::size_t take = n < last_.size() ? n : last_.size();
-  return {last_.end() - static_cast<std::ptrdiff_t>(take), last_.end()};
+  std::vector<std::string> records;
+  records.reserve(take);
+  for (std::size_t k = last_.size() - take; k < last_.size(); ++k) {
+    records.push_back(last_[(oldest_ + k) % last_.size()]);
+  }
+  return records;
 }
 
 }  // namespace kolv

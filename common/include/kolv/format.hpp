@@ -58,6 +58,15 @@ struct FormatNode {
   std::vector<FormatNode> children;  // the members of a group
 };
 
+// One descriptor of a format list with its groups written out (never a group).
+struct FormatStep {
+  FormatNode::Kind kind = FormatNode::Kind::literal;
+  int repeat = 1;
+  int width = 0;
+  int decimals = 0;
+  std::string literal;
+};
+
 // A parsed format descriptor list. Parsing a malformed list throws std::invalid_argument: formats are
 // part of the program, not of its input.
 class Format {
@@ -66,10 +75,17 @@ class Format {
   const std::vector<FormatNode>& nodes() const { return nodes_; }
   // The descriptor list as written.
   const std::string& descriptors() const { return descriptors_; }
+  // The list with every group repeated out, so that records are written in one loop over it; empty
+  // when that would be very long (the groups are then walked as they stand). top_steps()[i] is the
+  // step where nodes()[i] begins.
+  const std::vector<FormatStep>& steps() const { return steps_; }
+  const std::vector<std::size_t>& top_steps() const { return top_steps_; }
 
  private:
   std::string descriptors_;
   std::vector<FormatNode> nodes_;
+  std::vector<FormatStep> steps_;
+  std::vector<std::size_t> top_steps_;
 };
 
 // The records that the format makes of the items (at least one record).

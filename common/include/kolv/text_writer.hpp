@@ -3,7 +3,6 @@
 // The writer remembers its last records, so that an error dialog can show what was just written.
 
 #include <cstddef>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -67,7 +66,8 @@ class TextWriter {
   FileStore::Content memory_;  // the file's content when it lives in a store
   std::filesystem::path path_;
   WriteMode mode_ = WriteMode::layout;
-  std::deque<std::string> last_;
+  std::vector<std::string> last_;  // a ring of the last records once it holds kept_records
+  std::size_t oldest_ = 0;          // where the oldest record of a full ring is
   std::size_t count_ = 0;
 };
 
