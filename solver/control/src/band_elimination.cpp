@@ -66,6 +66,40 @@ struct Shape {
   static_assert(columns % rows == 0, "a strip of rows holds whole tiles");
 };
 
+// q[j] = a[j]/p for j < n, L at a time.
+template <class V, int L>
+[[gnu::always_inline]] inline void divide(double* __restrict q, const double* __restrict a, double p, int n) {
+  V pv;
+#pragma GCC unroll 8
+  for (int l = 0; l < L; ++l) pv[l] = p;
+  int j = 0;
+  for (; j + L <= n; j += L) {
+    V av;
+    std::memcpy(&av, a + j, sizeof(V));
+    const V qv = av / pv;
+    std::memcpy(q + j, &qv, sizeof(V));
+  }
+  for (; j < n; ++j) q[j] = a[j] / p;
+}
+
+// r[j] -= c*u[j] for j < n, L at a time: each entry one multiply and one subtract, as one by one.
+template <class V, int L>
+[[gnu::always_inline]] inline void subtract_scaled(double* __restrict r, const double* __restrict u, double c, int n) {
+  V cv;
+#pragma GCC unroll 8
+  for (int l = 0; l < L; ++l) cv[l] = c;
+  int j = 0;
+  for (; j + L <= n; j += L) {
+    V rv, uv;
+    std::memcpy(&rv, r + j, sizeof(V));
+    std::memcpy(&uv, u + j, sizeof(V));
+    const V product = cv * uv;
+    rv -= product;
+    std::memcpy(r + j, &rv, sizeof(V));
+  }
+  for (; j < n; ++j) r[j] -= c * u[j];
+}
+
 // The band rows of one array, all held.
 class WholeBand final : public RowWindow {
  public:
@@ -91,8 +125,8 @@ class Elimination {
   using Tile = V[H][NV];
 
  public:
-  Elimination(RowWindow& window, int neq, int mband, int* lastnz)
-      : window_(window), neq_(neq), reach_(mband - 1), panel_(panel_rows(mband)), lastnz_(lastnz),
+  Elimination(RowWindow& window, int neq, int mband, int* lastnz, double* load)
+      : window_(window), neq_(neq), reach_(mband - 1), panel_(panel_rows(mband)), lastnz_(lastnz), load_(load),
         max_strips_(std::max(1, (std::min(reach_, neq) + W - 1) / W)),
         tri_(static_cast<std::size_t>(panel_) * panel_), tri_last_(static_cast<std::size_t>(panel_)),
         zero_pivot_(static_cast<std::size_t>(panel_)),
@@ -239,6 +273,8 @@ class Elimination {
         last = std::max(last, strip_last_[static_cast<std::size_t>(s) * panel_ + k]);
       lastnz_[n0_ + k] = last;
     }
+    if (load_ != nullptr)
+      for (int m = n0_; m < n1_; ++m) reduce_row(row(m), lastnz_[m], load_ + m);
   }
 
   // Row-by-row elimination of the entries among the panel rows; tri_ receives their multipliers
@@ -258,16 +294,16 @@ class Elimination {
         continue;
       }
       const int i_end = std::min(n1_ - 1, m + reach_);
+      // The multipliers first: row m is final, and the rows below never touch it.
+      double* tk = tri_.data() + static_cast<std::size_t>(k) * panel_ + (m + 1 - n0_);
+      divide<V, L>(tk, rm + 1, pivot, i_end - m);
       for (int i = m + 1; i <= i_end; ++i) {
-        const double c = rm[i - m] / pivot;
-        tri_[static_cast<std::size_t>(k) * panel_ + (i - n0_)] = c;
+        const double c = tk[i - m - 1];
         if (c == 0.0) {
           tri_zero_ = true;
           continue;
         }
-        double* __restrict ri = row(i);
-        const double* __restrict ui = rm + (i - m);
-        for (int j = 0; j <= i_end - i; ++j) ri[j] -= c * ui[j];
+        subtract_scaled<V, L>(row(i), rm + (i - m), c, i_end - i + 1);
         rm[i - m] = c;
         tri_last_[static_cast<std::size_t>(k)] = i - m;
       }
@@ -536,6 +572,7 @@ class Elimination {
   const int reach_;
   const int panel_;
   int* const lastnz_;
+  double* const load_;
   const int max_strips_;
   M lane_[NV];
 
@@ -606,7 +643,7 @@ void row_strip_baseline(Elimination<Baseline>& e, int s) { Kernels<Baseline>::ro
 
 int panel_rows(int mband) { return 8 * std::clamp((mband - 1) / 32, 1, max_panel_rows / 8); }
 
-void factorise(RowWindow& rows, int neq, int mband, int* lastnz, VectorUnit unit, int threads) {
+void factorise(RowWindow& rows, int neq, int mband, int* lastnz, VectorUnit unit, int threads, double* load) {
   if (neq <= 0 || mband <= 0) return;
   // Small bands are not worth a thread unless asked for.
   threads = threads <= 0 && static_cast<double>(neq) * mband * mband < 4e6 ? 1 : kolv::thread_count(threads);
@@ -618,22 +655,22 @@ void factorise(RowWindow& rows, int neq, int mband, int* lastnz, VectorUnit unit
   if (!vector_unit_available(unit)) unit = VectorUnit::baseline;
 #if defined(__x86_64__)
   if (unit == VectorUnit::avx512) {
-    Elimination<Avx512> elimination(rows, neq, mband, lastnz);
+    Elimination<Avx512> elimination(rows, neq, mband, lastnz, load);
     return run(elimination, threads, triangle_avx512, panel_strip_avx512, row_strip_avx512);
   }
   if (unit == VectorUnit::avx2) {
-    Elimination<Avx2> elimination(rows, neq, mband, lastnz);
+    Elimination<Avx2> elimination(rows, neq, mband, lastnz, load);
     return run(elimination, threads, triangle_avx2, panel_strip_avx2, row_strip_avx2);
   }
 #endif
-  Elimination<Baseline> elimination(rows, neq, mband, lastnz);
+  Elimination<Baseline> elimination(rows, neq, mband, lastnz, load);
   run(elimination, threads, triangle_baseline, panel_strip_baseline, row_strip_baseline);
 }
 
-void factorise(double* band, int neq, int mband, int* lastnz, VectorUnit unit, int threads) {
+void factorise(double* band, int neq, int mband, int* lastnz, VectorUnit unit, int threads, double* load) {
   if (neq <= 0 || mband <= 0) return;
   WholeBand rows(band, neq, mband);
-  factorise(rows, neq, mband, lastnz, unit, threads);
+  factorise(rows, neq, mband, lastnz, unit, threads, load);
 }
 
 }  // namespace kolv::band_elimination

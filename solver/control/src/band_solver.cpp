@@ -87,24 +87,40 @@ void apply_small_diagonal_rule(BandSystem& band) {
   }
 }
 
-void reduce_and_substitute_in_memory(BandSystem& band) {
-  const int neq = band.NEQ;
+void reduce_in_memory(BandSystem& band) {
+  const auto ld = static_cast<std::size_t>(band.MBAND);
+  for (int n = 0; n < band.NEQ; ++n)
+    band_elimination::reduce_row(band.BANDK.data() + static_cast<std::size_t>(n) * ld,
+                                 band.LASTNZ[static_cast<std::size_t>(n)], band.RLOAD.data() + n);
+}
+
+void substitute_in_memory(BandSystem& band) {
   const auto ld = static_cast<std::size_t>(band.MBAND);
   double* r = band.RLOAD.data();  // r[n] is equation n+1
-  for (int n = 0; n < neq; ++n) {
-    const double* row = band.BANDK.data() + static_cast<std::size_t>(n) * ld;
-    const double t = r[n];
-    if (row[0] != 0.0) r[n] /= row[0];
-    const int last = band.LASTNZ[static_cast<std::size_t>(n)];
-    for (int l = 1; l <= last; ++l) r[n + l] -= row[l] * t;
+  for (int n = band.NEQ - 2; n >= 0; --n)
+    r[n] = band_elimination::substitute_row(band.BANDK.data() + static_cast<std::size_t>(n) * ld,
+                                            band.LASTNZ[static_cast<std::size_t>(n)], r + n);
+}
+
+// TRIA, and with reduce_load also the forward reduction of RLOAD that BACKS would do, each panel of
+// rows reducing the load while it is at hand.
+void factorise(BandSystem& band, bool reduce_load) {
+  if (band.NEQ <= 0) return;
+  if (band.NSOL != 0) {
+    out_of_core_band::factorise(band, reduce_load);
+    return;
   }
-  for (int n = neq - 2; n >= 0; --n) {
-    const double* row = band.BANDK.data() + static_cast<std::size_t>(n) * ld;
-    const int last = band.LASTNZ[static_cast<std::size_t>(n)];
-    double value = r[n];
-    for (int l = 1; l <= last; ++l) value -= row[l] * r[n + l];
-    r[n] = value;
-  }
+  band_elimination::factorise(band.BANDK.data(), band.NEQ, band.MBAND, band.LASTNZ.data(),
+                              band.vector_unit, band.threads, reduce_load ? band.RLOAD.data() : nullptr);
+}
+
+// The back substitution half of BACKS.
+void substitute(BandSystem& band) {
+  if (band.NEQ <= 0) return;
+  if (band.NSOL != 0)
+    out_of_core_band::substitute(band);
+  else
+    substitute_in_memory(band);
 }
 
 }  // namespace
@@ -214,36 +230,36 @@ void ASMBL(BandSystem& band, std::span<const double> S, std::span<const double> 
 
 void MATSOL(int KKK, BandSystem& band) {
   if (band.NEQ <= 0) return;
-  if (KKK != 2) {
+  const bool factorise_first = KKK != 2;
+  if (factorise_first) {
     timing_point(band, " B CALL TRIA IN MATSOL ELTIME = ", " B CALL TRIA IN MATSOL: NSOL = ");
     apply_small_diagonal_rule(band);
-    TRIA(band);
+    // The elimination reduces the load on its way: BACKS is left the back substitution.
+    factorise(band, true);
     timing_point(band, " A CALL TRIA IN MATSOL ELTIME = ", " A CALL TRIA IN MATSOL: NSOL = ");
   } else {
     // The replaced equations keep their zero solution with every new load.
     for (const int e : band.replaced_equations) band.RLOAD[static_cast<std::size_t>(e - 1)] = 0.0;
   }
   timing_point(band, " B CALL BACKS IN MATSOL ELTIME = ", " B CALL BACKS IN MATSOL: NSOL = ");
-  BACKS(band);
+  if (factorise_first)
+    substitute(band);
+  else
+    BACKS(band);
   timing_point(band, " A CALL BACKS IN MATSOL ELTIME = ", " A CALL BACKS IN MATSOL: NSOL = ");
 }
 
-void TRIA(BandSystem& band) {
-  if (band.NEQ <= 0) return;
-  if (band.NSOL != 0) {
-    out_of_core_band::factorise(band);
-    return;
-  }
-  band_elimination::factorise(band.BANDK.data(), band.NEQ, band.MBAND, band.LASTNZ.data(),
-                              band.vector_unit, band.threads);
-}
+void TRIA(BandSystem& band) { factorise(band, false); }
 
 void BACKS(BandSystem& band) {
   if (band.NEQ <= 0) return;
-  if (band.NSOL != 0)
-    out_of_core_band::reduce_and_substitute(band);
-  else
-    reduce_and_substitute_in_memory(band);
+  if (band.NSOL != 0) {
+    out_of_core_band::reduce(band);
+    out_of_core_band::substitute(band);
+  } else {
+    reduce_in_memory(band);
+    substitute_in_memory(band);
+  }
 }
 
 void EMMULT(std::span<const double> A, int LDA, int M, int K, std::span<const double> B, int LDB,

@@ -108,44 +108,45 @@ class FileWindow final : public band_elimination::RowWindow {
 
 }  // namespace
 
-void factorise(BandSystem& band) {
+void factorise(BandSystem& band, bool reduce_load) {
   const int capacity = band_elimination::panel_rows(band.MBAND) + band.MBAND - 1;
   const auto window_values = static_cast<std::size_t>(capacity) * static_cast<std::size_t>(band.MBAND);
   if (band.MBAND > 0 && window_values <= band.window_bytes / sizeof(double)) {
     FileWindow window(band, capacity);
-    band_elimination::factorise(window, band.NEQ, band.MBAND, band.LASTNZ.data(), band.vector_unit, band.threads);
+    band_elimination::factorise(window, band.NEQ, band.MBAND, band.LASTNZ.data(), band.vector_unit, band.threads,
+                                reduce_load ? band.RLOAD.data() : nullptr);
   } else {
     factorise_row_by_row(band);
+    if (reduce_load) reduce(band);
   }
 }
 
-void reduce_and_substitute(BandSystem& band) {
+void reduce(BandSystem& band) {
   const int neq = band.NEQ;
   const auto ld = static_cast<std::size_t>(band.MBAND);
   const int run = rows_per_run(band.MBAND);
   std::vector<double> rows(static_cast<std::size_t>(std::min(run, neq)) * ld);
-  std::span<double> r(band.RLOAD);  // r[n] is equation n+1 from here on
   for (int first = 0; first < neq; first += run) {
     const int count = std::min(run, neq - first);
     read_rows(band, first, count, rows.data());
-    for (int n = first; n < first + count; ++n) {
-      const double* row = rows.data() + static_cast<std::size_t>(n - first) * ld;
-      const double t = r[n];
-      if (row[0] != 0.0) r[n] /= row[0];
-      const int last = band.LASTNZ[n];
-      for (int l = 1; l <= last; ++l) r[n + l] -= row[l] * t;
-    }
+    for (int n = first; n < first + count; ++n)
+      band_elimination::reduce_row(rows.data() + static_cast<std::size_t>(n - first) * ld, band.LASTNZ[n],
+                                   band.RLOAD.data() + n);
   }
+}
+
+void substitute(BandSystem& band) {
+  const int neq = band.NEQ;
+  const auto ld = static_cast<std::size_t>(band.MBAND);
+  const int run = rows_per_run(band.MBAND);
+  std::vector<double> rows(static_cast<std::size_t>(std::min(run, neq)) * ld);
+  double* r = band.RLOAD.data();  // r[n] is equation n+1
   for (int end = neq - 1; end > 0; end -= run) {
     const int first = std::max(0, end - run);
     read_rows(band, first, end - first, rows.data());
-    for (int n = end - 1; n >= first; --n) {
-      const double* row = rows.data() + static_cast<std::size_t>(n - first) * ld;
-      const int last = band.LASTNZ[n];
-      double value = r[n];
-      for (int l = 1; l <= last; ++l) value -= row[l] * r[n + l];
-      r[n] = value;
-    }
+    for (int n = end - 1; n >= first; --n)
+      r[n] = band_elimination::substitute_row(rows.data() + static_cast<std::size_t>(n - first) * ld, band.LASTNZ[n],
+                                              r + n);
   }
 }
 

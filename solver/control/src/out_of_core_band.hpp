@@ -6,8 +6,11 @@
 
 namespace kolv::out_of_core_band {
 
-void factorise(BandSystem& band);
-void reduce_and_substitute(BandSystem& band);
+// With reduce_load, RLOAD is also reduced as BACKS's forward half does.
+void factorise(BandSystem& band, bool reduce_load);
+// The forward reduction and the back substitution of BACKS.
+void reduce(BandSystem& band);
+void substitute(BandSystem& band);
 // Writes NEQ zero records.
 void clear(BandSystem& band);
 // Diagonals not above small become 1.0, with a zero load; the equations are listed in the band.
