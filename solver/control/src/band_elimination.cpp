@@ -100,6 +100,23 @@ template <class V, int L>
   for (; j < n; ++j) r[j] -= c * u[j];
 }
 
+// Doubles starting on a cache line, so that the vectors of a pack never straddle two lines.
+class LineAligned {
+ public:
+  explicit LineAligned(std::size_t count) : storage_(count + line / sizeof(double)) {
+    const auto address = reinterpret_cast<std::uintptr_t>(storage_.data());
+    data_ = storage_.data() + (line - address % line) % line / sizeof(double);
+  }
+  LineAligned(const LineAligned&) = delete;
+  LineAligned& operator=(const LineAligned&) = delete;
+  double* data() const { return data_; }
+
+ private:
+  static constexpr std::size_t line = 64;
+  std::vector<double> storage_;
+  double* data_;
+};
+
 // The band rows of one array, all held.
 class WholeBand final : public RowWindow {
  public:
@@ -326,14 +343,23 @@ class Elimination {
       }
       return;
     }
-    double held[H][W] = {};
-    for (int x = 0; x < rows_here; ++x) {
+    for (int x = 0; x < H; ++x) {
       const int i = i0 + x;
-      const double* r = row(i);
-      const int y_end = std::min(W, std::min(column_end, i + reach_) + 1 - j0);
-      for (int y = std::max(0, i - j0); y < y_end; ++y) held[x][y] = r[j0 + y - i];
+      const double* r = x < rows_here ? row(i) : nullptr;
+      const int y_begin = std::max(0, i - j0);
+      const int y_end = x < rows_here ? std::min(W, std::min(column_end, i + reach_) + 1 - j0) : 0;
+      for (int v = 0; v < NV; ++v) {
+        const int y0 = v * L;
+        if (y0 >= y_begin && y0 + L <= y_end) {
+          std::memcpy(&acc[x][v], r + (j0 + y0 - i), sizeof(V));
+          continue;
+        }
+        V part{};
+        for (int l = 0; l < L; ++l)
+          if (y0 + l >= y_begin && y0 + l < y_end) part[l] = r[j0 + y0 + l - i];
+        acc[x][v] = part;
+      }
     }
-    std::memcpy(&acc, &held, sizeof(Tile));
   }
 
   [[gnu::always_inline]] void store(const Tile& acc, int i0, int j0, int rows_here, int column_end) const {
@@ -346,13 +372,20 @@ class Elimination {
       }
       return;
     }
-    double held[H][W];
-    std::memcpy(&held, &acc, sizeof(Tile));
     for (int x = 0; x < rows_here; ++x) {
       const int i = i0 + x;
       double* r = row(i);
+      const int y_begin = std::max(0, i - j0);
       const int y_end = std::min(W, std::min(column_end, i + reach_) + 1 - j0);
-      for (int y = std::max(0, i - j0); y < y_end; ++y) r[j0 + y - i] = held[x][y];
+      for (int v = 0; v < NV; ++v) {
+        const int y0 = v * L;
+        if (y0 >= y_begin && y0 + L <= y_end) {
+          std::memcpy(r + (j0 + y0 - i), &acc[x][v], sizeof(V));
+          continue;
+        }
+        for (int l = 0; l < L; ++l)
+          if (y0 + l >= y_begin && y0 + l < y_end) r[j0 + y0 + l - i] = acc[x][v][l];
+      }
     }
   }
 
@@ -474,13 +507,28 @@ class Elimination {
       for (int x = 0; x < H; ++x) {
         if (x >= rows_here) continue;
         const int k = k_tile + x;
-        std::memcpy(up + static_cast<std::ptrdiff_t>(k) * W, &acc[x], sizeof(acc[x]));
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v) std::memcpy(up + static_cast<std::ptrdiff_t>(k) * W + v * L, &acc[x][v], sizeof(V));
         if (zero_pivot_[static_cast<std::size_t>(k)] != 0) continue;
         const long long last = last0 + k;
         if (last < 0) continue;
+        const double* c = tri_.data() + static_cast<std::ptrdiff_t>(k) * panel_ + k_tile;
+        if (last >= W - 1) {
+          // The pivot reaches every column of the strip.
+#pragma GCC unroll 16
+          for (int x2 = x + 1; x2 < H; ++x2) {
+            const double cx = c[x2];
+            if (x2 >= rows_here || cx == 0.0) continue;
+#pragma GCC unroll 8
+            for (int v = 0; v < NV; ++v) {
+              const V product = cx * acc[x][v];
+              acc[x2][v] -= product;
+            }
+          }
+          continue;
+        }
         M keep[NV];
         reached(keep, last);
-        const double* c = tri_.data() + static_cast<std::ptrdiff_t>(k) * panel_ + k_tile;
 #pragma GCC unroll 16
         for (int x2 = x + 1; x2 < H; ++x2) {
           const double cx = c[x2];
@@ -510,18 +558,28 @@ class Elimination {
           const double p = row(m)[0];
 #pragma GCC unroll 8
           for (int l = 0; l < L; ++l) pivot[l] = p;
+          M zero_lanes{};
 #pragma GCC unroll 8
           for (int v = 0; v < NV; ++v) {
             const V q = acc[x][v] / pivot;
             std::memcpy(ck + v * L, &q, sizeof(V));
             const V none{};
-            acc[x][v] = (q != none) ? q : acc[x][v];
+            const M is_zero = (M)(q == none);
+            zero_lanes |= is_zero;
+            acc[x][v] = is_zero ? acc[x][v] : q;
           }
-          for (int y = 0; y < y_end; ++y) {
-            if (ck[y] == 0.0)
-              zero = true;
-            else
-              last = j0 + y - m;
+          long long any_zero = 0;
+#pragma GCC unroll 8
+          for (int l = 0; l < L; ++l) any_zero |= zero_lanes[l];
+          if (any_zero == 0) {
+            if (y_end > 0) last = j0 + y_end - 1 - m;
+          } else {
+            for (int y = 0; y < y_end; ++y) {
+              if (ck[y] == 0.0)
+                zero = true;
+              else
+                last = j0 + y - m;
+            }
           }
         }
         strip_last_[static_cast<std::size_t>(s) * panel_ + k] = last;
@@ -585,8 +643,8 @@ class Elimination {
   bool tri_zero_ = false;    // a pivot of the panel or one of its multipliers is zero
   std::vector<int> tri_last_;
   std::vector<char> zero_pivot_;
-  std::vector<double> u_pack_;  // per strip, per pivot: its reduced coefficients of the strip
-  std::vector<double> c_pack_;  // per strip, per pivot: its multipliers of the strip's rows
+  LineAligned u_pack_;  // per strip, per pivot: its reduced coefficients of the strip
+  LineAligned c_pack_;  // per strip, per pivot: its multipliers of the strip's rows
   std::vector<char> strip_zero_;
   std::vector<int> strip_last_;
 
