@@ -409,9 +409,8 @@ class Elimination {
   }
 
   // Pivots k0..k1-1 of the panel, each reaching the whole tile. c + k*cs holds pivot k's multipliers
-  // of the tile's rows, CX apart (L: each spread over a whole vector already), u + k*us its reduced
-  // coefficients of the tile's columns.
-  template <bool CheckZero, int CX>
+  // of the tile's rows, u + k*us its reduced coefficients of the tile's columns.
+  template <bool CheckZero>
   [[gnu::always_inline]] static void apply_full(Tile& acc, const double* __restrict c, int cs,
                                                 const double* __restrict u, int us, int k0, int k1) {
     for (int k = k0; k < k1; ++k) {
@@ -422,22 +421,12 @@ class Elimination {
       for (int v = 0; v < NV; ++v) std::memcpy(&uv[v], uk + v * L, sizeof(V));
 #pragma GCC unroll 16
       for (int x = 0; x < H; ++x) {
-        if (CheckZero && ck[x * CX] == 0.0) continue;
-        if constexpr (CX == L) {
-          V cx;
-          std::memcpy(&cx, ck + x * CX, sizeof(V));
+        const double cx = ck[x];
+        if (CheckZero && cx == 0.0) continue;
 #pragma GCC unroll 8
-          for (int v = 0; v < NV; ++v) {
-            const V product = uv[v] * cx;
-            acc[x][v] -= product;
-          }
-        } else {
-          const double cx = ck[x * CX];
-#pragma GCC unroll 8
-          for (int v = 0; v < NV; ++v) {
-            const V product = cx * uv[v];
-            acc[x][v] -= product;
-          }
+        for (int v = 0; v < NV; ++v) {
+          const V product = cx * uv[v];
+          acc[x][v] -= product;
         }
       }
     }
@@ -445,7 +434,7 @@ class Elimination {
 
   // The same for pivots k0..k1-1 whose band ends inside the tile: pivot k reaches the columns
   // y <= last0 + k only, and the others keep their bits.
-  template <bool CheckZero, int CX>
+  template <bool CheckZero>
   [[gnu::always_inline]] void apply_ramp(Tile& acc, const double* __restrict c, int cs,
                                          const double* __restrict u, int us, int k0, int k1,
                                          long long last0) const {
@@ -459,7 +448,7 @@ class Elimination {
       for (int v = 0; v < NV; ++v) std::memcpy(&uv[v], uk + v * L, sizeof(V));
 #pragma GCC unroll 16
       for (int x = 0; x < H; ++x) {
-        const double cx = ck[x * CX];
+        const double cx = ck[x];
         if (CheckZero && cx == 0.0) continue;
 #pragma GCC unroll 8
         for (int v = 0; v < NV; ++v) {
@@ -471,11 +460,11 @@ class Elimination {
     }
   }
 
-  template <bool CheckZero, int CX = 1>
+  template <bool CheckZero>
   [[gnu::always_inline]] void apply(Tile& acc, const double* c, int cs, const double* u, int us, int ks,
                                     int kf, int ke, long long last0) const {
-    apply_ramp<CheckZero, CX>(acc, c, cs, u, us, ks, kf, last0);
-    apply_full<CheckZero, CX>(acc, c, cs, u, us, kf, ke);
+    apply_ramp<CheckZero>(acc, c, cs, u, us, ks, kf, last0);
+    apply_full<CheckZero>(acc, c, cs, u, us, kf, ke);
   }
 
   // The panel's pivots on its own rows in the columns of strip s; the strip's reduced coefficients
@@ -594,13 +583,7 @@ class Elimination {
     const int r0 = n1_ + s * W;
     const bool zero = strip_zero_[static_cast<std::size_t>(s)] != 0;
     const int count = n1_ - n0_;
-    // The multipliers of the strip's rows, each spread over a vector, so that the tiles multiply
-    // by them straight from memory.
-    alignas(64) double spread[max_panel_rows * W * L];
     const double* cp = c_pack(s);
-    for (int k = 0; k < count; ++k)
-      for (int y = 0; y < W; ++y)
-        for (int l = 0; l < L; ++l) spread[(k * W + y) * L + l] = cp[k * W + y];
     for (int s2 = s; s2 < strips_; ++s2) {
       const int j0 = n1_ + s2 * W;
       const int ks = std::max(0, j0 - reach_ - n0_);
@@ -612,14 +595,14 @@ class Elimination {
         const int i0 = r0 + t * H;
         if (i0 > j_last) break;
         const int rows_here = std::min(H, last_column_ + 1 - i0);
-        const double* c = spread + (i0 - r0) * L;
+        const double* c = cp + (i0 - r0);
         if (j0 + W <= last_column_) prefetch(i0, j0 + W, last_column_);
         Tile acc;
         load(acc, i0, j0, rows_here, last_column_);
         if (zero)
-          apply<true, L>(acc, c, W * L, u_pack(s2), W, ks, kf, count, last0);
+          apply<true>(acc, c, W, u_pack(s2), W, ks, kf, count, last0);
         else
-          apply<false, L>(acc, c, W * L, u_pack(s2), W, ks, kf, count, last0);
+          apply<false>(acc, c, W, u_pack(s2), W, ks, kf, count, last0);
         store(acc, i0, j0, rows_here, last_column_);
       }
     }
