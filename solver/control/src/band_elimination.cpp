@@ -413,21 +413,31 @@ class Elimination {
   template <bool CheckZero>
   [[gnu::always_inline]] static void apply_full(Tile& acc, const double* __restrict c, int cs,
                                                 const double* __restrict u, int us, int k0, int k1) {
-    for (int k = k0; k < k1; ++k) {
-      const double* ck = c + static_cast<std::ptrdiff_t>(k) * cs;
-      const double* uk = u + static_cast<std::ptrdiff_t>(k) * us;
-      V uv[NV];
+    if (cs == W && us == W) {
+      // Both packs W apart, as in the strips below the panel: one offset walks both.
+      const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(k1) * W;
+      for (std::ptrdiff_t o = static_cast<std::ptrdiff_t>(k0) * W; o < end; o += W)
+        apply_one<CheckZero>(acc, c + o, u + o);
+      return;
+    }
+    for (int k = k0; k < k1; ++k)
+      apply_one<CheckZero>(acc, c + static_cast<std::ptrdiff_t>(k) * cs, u + static_cast<std::ptrdiff_t>(k) * us);
+  }
+
+  // One pivot on the tile: ck its multipliers of the tile's rows, uk its reduced coefficients.
+  template <bool CheckZero>
+  [[gnu::always_inline]] static void apply_one(Tile& acc, const double* __restrict ck, const double* __restrict uk) {
+    V uv[NV];
 #pragma GCC unroll 8
-      for (int v = 0; v < NV; ++v) std::memcpy(&uv[v], uk + v * L, sizeof(V));
+    for (int v = 0; v < NV; ++v) std::memcpy(&uv[v], uk + v * L, sizeof(V));
 #pragma GCC unroll 16
-      for (int x = 0; x < H; ++x) {
-        const double cx = ck[x];
-        if (CheckZero && cx == 0.0) continue;
+    for (int x = 0; x < H; ++x) {
+      const double cx = ck[x];
+      if (CheckZero && cx == 0.0) continue;
 #pragma GCC unroll 8
-        for (int v = 0; v < NV; ++v) {
-          const V product = cx * uv[v];
-          acc[x][v] -= product;
-        }
+      for (int v = 0; v < NV; ++v) {
+        const V product = cx * uv[v];
+        acc[x][v] -= product;
       }
     }
   }

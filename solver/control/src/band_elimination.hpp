@@ -57,6 +57,11 @@ inline void reduce_row(const double* __restrict row, int last, double* __restric
   for (; l <= last; ++l) r[l] -= row[l] * t;
 }
 
+// Asks for entries 1..last of a row to come into the cache.
+inline void prefetch_row(const double* row, int last) {
+  for (int l = 0; l <= last; l += 8) __builtin_prefetch(row + l + 1);
+}
+
 // The back substitution of one factorised row: its reduced load r[0] less its multipliers times the
 // solution below, in ascending offsets.
 inline double substitute_row(const double* __restrict row, int last, const double* __restrict r) {

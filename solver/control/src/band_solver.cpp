@@ -97,9 +97,15 @@ void reduce_in_memory(BandSystem& band) {
 void substitute_in_memory(BandSystem& band) {
   const auto ld = static_cast<std::size_t>(band.MBAND);
   double* r = band.RLOAD.data();  // r[n] is equation n+1
-  for (int n = band.NEQ - 2; n >= 0; --n)
+  // The rows are met from the last to the first: each asks for a row a few ahead to be fetched
+  // while its own subtractions, one after the other, take their time.
+  constexpr int ahead = 4;
+  for (int n = band.NEQ - 2; n >= 0; --n) {
+    if (n >= ahead) band_elimination::prefetch_row(band.BANDK.data() + static_cast<std::size_t>(n - ahead) * ld,
+                                                   band.LASTNZ[static_cast<std::size_t>(n - ahead)]);
     r[n] = band_elimination::substitute_row(band.BANDK.data() + static_cast<std::size_t>(n) * ld,
                                             band.LASTNZ[static_cast<std::size_t>(n)], r + n);
+  }
 }
 
 // TRIA, and with reduce_load also the forward reduction of RLOAD that BACKS would do, each panel of
