@@ -421,11 +421,14 @@ class Elimination {
       return;
     }
     for (int k = k0; k < k1; ++k)
-      apply_one<CheckZero>(acc, c + static_cast<std::ptrdiff_t>(k) * cs, u + static_cast<std::ptrdiff_t>(k) * us);
+      apply_one<CheckZero, true>(acc, c + static_cast<std::ptrdiff_t>(k) * cs, u + static_cast<std::ptrdiff_t>(k) * us);
   }
 
   // One pivot on the tile: ck its multipliers of the tile's rows, uk its reduced coefficients.
-  template <bool CheckZero>
+  // With ReloadU each row takes the coefficients from memory anew (the compiler cannot tell the
+  // pointer is the same), which leaves registers enough for every accumulator where the compiler
+  // would otherwise keep the coefficients and spill an accumulator instead.
+  template <bool CheckZero, bool ReloadU = false>
   [[gnu::always_inline]] static void apply_one(Tile& acc, const double* __restrict ck, const double* __restrict uk) {
     V uv[NV];
 #pragma GCC unroll 8
@@ -434,6 +437,12 @@ class Elimination {
     for (int x = 0; x < H; ++x) {
       const double cx = ck[x];
       if (CheckZero && cx == 0.0) continue;
+      if constexpr (ReloadU) {
+        const double* from = uk;
+        asm volatile("" : "+r"(from));
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v) std::memcpy(&uv[v], from + v * L, sizeof(V));
+      }
 #pragma GCC unroll 8
       for (int v = 0; v < NV; ++v) {
         const V product = cx * uv[v];
