@@ -1,7 +1,8 @@
 // Times MATSOL (elimination and solution of a band system) on one thread and on several, against
 // LAPACK's dpbtrf and dpbtrs from OpenBLAS on one thread (and, when asked for, from the reference
 // LAPACK), and the out-of-core form against the in-memory one. Every side is timed the same way:
-// the best of the same number of runs, each on a fresh copy of the band, wall and CPU time. The
+// the best of the same number of runs, each on a fresh copy of the band, wall and CPU time, the
+// sides compared taking turns run by run. The
 // LAPACK libraries are loaded from their files, each in its own namespace of symbols.
 
 #include <dlfcn.h>
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -62,10 +64,14 @@ struct Timing {
   double cpu = 1e300;  // of the whole process, all threads
 };
 
-// The best wall and CPU times of `repeats` runs of `timed`, each after a fresh `prepare`.
-Timing best_of(int repeats, const std::function<void()>& prepare, const std::function<void()>& timed) {
+// One side of a comparison: made ready afresh before each run, then timed; keeps its best wall and
+// CPU times.
+struct Contender {
+  std::function<void()> prepare;
+  std::function<void()> timed;
   Timing best;
-  for (int r = 0; r < repeats; ++r) {
+
+  void run_once() {
     prepare();
     const std::clock_t cpu_start = std::clock();
     const auto wall_start = Clock::now();
@@ -73,42 +79,48 @@ Timing best_of(int repeats, const std::function<void()>& prepare, const std::fun
     best.wall = std::min(best.wall, std::chrono::duration<double>(Clock::now() - wall_start).count());
     best.cpu = std::min(best.cpu, static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC);
   }
-  return best;
+};
+
+// `repeats` rounds in which every contender runs once, in turn: a change of the machine's load while
+// they run falls on every side alike, and each side gets the best of the same number of runs.
+void race(const std::vector<Contender*>& contenders, int repeats) {
+  for (int r = 0; r < repeats; ++r)
+    for (Contender* c : contenders) c->run_once();
 }
 
-Timing time_in_memory(const Problem& p, int threads, int repeats, std::vector<double>& solution) {
-  kolv::BandSystem band;
-  band.threads = threads;
-  return best_of(
-      repeats,
-      [&] {
-        band.allocate(p.neq, p.mband);
-        band.BANDK = p.rows;
-        band.RLOAD = p.load;
-      },
-      [&] {
-        kolv::MATSOL(1, band);
-        solution = band.RLOAD;
-      });
+// MATSOL on a band in memory; the solution of the last run goes to `solution`.
+Contender in_memory(const Problem& p, int threads, std::vector<double>& solution) {
+  auto band = std::make_shared<kolv::BandSystem>();
+  band->threads = threads;
+  return {[band, &p] {
+            band->allocate(p.neq, p.mband);
+            band->BANDK = p.rows;
+            band->RLOAD = p.load;
+          },
+          [band, &solution] {
+            kolv::MATSOL(1, *band);
+            solution = band->RLOAD;
+          },
+          {}};
 }
 
-Timing time_out_of_core(const Problem& p, int threads, int repeats, const std::filesystem::path& file,
-                        std::vector<double>& solution) {
-  kolv::BandSystem band;
-  band.threads = threads;
-  const Timing t = best_of(
-      repeats,
-      [&] {
-        band.allocate_out_of_core(p.neq, p.mband, file);
-        band.STIFF.write_records(1, std::as_bytes(std::span<const double>(p.rows)));
-        band.RLOAD = p.load;
-      },
-      [&] {
-        kolv::MATSOL(1, band);
-        solution = band.RLOAD;
-      });
-  band.STIFF.close(true);
-  return t;
+// MATSOL on a band on the scratch file `file`, which the band's destruction removes.
+Contender on_file(const Problem& p, int threads, const std::filesystem::path& file, std::vector<double>& solution) {
+  auto band = std::shared_ptr<kolv::BandSystem>(new kolv::BandSystem, [](kolv::BandSystem* b) {
+    b->STIFF.close(true);
+    delete b;
+  });
+  band->threads = threads;
+  return {[band, &p, file] {
+            band->allocate_out_of_core(p.neq, p.mband, file);
+            band->STIFF.write_records(1, std::as_bytes(std::span<const double>(p.rows)));
+            band->RLOAD = p.load;
+          },
+          [band, &solution] {
+            kolv::MATSOL(1, *band);
+            solution = band->RLOAD;
+          },
+          {}};
 }
 
 using Dpbtrf = void (*)(const char*, const int*, const int*, double*, const int*, int*, std::size_t);
@@ -146,30 +158,32 @@ std::optional<Lapack> load_lapack(const std::string& name, const std::string& fi
 }
 
 // Factorises and solves with LAPACK's upper band storage: A(i, j) at AB(kd+1+i-j, j).
-Timing time_lapack(const Lapack& lapack, const Problem& p, int repeats, std::vector<double>& solution) {
-  const int n = p.neq;
-  const int kd = p.mband - 1;
-  const int ldab = kd + 1;
-  std::vector<double> stored(static_cast<std::size_t>(ldab) * n, 0.0);
-  for (int i = 0; i < n; ++i)
-    for (int k = 0; k <= kd && i + k < n; ++k)
-      stored[static_cast<std::size_t>(i + k) * ldab + static_cast<std::size_t>(kd - k)] =
+Contender with_lapack(const Lapack& lapack, const Problem& p, std::vector<double>& solution) {
+  struct State {
+    int n, kd, ldab, nrhs = 1, info = 0;
+    std::vector<double> stored, ab;
+  };
+  auto st = std::make_shared<State>();
+  st->n = p.neq;
+  st->kd = p.mband - 1;
+  st->ldab = st->kd + 1;
+  st->stored.assign(static_cast<std::size_t>(st->ldab) * st->n, 0.0);
+  for (int i = 0; i < st->n; ++i)
+    for (int k = 0; k <= st->kd && i + k < st->n; ++k)
+      st->stored[static_cast<std::size_t>(i + k) * st->ldab + static_cast<std::size_t>(st->kd - k)] =
           p.rows[static_cast<std::size_t>(i) * p.mband + k];
-  std::vector<double> ab;
-  const int nrhs = 1;
-  int info = 0;
-  const Timing t = best_of(
-      repeats,
-      [&] {
-        ab = stored;
-        solution = p.load;
-      },
-      [&] {
-        lapack.dpbtrf("U", &n, &kd, ab.data(), &ldab, &info, 1);
-        if (info == 0) lapack.dpbtrs("U", &n, &kd, &nrhs, ab.data(), &ldab, solution.data(), &n, &info, 1);
-      });
-  if (info != 0) std::printf("%s: info = %d\n", lapack.name.c_str(), info);
-  return t;
+  return {[st, &p, &solution] {
+            st->ab = st->stored;
+            solution = p.load;
+          },
+          [st, lapack, &solution] {
+            lapack.dpbtrf("U", &st->n, &st->kd, st->ab.data(), &st->ldab, &st->info, 1);
+            if (st->info == 0)
+              lapack.dpbtrs("U", &st->n, &st->kd, &st->nrhs, st->ab.data(), &st->ldab, solution.data(), &st->n,
+                            &st->info, 1);
+            if (st->info != 0) std::printf("%s: info = %d\n", lapack.name.c_str(), st->info);
+          },
+          {}};
 }
 
 double largest_relative_difference(const std::vector<double>& a, const std::vector<double>& b) {
@@ -262,27 +276,34 @@ int main(int argc, char** argv) {
   for (const Size size : sizes) {
     const Problem problem = make_problem(size);
     std::printf("\n%6d x %-5d %-26s %8s %8s\n", size.neq, size.mband, "", "wall", "CPU");
+    // Ours on one thread, each library and ours on several threads take turns, run by run.
     std::vector<double> one, several;
-    const Timing ours = time_in_memory(problem, 1, repeats, one);
-    print_line("ours, 1 thread", ours);
-    for (const Lapack& lapack : lapacks) {
-      std::vector<double> theirs;
-      const Timing t = time_lapack(lapack, problem, repeats, theirs);
-      print_line(lapack.name + ", 1 thread", t,
-                 format("ours/theirs = %.2f", ours.wall / t.wall) +
-                     format("   largest relative difference %.1e", largest_relative_difference(one, theirs)));
-    }
-    const Timing many = time_in_memory(problem, threads, repeats, several);
-    print_line("ours, " + std::to_string(threads) + " threads", many,
-               format("1 thread/%.0f threads = ", threads) + format("%.2f", ours.wall / many.wall) +
+    std::vector<std::vector<double>> theirs(lapacks.size());
+    Contender ours = in_memory(problem, 1, one);
+    Contender many = in_memory(problem, threads, several);
+    std::vector<Contender> libraries;
+    for (std::size_t l = 0; l < lapacks.size(); ++l) libraries.push_back(with_lapack(lapacks[l], problem, theirs[l]));
+    std::vector<Contender*> field{&ours};
+    for (Contender& c : libraries) field.push_back(&c);
+    field.push_back(&many);
+    race(field, repeats);
+    print_line("ours, 1 thread", ours.best);
+    for (std::size_t l = 0; l < lapacks.size(); ++l)
+      print_line(lapacks[l].name + ", 1 thread", libraries[l].best,
+                 format("ours/theirs = %.2f", ours.best.wall / libraries[l].best.wall) +
+                     format("   largest relative difference %.1e", largest_relative_difference(one, theirs[l])));
+    print_line("ours, " + std::to_string(threads) + " threads", many.best,
+               format("1 thread/%.0f threads = ", threads) + format("%.2f", ours.best.wall / many.best.wall) +
                    "   same bits: " + (same_bits(one, several) ? "yes" : "no"));
     if (!out_of_core) continue;
+    // Out of core against in memory on the same thread count, taking turns as well.
     for (const int t : {1, threads}) {
-      std::vector<double> from_file;
-      const Timing ooc = time_out_of_core(problem, t, repeats, file, from_file);
-      const Timing& in_memory = t == 1 ? ours : many;
-      print_line("out of core, " + std::to_string(t) + (t == 1 ? " thread" : " threads"), ooc,
-                 format("out of core/in memory = %.2f", ooc.wall / in_memory.wall) +
+      std::vector<double> from_file, from_memory;
+      Contender ooc = on_file(problem, t, file, from_file);
+      Contender memory = in_memory(problem, t, from_memory);
+      race({&ooc, &memory}, repeats);
+      print_line("out of core, " + std::to_string(t) + (t == 1 ? " thread" : " threads"), ooc.best,
+                 format("out of core/in memory = %.2f", ooc.best.wall / memory.best.wall) +
                      "   same bits: " + (same_bits(one, from_file) ? "yes" : "no"));
       if (threads == 1) break;
     }
