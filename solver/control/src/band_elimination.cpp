@@ -452,29 +452,44 @@ class Elimination {
   }
 
   // The same for pivots k0..k1-1 whose band ends inside the tile: pivot k reaches the columns
-  // y <= last0 + k only, and the others keep their bits.
+  // y <= last0 + k only, and the others keep their bits. Only the vector where its band ends is
+  // masked; the vectors before it take the plain update, those after it none.
   template <bool CheckZero>
   [[gnu::always_inline]] void apply_ramp(Tile& acc, const double* __restrict c, int cs,
                                          const double* __restrict u, int us, int k0, int k1,
                                          long long last0) const {
     for (int k = k0; k < k1; ++k) {
-      const double* ck = c + static_cast<std::ptrdiff_t>(k) * cs;
-      const double* uk = u + static_cast<std::ptrdiff_t>(k) * us;
-      M keep[NV];
-      reached(keep, last0 + k);
-      V uv[NV];
+      const long long last = last0 + k;  // below W - 1 here
+      ramp_step<CheckZero>(acc, c + static_cast<std::ptrdiff_t>(k) * cs, u + static_cast<std::ptrdiff_t>(k) * us,
+                           last, static_cast<int>((last + 1) / L));
+    }
+  }
+
+  // One pivot reaching the columns y <= last, `whole` vectors of them entirely.
+  template <bool CheckZero, int Whole = 0>
+  [[gnu::always_inline]] void ramp_step(Tile& acc, const double* __restrict ck, const double* __restrict uk,
+                                        long long last, int whole) const {
+    if constexpr (Whole < NV) {
+      if (whole != Whole) return ramp_step<CheckZero, Whole + 1>(acc, ck, uk, last, whole);
+      M bound;
 #pragma GCC unroll 8
-      for (int v = 0; v < NV; ++v) std::memcpy(&uv[v], uk + v * L, sizeof(V));
+      for (int l = 0; l < L; ++l) bound[l] = last;
+      const M keep = (M)(lane_[Whole] <= bound);
+      V uv[Whole + 1];
+#pragma GCC unroll 8
+      for (int v = 0; v <= Whole; ++v) std::memcpy(&uv[v], uk + v * L, sizeof(V));
 #pragma GCC unroll 16
       for (int x = 0; x < H; ++x) {
         const double cx = ck[x];
         if (CheckZero && cx == 0.0) continue;
 #pragma GCC unroll 8
-        for (int v = 0; v < NV; ++v) {
+        for (int v = 0; v < Whole; ++v) {
           const V product = cx * uv[v];
-          const V reduced = acc[x][v] - product;
-          acc[x][v] = keep[v] ? reduced : acc[x][v];
+          acc[x][v] -= product;
         }
+        const V product = cx * uv[Whole];
+        const V reduced = acc[x][Whole] - product;
+        acc[x][Whole] = keep ? reduced : acc[x][Whole];
       }
     }
   }
