@@ -110,6 +110,50 @@ TEST_P(BitIdentity, FactorsAndSolutionsOfAllFormsAgree) {
   }
 }
 
+// MATSOL reduces the load while it eliminates and then substitutes back; with stored factors it
+// reduces and substitutes as BACKS does. Both give the bits of the reference after the rule that
+// gives diagonals not above small_diagonal the value 1 and a zero load.
+TEST_P(BitIdentity, MatsolOfAllFormsAgreesWithTheReference) {
+  const IdentityCase& c = GetParam();
+  Rows rows = band_test::random_band(c.neq, c.mband, 2000u + static_cast<unsigned>(c.neq), c.zero_share,
+                                     c.zero_pivots, c.even_couplings_only);
+  const std::vector<double> load = band_test::random_load(c.neq, 9u);
+  const std::vector<double> second_load = band_test::random_load(c.neq, 10u);
+
+  Rows ruled = rows;
+  std::vector<double> reference_solution = load;
+  std::vector<double> reference_second = second_load;
+  for (std::size_t i = 0; i < ruled.size(); ++i) {
+    if (ruled[i][0] > small_diagonal) continue;
+    ruled[i][0] = 1.0;
+    reference_solution[i] = 0.0;
+    reference_second[i] = 0.0;
+  }
+  band_test::ColumnMajorBand reference(ruled, c.neq, c.mband);
+  reference.tria();
+  reference.backs(reference_solution);
+  reference.backs(reference_second);
+  const Rows reference_factors = reference.rows();
+
+  BandFactory factory;
+  for (const Variant& v : variants) {
+    if (!vector_unit_available(v.unit)) continue;
+    SCOPED_TRACE(v.name);
+    BandSystem band = factory.make(v.storage, c.neq, c.mband);
+    band.vector_unit = v.unit;
+    band.threads = v.threads;
+    band.window_bytes = v.window_bytes;
+    band_test::put_rows(band, rows);
+    band.RLOAD = load;
+    MATSOL(1, band);
+    EXPECT_TRUE(same_bits(band_test::get_rows(band), reference_factors));
+    EXPECT_TRUE(same_bits(band.RLOAD, reference_solution));
+    band.RLOAD = second_load;
+    MATSOL(2, band);
+    EXPECT_TRUE(same_bits(band.RLOAD, reference_second));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, BitIdentity, ::testing::ValuesIn(identity_cases),
                          [](const auto& info) {
                            return "Neq" + std::to_string(info.param.neq) + "Mband" +
