@@ -118,7 +118,9 @@ void ASMBL(BandSystem& band, std::span<const double> S, std::span<const double> 
            std::span<const int> LM, int MODE, int ND, int LDS);
 
 // Solves the band system in place: RLOAD becomes the solution. KKK = 2 solves with the stored
-// factors; any other value applies the small-diagonal rule, factorises and solves.
+// factors; any other value applies the small-diagonal rule, factorises and solves (the elimination
+// then reduces RLOAD as it goes, with the same arithmetic as BACKS, and only the back substitution
+// is left).
 void MATSOL(int KKK, BandSystem& band);
 
 // Factorises the band in place: pivots on the diagonal, multipliers in the off-diagonal entries;
