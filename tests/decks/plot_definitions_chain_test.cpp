@@ -14,17 +14,12 @@
 namespace {
 
 using kolv::test::lines_of;
+using kolv::test::padded;
 using kolv::test::plot_banner;
 using kolv::test::record_of;
+using kolv::test::small_scale;
 using kolv::test::TempProject;
 using Strings = std::vector<std::string>;
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-const std::string small_scale = "       .00       .20          ";
 
 struct PlotChain : kolv::test::PreprocessorToSolver {
   Strings file(const char* name) { return lines_of(TempProject::read(project.work() / name)); }
@@ -216,6 +211,52 @@ TEST_F(PlotChain, PostFileWithPlotTypes1To3And6And7) {
   EXPECT_EQ(b[5], state);
 }
 
+// A member plot at step 2 in unit 4 of two members 3 and 4 on nodes 4, 5 and 6 of a block of six
+// nodes: one polyline, the length label, one group of both members and the label of the kind.
+struct MemberPlot {
+  int beams_or_trusses;  // 1 for a beam plot, -1 for a truss plot
+  std::string kind;      // the title of the plot kind
+  std::string title;     // the user's title
+  std::string item_3;    // the first code and its place
+  std::string members;   // the member record: count, member type, points, kind, groups
+  std::string item_1;    // the second label code and its place
+  Strings label;         // the label of the kind
+};
+
+Strings member_body(const MemberPlot& p) {
+  Strings b = {record_of("(2I5,2F10.2,2I5)", {p.beams_or_trusses, 3, 2.0, 1.0, 1, 2}),
+               "  SECTION FORCES & FIBER STRESS/STRAIN ",
+               "     -1      6      2 ",
+               record_of("(7F10.2)", {1.0, 1.7, 0.0, 0.0, 3.0, 4.2, 0.0}),
+               record_of("(2F10.2,2I5)", {0.0, 1.0, 0, 1}),
+               "    3    0    0",
+               "      3 ",
+               "      4      5      6 ",
+               "    0    0    0",
+               "    1",
+               "    1    3      5.00      3.95",
+               "    2",
+               " m",
+               "    5",
+               small_scale,
+               p.kind,
+               " AT LOAD STEP =     2",
+               padded(p.title, 80),
+               "    3",
+               p.item_3,
+               "    6",
+               record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0}),
+               "    2",
+               p.members,
+               "      0 ",
+               "      3      4 ",
+               "    1",
+               p.item_1};
+  kolv::test::append(b, p.label);
+  kolv::test::append(b, {"    9", record_of("(7F10.2)", {5.05, 1.5})});
+  return b;
+}
+
 // A beam plot of the lined block: the polyline of beams 3 and 4, the moment label for unit 4.
 TEST_F(PlotChain, BeamPlotOfALinedBlock) {
   TempProject::write(project.project() / "model.dat",
@@ -229,38 +270,13 @@ TEST_F(PlotChain, BeamPlotOfALinedBlock) {
   prepare();
   const auto b = bodies();
   ASSERT_EQ(b.size(), 1U);
-  EXPECT_EQ(b[0], (Strings{record_of("(2I5,2F10.2,2I5)", {1, 3, 2.0, 1.0, 1, 2}),
-                           "  SECTION FORCES & FIBER STRESS/STRAIN ",
-                           "     -1      6      2 ",
-                           record_of("(7F10.2)", {1.0, 1.7, 0.0, 0.0, 3.0, 4.2, 0.0}),
-                           record_of("(2F10.2,2I5)", {0.0, 1.0, 0, 1}),
-                           "    3    0    0",
-                           "      3 ",
-                           "      4      5      6 ",
-                           "    0    0    0",
-                           "    1",
-                           "    1    3      5.00      3.95",
-                           "    2",
-                           " m",
-                           "    5",
-                           small_scale,
-                           "  BENDING MOMENT ",
-                           " AT LOAD STEP =     2",
-                           padded("Lining", 80),
-                           "    3",
-                           "    3      5.00      5.40",
-                           "    6",
-                           record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0}),
-                           "    2",
-                           "      2      1      3      1      1 ",
-                           "      0 ",
-                           "      3      4 ",
-                           "    1",
-                           "    4    3      5.00      2.55",
-                           "    6",
-                           " KN-m ",
-                           "    9",
-                           record_of("(7F10.2)", {5.05, 1.5})}));
+  EXPECT_EQ(b[0], member_body({.beams_or_trusses = 1,
+                               .kind = "  BENDING MOMENT ",
+                               .title = "Lining",
+                               .item_3 = "    3      5.00      5.40",
+                               .members = "      2      1      3      1      1 ",
+                               .item_1 = "    4    3      5.00      2.55",
+                               .label = {"    6", " KN-m "}}));
   // Two beam sections, three points through a section.
   EXPECT_EQ(file("PLT3DI.DAT"), Strings{"    2     6     2     2     0     1     2     0     1     4     3     2 "});
   const Strings mesh = file("MeshFile.Mes");
@@ -284,38 +300,13 @@ TEST_F(PlotChain, TrussPlotOfStrutsAlongTheBlock) {
   prepare();
   const auto b = bodies();
   ASSERT_EQ(b.size(), 1U);
-  EXPECT_EQ(b[0], (Strings{record_of("(2I5,2F10.2,2I5)", {-1, 3, 2.0, 1.0, 1, 2}),
-                           "  SECTION FORCES & FIBER STRESS/STRAIN ",
-                           "     -1      6      2 ",
-                           record_of("(7F10.2)", {1.0, 1.7, 0.0, 0.0, 3.0, 4.2, 0.0}),
-                           record_of("(2F10.2,2I5)", {0.0, 1.0, 0, 1}),
-                           "    3    0    0",
-                           "      3 ",
-                           "      4      5      6 ",
-                           "    0    0    0",
-                           "    1",
-                           "    1    3      5.00      3.95",
-                           "    2",
-                           " m",
-                           "    5",
-                           small_scale,
-                           "  AXIAL STRESS ",
-                           " AT LOAD STEP =     2",
-                           padded("Struts", 80),
-                           "    3",
-                           "    2      5.00      5.40",
-                           "    6",
-                           record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0}),
-                           "    2",
-                           "      2      0      2      4      1 ",
-                           "      0 ",
-                           "      3      4 ",
-                           "    1",
-                           "    7    3      5.00      2.55",
-                           "    7",
-                           "KPa    ",
-                           "    9",
-                           record_of("(7F10.2)", {5.05, 1.5})}));
+  EXPECT_EQ(b[0], member_body({.beams_or_trusses = -1,
+                               .kind = "  AXIAL STRESS ",
+                               .title = "Struts",
+                               .item_3 = "    2      5.00      5.40",
+                               .members = "      2      0      2      4      1 ",
+                               .item_1 = "    7    3      5.00      2.55",
+                               .label = {"    7", "KPa    "}}));
   // One truss material; a truss card of four values has NODEK 1.
   EXPECT_EQ(file("PLT3DI.DAT"), Strings{"    2     6     2     0     2     1     0     1     1     4     2     2 "});
   const Strings mesh_file = file("MeshFile.Mes");
