@@ -53,6 +53,31 @@ TEST_F(PlotChain, BundledExampleWritesTheTailAndTheMeshFile) {
   EXPECT_FALSE(std::filesystem::exists(project.work() / "PlotMesh.Mes"));
 }
 
+// A contour or stress-state plot of the example block at step 2 in unit 4: the length label, the
+// compression legend and the frame are shared, the kind and what stands before item 1 differ.
+struct ContourPlot {
+  double factor;
+  std::string kind;       // the record of the contour kind and the model counts
+  Strings before_item_1;  // element ranges, lists and settings (and a stress-state plot's unit)
+  Strings label;          // the label block of item 1
+  std::string scale;
+  std::string kind_title;
+  std::string title;  // the user's title
+};
+
+Strings contour_body(const ContourPlot& p) {
+  Strings b = {record_of("(2I5,2F10.2,2I5)", {2, 3, 2.0, p.factor, 1, 2}), "  CONTOURING CONTINUUM DATA    ", p.kind,
+               record_of("(7F10.2)", {0.3, 1.1, 0.0, 0.0, 4.2, 5.5, 0.0}),
+               record_of("(F10.2,3I5,2F10.2)", {0.0, 0, 0, 0, 0.2, 0.4})};
+  kolv::test::append(b, p.before_item_1);
+  kolv::test::append(b, {"    1", "    1    3      5.00      0.90"});
+  kolv::test::append(b, p.label);
+  kolv::test::append(b, {"    5", record_of("(7F10.2)", {2.2, 2.8}), "    ", " COMPRESSION", " (POSITIVE)", "    9",
+                         record_of("(7F10.2)", {5.05, 2.0}), "    5", p.scale, p.kind_title, " AT LOAD STEP =     2",
+                         padded(p.title, 80), "    6", record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0})});
+  return b;
+}
+
 TEST_F(PlotChain, PostFileWithPlotTypes1To3And6And7) {
   use_example();
   TempProject::write(project.project() / "model.pos",
@@ -156,59 +181,23 @@ TEST_F(PlotChain, PostFileWithPlotTypes1To3And6And7) {
                            record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0})}));
 
   // The contours: kind 2 with unit 4.
-  const Strings contour_end = {"    9", record_of("(7F10.2)", {5.05, 2.0}), "    5"};
-  Strings contour = {record_of("(2I5,2F10.2,2I5)", {2, 3, 2.0, 1.0, 1, 2}),
-                     "  CONTOURING CONTINUUM DATA    ",
-                     "     12      6      2      2      2      4      2 ",
-                     record_of("(7F10.2)", {0.3, 1.1, 0.0, 0.0, 4.2, 5.5, 0.0}),
-                     record_of("(F10.2,3I5,2F10.2)", {0.0, 0, 0, 0, 0.2, 0.4}),
-                     "    0    0",
-                     " 0.5 1 2 1 0.1 0.2",
-                     "    1",
-                     "    1    3      5.00      0.90",
-                     "    2",
-                     " m",
-                     "    5",
-                     record_of("(7F10.2)", {2.2, 2.8}),
-                     "    ",
-                     " COMPRESSION",
-                     " (POSITIVE)"};
-  contour.insert(contour.end(), contour_end.begin(), contour_end.end());
-  for (const std::string& r : {std::string("       .00      6.00          "),
-                               std::string("Contours of Normal XX Stress (KPa)    "), std::string(" AT LOAD STEP =     2"),
-                               padded("Contours", 80), std::string("    6"),
-                               record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0})}) {
-    contour.push_back(r);
-  }
-  EXPECT_EQ(b[4], contour);
+  EXPECT_EQ(b[4], contour_body({.factor = 1.0,
+                                .kind = "     12      6      2      2      2      4      2 ",
+                                .before_item_1 = {"    0    0", " 0.5 1 2 1 0.1 0.2"},
+                                .label = {"    2", " m"},
+                                .scale = "       .00      6.00          ",
+                                .kind_title = "Contours of Normal XX Stress (KPa)    ",
+                                .title = "Contours"}));
 
   // The stress state as the reader echoes it: kind 29, its own second label, elements 1 and 2.
-  Strings state = {record_of("(2I5,2F10.2,2I5)", {2, 3, 2.0, 0.0, 1, 2}),
-                   "  CONTOURING CONTINUUM DATA    ",
-                   "     39      6      2      2      2      4      2 ",
-                   record_of("(7F10.2)", {0.3, 1.1, 0.0, 0.0, 4.2, 5.5, 0.0}),
-                   record_of("(F10.2,3I5,2F10.2)", {0.0, 0, 0, 0, 0.2, 0.4}),
-                   "   11",
-                   "Stress unit",
-                   "      2      2 ",
-                   "      1      2 ",
-                   " 0 0 0 0 0 0",
-                   "    1",
-                   "    1    3      5.00      0.90",
-                   "    3",
-                   "  M",
-                   "    5",
-                   record_of("(7F10.2)", {2.2, 2.8}),
-                   "    ",
-                   " COMPRESSION",
-                   " (POSITIVE)"};
-  state.insert(state.end(), contour_end.begin(), contour_end.end());
-  for (const std::string& r : {small_scale, std::string(" Stress State on P-Q and Octahedral Plane "),
-                               std::string(" AT LOAD STEP =     2"), padded("State", 80), std::string("    6"),
-                               record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0})}) {
-    state.push_back(r);
-  }
-  EXPECT_EQ(b[5], state);
+  EXPECT_EQ(b[5], contour_body({.factor = 0.0,
+                                .kind = "     39      6      2      2      2      4      2 ",
+                                .before_item_1 = {"   11", "Stress unit", "      2      2 ", "      1      2 ",
+                                                  " 0 0 0 0 0 0"},
+                                .label = {"    3", "  M"},
+                                .scale = small_scale,
+                                .kind_title = " Stress State on P-Q and Octahedral Plane ",
+                                .title = "State"}));
 }
 
 // A member plot at step 2 in unit 4 of two members 3 and 4 on nodes 4, 5 and 6 of a block of six
