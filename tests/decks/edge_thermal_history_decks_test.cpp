@@ -40,6 +40,7 @@ std::string joined(const std::vector<int>& values) {
 
 // A deck of the chain: mesh cards and the data file's chapters; every step printed.
 struct Deck {
+  int NLOPT = 0;
   int KTYPE = 1;
   int NSTEP = 1;
   int interval = 1;
@@ -62,7 +63,7 @@ struct Deck {
     return t;
   }
   std::string data() const {
-    std::string t = "* 1.1\n1\n* 2\nEdge, temperature and history deck\n* 3.1.1\n0 " + std::to_string(NSTEP) + " " +
+    std::string t = "* 1.1\n1\n* 2\nEdge, temperature and history deck\n* 3.1.1\n" + std::to_string(NLOPT) + " " + std::to_string(NSTEP) + " " +
                     std::to_string(interval) + " " + std::to_string(quadratic) + " 0.0\n* 3.1.2\n1 1 " +
                     std::to_string(NITER) + " 0 1.0E-6\n0 " + std::to_string(ITEMP) + "\n* 4.1\n" +
                     std::to_string(nodes.size()) + "\n* 5.1\n" + std::to_string(elements.size()) + "\n* 5.2.1\n" +
@@ -266,6 +267,25 @@ TEST_F(EdgeThermalHistoryDecks, HeatedBlockReachesTheThermalStateAndHistoriesRep
     const std::size_t element_block = k * (10 + 2 * 9);
     EXPECT_EQ(thstr[4 * k + 2], stresses.at(element_block + 11));
     EXPECT_EQ(thstr[4 * k + 3], stresses.at(element_block + 12));
+  }
+}
+
+// The same block of a soil with friction angle 30 degrees, cohesion 10 and a tensile strength of
+// 0.3: the thermal state (in-plane stresses 0, szz = -1) lies well inside its strength, but if a
+// heating step's iterations took the thermal expansion as strain of the material, the in-plane
+// tension E alpha dT/(1 - 2 nu) of each step (0.83) would pass the tensile strength and the block
+// would crack.
+TEST_F(EdgeThermalHistoryDecks, HeatedSoilBlockNearItsTensileStrengthReachesTheThermalState) {
+  TempProject::write(project.project() / "ELTEMP.DAT", heating);
+  Deck d = heated_block();
+  d.NLOPT = 1;
+  d.materials = {"1", "1 3 0.0 0", number(E) + " " + number(nu) + " 0.0", "30.0 10.0 0.8 0.3 100.0 100.0"};
+  ASSERT_NO_FATAL_FAILURE(run(d));
+  const double e = 1.0e-5 * 100.0;
+  for (std::size_t k : {3U, 6U}) {
+    SCOPED_TRACE("step " + std::to_string(k));
+    expect_points(k, {0, 0, 0, -E * e}, E * e, {(1 + nu) * e, (1 + nu) * e, 0}, e);
+    expect_displacements(k, d, (1 + nu) * e, (1 + nu) * e);
   }
 }
 
