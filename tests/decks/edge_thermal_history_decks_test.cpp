@@ -40,12 +40,15 @@ std::string joined(const std::vector<int>& values) {
 
 // A deck of the chain: mesh cards and the data file's chapters; every step printed.
 struct Deck {
+  int NLOPT = 0;
   int KTYPE = 1;
   int NSTEP = 1;
   int interval = 1;
   int quadratic = 0;
   int ITEMP = 0;
   int NITER = 1;
+  int ISCHEME = 0;
+  double RELAX = 1.0;
   std::vector<std::string> nodes;     // node number, five codes, x, y
   std::vector<std::string> elements;  // NEL I1 I2 I3 I4 M5 M6 M7 M8 MATC THIC DEN
   std::vector<std::string> materials = {"1", "1 1 0.0 0", number(E) + " " + number(nu) + " 0.0"};
@@ -62,9 +65,9 @@ struct Deck {
     return t;
   }
   std::string data() const {
-    std::string t = "* 1.1\n1\n* 2\nEdge, temperature and history deck\n* 3.1.1\n0 " + std::to_string(NSTEP) + " " +
+    std::string t = "* 1.1\n1\n* 2\nEdge, temperature and history deck\n* 3.1.1\n" + std::to_string(NLOPT) + " " + std::to_string(NSTEP) + " " +
                     std::to_string(interval) + " " + std::to_string(quadratic) + " 0.0\n* 3.1.2\n1 1 " +
-                    std::to_string(NITER) + " 0 1.0E-6\n0 " + std::to_string(ITEMP) + "\n* 4.1\n" +
+                    std::to_string(NITER) + " " + std::to_string(ISCHEME) + " 1.0E-6 " + number(RELAX) + "\n0 " + std::to_string(ITEMP) + "\n* 4.1\n" +
                     std::to_string(nodes.size()) + "\n* 5.1\n" + std::to_string(elements.size()) + "\n* 5.2.1\n" +
                     std::to_string(KTYPE) + " 0 0\n0\n";
     for (const std::string& m : materials) t += m + "\n";
@@ -268,6 +271,46 @@ TEST_F(EdgeThermalHistoryDecks, HeatedBlockReachesTheThermalStateAndHistoriesRep
     EXPECT_EQ(thstr[4 * k + 3], stresses.at(element_block + 12));
   }
 }
+
+// The same block of a soil with friction angle 30 degrees, cohesion 10 and a tensile strength of
+// 0.3: the thermal state (in-plane stresses 0, szz = -1) lies well inside its strength, but if a
+// heating step's iterations took the thermal expansion as strain of the material, the in-plane
+// tension E alpha dT/(1 - 2 nu) of each step (0.83) would pass the tensile strength and the block
+// would crack. Under both iteration schemes (-1 applies no correction in a step's first iteration),
+// and with corrections relaxed to 0.6, which bring the expansion over several iterations and steps:
+// checked once the temperatures have been held for three steps.
+struct Iteration {
+  const char* name;
+  int ISCHEME;
+  double RELAX;
+  std::vector<std::size_t> steps;  // the print steps checked
+};
+
+void PrintTo(const Iteration& c, std::ostream* os) { *os << c.name; }
+
+class HeatedSoilBlock : public EdgeThermalHistoryDecks, public ::testing::WithParamInterface<Iteration> {};
+
+TEST_P(HeatedSoilBlock, NearItsTensileStrengthReachesTheThermalState) {
+  TempProject::write(project.project() / "ELTEMP.DAT", heating);
+  Deck d = heated_block();
+  d.NLOPT = 1;
+  d.ISCHEME = GetParam().ISCHEME;
+  d.RELAX = GetParam().RELAX;
+  d.materials = {"1", "1 3 0.0 0", number(E) + " " + number(nu) + " 0.0", "30.0 10.0 0.8 0.3 100.0 100.0"};
+  ASSERT_NO_FATAL_FAILURE(run(d));
+  const double e = 1.0e-5 * 100.0;
+  for (std::size_t k : GetParam().steps) {
+    SCOPED_TRACE("step " + std::to_string(k));
+    expect_points(k, {0, 0, 0, -E * e}, E * e, {(1 + nu) * e, (1 + nu) * e, 0}, e);
+    expect_displacements(k, d, (1 + nu) * e, (1 + nu) * e);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, HeatedSoilBlock,
+                         ::testing::Values(Iteration{"Scheme0", 0, 1.0, {3, 6}}, Iteration{"SchemeMinus1", -1, 1.0, {3, 6}},
+                                           Iteration{"Scheme0Relaxed", 0, 0.6, {6}},
+                                           Iteration{"SchemeMinus1Relaxed", -1, 0.6, {6}}),
+                         [](const ::testing::TestParamInfo<Iteration>& info) { return std::string(info.param.name); });
 
 TEST_F(EdgeThermalHistoryDecks, AMissingTemperatureFileStopsTheSolverNamingIt) {
   write(heated_block());

@@ -208,23 +208,15 @@ TEST_P(HeatedShellStripDecks, FreeAnnularPlateWithAThroughWallGradientDishesWith
   expect_no_stress();
 }
 
-// The nonlinear strip with a cohesion of 1e5: within the heating step its points see the thermal
-// strain as strain of the material (the temperature strain comes off the stored strain only in the
-// first iteration of the next step), E alpha dT/(1 - nu) = 2471 in both directions, which this
-// material carries elastically.
+// The nonlinear strip with a cohesion of 1e5 carries any in-step stress elastically; with a cohesion
+// of 1000 the stress E alpha dT/(1 - nu) = 2471 that the thermal strain would give as strain of the
+// material passes the tension yield 1155: the temperature strain must leave the points in the
+// iteration that brings it, or the heating step yields.
 INSTANTIATE_TEST_SUITE_P(
     Strips, HeatedShellStripDecks,
     ::testing::Values(Strip{"ElasticClosedForm", 0, "2.1E6 0.15", "-1.0"}, Strip{"ElasticPoints", 0, "2.1E6 0.15", "1.0"},
-                      Strip{"Nonlinear", 1, "2.1E6 0.15 30.0 1.0E5 1.0 1.0E6 1.0 1.0", "1.0"}),
-    [](const ::testing::TestParamInfo<Strip>& info) { return std::string(info.param.name); });
-
-// Known fault, kept disabled until the temperature strain leaves the points in the step that heats
-// them: with a cohesion of 1000 the in-step stress 2471 reaches the tension yield 1155 of the
-// material, the iterations alternate between yielding and unloading, and the free cylinder ends the
-// step with 2.66 alpha dT R and a hoop stress of -2471 instead of alpha dT R and none.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_NearYield, HeatedShellStripDecks,
-    ::testing::Values(Strip{"Nonlinear", 1, "2.1E6 0.15 30.0 1000.0 1.0 1.0E6 1.0 1.0", "1.0"}),
+                      Strip{"Nonlinear", 1, "2.1E6 0.15 30.0 1.0E5 1.0 1.0E6 1.0 1.0", "1.0"},
+                      Strip{"NonlinearNearYield", 1, "2.1E6 0.15 30.0 1000.0 1.0 1.0E6 1.0 1.0", "1.0"}),
     [](const ::testing::TestParamInfo<Strip>& info) { return std::string(info.param.name); });
 
 // With meridional bars and two points of hoop bars in each direction, through the release solver

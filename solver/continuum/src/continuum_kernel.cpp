@@ -122,7 +122,7 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
   T.IEL = r.NEL;
   T.DEPTH = 1.0F;
   const bool is_heated = heated(T, r.NEL);
-  if (is_heated) TEMPGET(T, v.ITER);
+  if (is_heated) TEMPGET(T);
   const double e_thermal = is_heated ? T.EPST : 0.0;
 
   const ElementShape element = shape_of(r, NINC);

@@ -43,10 +43,13 @@ void progress_line(Solver& s, int KSTEP, int NSTEP) {
   WRITE_LABEL(s, 678, 2);
 }
 
+// The factor of the iteration's correction: the relaxation factor from the second iteration on.
+float relaxation(const Solver& s, int ITER) { return ITER > 1 ? s.CONTROL.RELAX : 1.0F; }
+
 // The correction of the iteration in RLOAD: relaxed from the second iteration on; it must be finite.
 void relax_and_check(Solver& s, std::span<double> RLOAD, int ITER) {
-  const float RELAX = s.CONTROL.RELAX;
-  if (RELAX != 1.0F && ITER > 1) {
+  const float RELAX = relaxation(s, ITER);
+  if (RELAX != 1.0F) {
     for (double& r : RLOAD) r = r * static_cast<double>(RELAX);
   }
   if (!std::all_of(RLOAD.begin(), RLOAD.end(), [](double r) { return std::isfinite(r); })) {
@@ -170,10 +173,7 @@ void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int 
     V.KSTEP = V.KSTEP + 1;
     if (s.debug.DBGLEV == 1 && V.KSTEP > s.debug.DBGSTEP) s.debug.DBGLEV = 0;
     trace(s, {" ====================== STEP = ", V.KSTEP, " ====================== "});
-    if (s.TEMPDAT.ITEMP != 0) {
-      if (L.IFLAG == 1) TEMPOLD(s.TEMPDAT, NUMEL);
-      TEMPINC(s, static_cast<float>(V.KSTEP), 1.0F, NUMEL);
-    }
+    if (s.TEMPDAT.ITEMP != 0) TEMPINC(s, static_cast<float>(V.KSTEP), 1.0F, NUMEL);
     if (progress_due(V.KSTEP, C.NSTEP, L.NPROGI, L.KPROG)) progress_line(s, V.KSTEP, C.NSTEP);
     stiffness_formation(V.KSTEP, C.NFORMI, L.KFCOUNT, V.KFORM, V.KKK);
     L.IREMOV = 0;
@@ -225,6 +225,7 @@ void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int 
         UPDAT(C.NKOTYP, L.IFLAG, NEQ, DU, TU, RLOAD);
         if (L.NKOARG > 0) std::fill(TU.begin(), TU.end(), 0.0F);
         check_displacements(s, DU, TU, V.ITER);
+        if (s.TEMPDAT.ITEMP != 0) thermal_correction_applied(s.TEMPDAT, relaxation(s, V.ITER));
       }
       if (C.NLOPT >= 2 && !(L.IFLAG == 0 && C.NKOTYP > 0) && !held) {
         UPCOR(NUMNP, NEQ, X, Y, DU, ID);

@@ -1,4 +1,5 @@
-// TEMPINC, TEMPOLD and TEMPGET: element temperatures by time and the thermal strains they give.
+// TEMPINC and TEMPGET: element temperatures by time and the thermal strains they give, loaded until
+// a displacement correction brings them and then removed from the strain once.
 
 #include "solver/temperature_loads.hpp"
 
@@ -126,17 +127,18 @@ void read_temperature_file(Solver& s, TEMPDAT& t, int NUMEL) {
   }
 }
 
-}  // namespace
-
-void TEMPINC(Solver& s, float T, float start, int NUMEL) {
+// The face temperature changes since the last call (DT1, DT2).
+void interpolate_changes(Solver& s, float T, float start, int NUMEL) {
   TEMPDAT& t = s.TEMPDAT;
   const auto n = static_cast<std::size_t>(std::max(NUMEL, 0));
   if (T == start) {
     t.ITMAT.assign(n, 0);
     t.DT1.assign(n, 0.0F);
     t.DT2.assign(n, 0.0F);
-    t.DT1O.assign(n, 0.0F);
-    t.DT2O.assign(n, 0.0F);
+    t.loaded1.assign(n, 0.0F);
+    t.loaded2.assign(n, 0.0F);
+    t.carried1.assign(n, 0.0F);
+    t.carried2.assign(n, 0.0F);
     t.ALPHA.fill(0.0F);
     read_temperature_file(s, t, NUMEL);
     t.last.clear();
@@ -199,10 +201,24 @@ void TEMPINC(Solver& s, float T, float start, int NUMEL) {
   t.last = std::move(now);
 }
 
-void TEMPOLD(TEMPDAT& t, int NUMEL) {
-  const auto n = std::min(static_cast<std::size_t>(std::max(NUMEL, 0)), t.DT1.size());
-  std::copy_n(t.DT1.begin(), n, t.DT1O.begin());
-  std::copy_n(t.DT2.begin(), n, t.DT2O.begin());
+}  // namespace
+
+void TEMPINC(Solver& s, float T, float start, int NUMEL) {
+  interpolate_changes(s, T, start, NUMEL);
+  TEMPDAT& t = s.TEMPDAT;
+  for (std::size_t e = 0; e < t.DT1.size(); ++e) {
+    t.loaded1[e] += t.DT1[e];
+    t.loaded2[e] += t.DT2[e];
+  }
+}
+
+void thermal_correction_applied(TEMPDAT& t, float share) {
+  for (std::size_t e = 0; e < t.loaded1.size(); ++e) {
+    t.carried1[e] = share * t.loaded1[e];
+    t.carried2[e] = share * t.loaded2[e];
+    t.loaded1[e] -= t.carried1[e];
+    t.loaded2[e] -= t.carried2[e];
+  }
 }
 
 bool heated(const TEMPDAT& t, int e) {
@@ -210,17 +226,16 @@ bool heated(const TEMPDAT& t, int e) {
          t.ITMAT[static_cast<std::size_t>(e - 1)] != 0;
 }
 
-void TEMPGET(TEMPDAT& t, int ITER) {
+void TEMPGET(TEMPDAT& t) {
   t.EPST = t.CURVT = t.EPST0 = t.CURVT0 = 0.0F;
   if (t.IEL < 1 || static_cast<std::size_t>(t.IEL) > t.ITMAT.size()) return;
   const auto e = static_cast<std::size_t>(t.IEL - 1);
   const int m = t.ITMAT[e];
   const float a = m >= 1 && m <= temperature_material_capacity ? t.ALPHA[static_cast<std::size_t>(m - 1)] : 0.0F;
-  t.EPST = a * (t.DT1[e] + t.DT2[e]) / 2.0F;
-  t.CURVT = a * (t.DT1[e] - t.DT2[e]) / t.DEPTH;
-  if (ITER > 1) return;
-  t.EPST0 = a * (t.DT1O[e] + t.DT2O[e]) / 2.0F;
-  t.CURVT0 = a * (t.DT1O[e] - t.DT2O[e]) / t.DEPTH;
+  t.EPST = a * (t.loaded1[e] + t.loaded2[e]) / 2.0F;
+  t.CURVT = a * (t.loaded1[e] - t.loaded2[e]) / t.DEPTH;
+  t.EPST0 = a * (t.carried1[e] + t.carried2[e]) / 2.0F;
+  t.CURVT0 = a * (t.carried1[e] - t.carried2[e]) / t.DEPTH;
 }
 
 }  // namespace kolv

@@ -24,7 +24,8 @@ inline double strain_of(const StrainRows& B, int row, const Vec9& U, int NDOF) {
   return sum;
 }
 
-// The mean strain of the temperature change at section coordinate y: before (old) or now.
+// The thermal strain at section coordinate y: of the changes the correction brings (old: removed
+// from the strain increment) or of those still loaded (as an initial strain).
 inline double thermal_strain(const BeamTemperature& t, double y, bool old) {
   if (!t.heated) return 0.0;
   return old ? t.CURVT0 * y + t.EPST0 : t.CURVT * y + t.EPST;

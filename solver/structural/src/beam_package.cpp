@@ -26,9 +26,9 @@ constexpr int elastic_kernel = 2;
 std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 
 // The temperature strains of a beam for its kernel (TEMPGET over the section depth, the sum of the
-// zone thicknesses): none unless the beam has a temperature material; the old ones only in the first
-// iteration of a step. A heated beam needs a section depth for its curvature.
-BeamTemperature beam_temperature(Solver& s, const BeamRecord& r, int ITER) {
+// zone thicknesses): none unless the beam has a temperature material. A heated beam needs a section
+// depth for its curvature.
+BeamTemperature beam_temperature(Solver& s, const BeamRecord& r) {
   TEMPDAT& T = s.TEMPDAT;
   T.IEL = r.NEL;
   if (!heated(T, r.NEL)) return BeamTemperature{};
@@ -38,7 +38,7 @@ BeamTemperature beam_temperature(Solver& s, const BeamRecord& r, int ITER) {
                    " BEAM " + std::to_string(r.NEL) + " HAS A TEMPERATURE MATERIAL BUT NO SECTION DEPTH"});
   }
   T.DEPTH = depth;
-  TEMPGET(T, ITER);
+  TEMPGET(T);
   return BeamTemperature{true, T.EPST, T.CURVT, T.EPST0, T.CURVT0};
 }
 
@@ -268,7 +268,7 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
       }
     }
 
-    BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s, r, step.ITER)};
+    BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s, r)};
     select_beam_kernel(s)(context, U, F, K, IBMPT, IDC);
 
     // End forces into the first and last section rows, in element axes.

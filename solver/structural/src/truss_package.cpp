@@ -140,7 +140,7 @@ void TELPC(Solver& s, const TrussPass& given, RecordFile& IU9, RecordFile& IU10,
   T.IEL = r.NEL;
   if (heated(T, r.NEL)) {
     T.DEPTH = 1.0F;
-    TEMPGET(T, pass.ITER);
+    TEMPGET(T);
     pass.heated = true;
     pass.EPST0 = T.EPST0;
     pass.EPST = T.EPST;

@@ -1,6 +1,7 @@
 // Temperature loads: the element temperatures of "..\ELTEMP.DAT" interpolated to each load step
-// (TEMPINC), the changes of the previous step (TEMPOLD) and the thermal strain and curvature of an
-// element (TEMPGET); no change once the steps have passed the last block; the faults of the file.
+// (TEMPINC), the thermal strain and curvature of an element loaded until a displacement correction
+// brings them and then removed once (TEMPGET); no change once the steps have passed the last block;
+// the faults of the file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,10 +42,10 @@ class TemperatureLoads : public kolv::solver_test::SolverTest {
   void step(int k, int NUMEL = 3) { kolv::TEMPINC(s, static_cast<float>(k), 1.0F, NUMEL); }
   float DT1(int e) const { return s.TEMPDAT.DT1[static_cast<std::size_t>(e - 1)]; }
   float DT2(int e) const { return s.TEMPDAT.DT2[static_cast<std::size_t>(e - 1)]; }
-  void get(int e, float depth, int ITER = 1) {
+  void get(int e, float depth) {
     s.TEMPDAT.IEL = e;
     s.TEMPDAT.DEPTH = depth;
-    kolv::TEMPGET(s.TEMPDAT, ITER);
+    kolv::TEMPGET(s.TEMPDAT);
   }
 };
 
@@ -59,6 +60,7 @@ TEST_F(TemperatureLoads, FacesRisingOverTenStepsChangeByOnePerStep) {
     get(2, 1.0F);
     EXPECT_NEAR(s.TEMPDAT.EPST, 1e-5F, 1e-10F);
     EXPECT_EQ(s.TEMPDAT.CURVT, 0.0F);
+    kolv::thermal_correction_applied(s.TEMPDAT, 1.0F);  // the step's correction brings it
   }
   EXPECT_EQ(s.TEMPDAT.ITMAT, (std::vector<std::int32_t>{0, 1, 0}));
 }
@@ -101,20 +103,53 @@ TEST_F(TemperatureLoads, TheFirstBlockIsAtTimeZeroWhateverTheFileGives) {
   EXPECT_NEAR(DT1(1), 1.0F, tolerance);
 }
 
-TEST_F(TemperatureLoads, ThePreviousStepsStrainIsGivenForTheFirstIterationOnly) {
+TEST_F(TemperatureLoads, AChangeIsLoadedUntilACorrectionBringsItAndIsThenRemovedOnce) {
+  // Face 1 rises by 1 per step, face 2 stays: a mean strain of 1e-5 and a curvature of 1e-5 over a
+  // depth of 2 per step.
   write_file(temperature_file({"1 2.0E-5"}, {{"0.0", {"1 1 0.0 0.0"}}, {"4.0", {"1 1 4.0 0.0"}}}));
+  const auto expect = [&](float loaded, float removed) {
+    get(1, 2.0F);
+    EXPECT_NEAR(s.TEMPDAT.EPST, loaded * 1e-5F, 1e-10F);
+    EXPECT_NEAR(s.TEMPDAT.CURVT, loaded * 1e-5F, 1e-10F);
+    EXPECT_NEAR(s.TEMPDAT.EPST0, removed * 1e-5F, 1e-10F);
+    EXPECT_NEAR(s.TEMPDAT.CURVT0, removed * 1e-5F, 1e-10F);
+  };
   step(1);
-  kolv::TEMPOLD(s.TEMPDAT, 3);
+  {
+    SCOPED_TRACE("step 1, first pass: the change is loaded");
+    expect(1.0F, 0.0F);
+  }
+  kolv::thermal_correction_applied(s.TEMPDAT, 1.0F);
+  {
+    SCOPED_TRACE("second pass: the correction brought it, the pass removes it");
+    expect(0.0F, 1.0F);
+  }
+  kolv::thermal_correction_applied(s.TEMPDAT, 1.0F);
+  {
+    SCOPED_TRACE("third pass: the states hold it");
+    expect(0.0F, 0.0F);
+  }
   step(2);
-  get(1, 2.0F, 1);
-  EXPECT_NEAR(s.TEMPDAT.EPST0, 1e-5F, 1e-10F);
-  EXPECT_NEAR(s.TEMPDAT.CURVT0, 1e-5F, 1e-10F);
-  EXPECT_NEAR(s.TEMPDAT.EPST, 1e-5F, 1e-10F);
-  // Later iterations of the step have removed it already.
-  get(1, 2.0F, 2);
-  EXPECT_EQ(s.TEMPDAT.EPST0, 0.0F);
-  EXPECT_EQ(s.TEMPDAT.CURVT0, 0.0F);
-  EXPECT_NEAR(s.TEMPDAT.EPST, 1e-5F, 1e-10F);
+  {
+    SCOPED_TRACE("step 2: its change is loaded");
+    expect(1.0F, 0.0F);
+  }
+  kolv::thermal_correction_applied(s.TEMPDAT, 1.0F);
+  step(3);
+  {
+    SCOPED_TRACE("step 3 after a step of one pass: step 2's change removed, step 3's loaded");
+    expect(1.0F, 1.0F);
+  }
+  kolv::thermal_correction_applied(s.TEMPDAT, 0.25F);
+  {
+    SCOPED_TRACE("a correction relaxed to a quarter brings a quarter; the rest stays loaded");
+    expect(0.75F, 0.25F);
+  }
+  step(4);
+  {
+    SCOPED_TRACE("the rest joins the next step's change");
+    expect(1.75F, 0.25F);
+  }
 }
 
 struct FileFault {

@@ -53,18 +53,27 @@ class HeatedTruss : public TrussRun {
     m.ITEMP = 1;
     return m;
   }
+  // A free bar of the given yield stresses (0: elastic) lengthens by alpha dT L without force.
+  void expect_free_bar_lengthens(double yield) {
+    TrussModel m = heated(1);
+    m.nodes = {{fixed, 0, 0}, {x_free, 2, 0}};
+    m.trusses = {bar(1, 1, 2)};
+    m.trusses[0].SIGYC = yield;
+    m.trusses[0].SIGYT = yield;
+    m.trusses[0].inertia = 1.0;  // stocky: it would yield, not buckle
+    ASSERT_TRUE(run(m));
+    const double lengthening = alpha * dT * 2.0;
+    // The displacement follows each change in its step; the stress has none once the heating stops.
+    for (const int k : {3, 6}) EXPECT_NEAR(step(k).TU[0], lengthening, 1e-4 * lengthening) << "step " << k;
+    EXPECT_NEAR(step(6).states[0].TSIG, 0.0, 1e-4 * E * alpha * dT);
+  }
 };
 
-TEST_F(HeatedTruss, FreeBarLengthensByAlphaDTLWithoutForce) {
-  TrussModel m = heated(1);
-  m.nodes = {{fixed, 0, 0}, {x_free, 2, 0}};
-  m.trusses = {bar(1, 1, 2)};
-  ASSERT_TRUE(run(m));
-  const double lengthening = alpha * dT * 2.0;
-  // The displacement follows each change in its step; the stress has none once the heating stops.
-  for (const int k : {3, 6}) EXPECT_NEAR(step(k).TU[0], lengthening, 1e-4 * lengthening) << "step " << k;
-  EXPECT_NEAR(step(6).states[0].TSIG, 0.0, 1e-4 * E * alpha * dT);
-}
+TEST_F(HeatedTruss, FreeBarLengthensByAlphaDTLWithoutForce) { expect_free_bar_lengthens(0.0); }
+
+// Yield stresses of 0.2 in tension and compression, below the stress E alpha dT/3 = 0.33 that a
+// heating step's expansion would give as strain of the material: the bar stays elastic.
+TEST_F(HeatedTruss, FreeBarNearItsYieldStressLengthensWithoutForce) { expect_free_bar_lengthens(0.2); }
 
 TEST_F(HeatedTruss, BarsHeldAtBothEndsCarryEAAlphaDTInCompression) {
   TrussModel m = heated(2);

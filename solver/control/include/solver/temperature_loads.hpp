@@ -1,8 +1,13 @@
 #pragma once
 // Temperature loads: element temperatures given at several times in "..\ELTEMP.DAT", interpolated
-// linearly to each load step (TEMPINC); the change of an element's two face temperatures since the
-// previous step and that of the step before (TEMPOLD) give its thermal strain and curvature
-// (TEMPGET). Block times are load steps: step k interpolates at time k.
+// linearly to each load step (TEMPINC); the change of an element's two face temperatures gives its
+// thermal strain and curvature (TEMPGET). Block times are load steps: step k interpolates at time k.
+//
+// A change enters the analysis as an initial strain: the passes load it (EPST, CURVT) until a
+// displacement correction has brought it, and the pass that takes that correction removes it from
+// the strain increment (EPST0, CURVT0), once. From then on the states hold it, so that a step that
+// iterates ends in the thermal state whatever the material. A relaxed correction brings its share of
+// the change; the rest stays loaded.
 //
 // "..\ELTEMP.DAT" (the user's file, free-format records apart from the text lines): two text
 // lines; temperature materials, records of a material number (1 to 1000) and its expansion
@@ -44,8 +49,11 @@ struct TEMPDAT {
   std::vector<std::int32_t> ITMAT;
   std::array<float, temperature_material_capacity> ALPHA{};  // ALPHA[m-1]: coefficient of material m
   // By element: the change of the two face temperatures from the previous call of TEMPINC to the
-  // current one, and the same changes of the step before.
-  std::vector<float> DT1, DT2, DT1O, DT2O;
+  // current one.
+  std::vector<float> DT1, DT2;
+  // By element and face: the changes that are loaded but not yet brought by a displacement
+  // correction, and those that the correction of the next pass brings.
+  std::vector<float> loaded1, loaded2, carried1, carried2;
   // Results and inputs of TEMPGET.
   float EPST = 0.0F;
   float CURVT = 0.0F;
@@ -64,20 +72,21 @@ struct TEMPDAT {
   std::vector<ElementTemperature> last;
 };
 
-// The temperature changes at time T (a load step). The call with T equal to the start time reads
-// "..\ELTEMP.DAT" and starts from its first block. Beyond the last block the temperatures stay at
+// The temperature changes at time T (a load step), which join the loaded changes. The call with T
+// equal to the start time reads "..\ELTEMP.DAT" and starts from its first block. Beyond the last block the temperatures stay at
 // that block's: the first step past it gets the change up to them, every later step none. A file
 // that is missing or cannot be read, fewer than two blocks, block times that do not increase, a
 // material outside 1 to 1000, an element outside 1 to NUMEL, or NUMEL above 99990 stop the run
 // naming the file and the line or value.
 void TEMPINC(Solver& s, float T, float start, int NUMEL);
-// The changes of the current step become those of the previous one.
-void TEMPOLD(TEMPDAT& t, int NUMEL);
 // The thermal strain and curvature of element IEL (with DEPTH) from its material's coefficient a:
-// EPST = a (DT1 + DT2)/2, CURVT = a (DT1 - DT2)/DEPTH, and EPST0, CURVT0 the same of the previous
-// step's changes. The previous step's strain is removed from a state once per step, in the first
-// iteration: from the second iteration on (ITER above 1) EPST0 and CURVT0 are 0.
-void TEMPGET(TEMPDAT& t, int ITER);
+// EPST = a (T1 + T2)/2, CURVT = a (T1 - T2)/DEPTH of its loaded face changes T1, T2, and EPST0,
+// CURVT0 the same of the changes that the coming displacement correction carries.
+void TEMPGET(TEMPDAT& t);
+// A displacement correction, the solution of a pass's equations scaled by `share` (the relaxation
+// factor, else 1), has been applied: it carries that share of the loaded changes, which leave the
+// load; the changes of the correction before are removed by now.
+void thermal_correction_applied(TEMPDAT& t, float share);
 // Whether element e has a temperature material while temperature loading is on: the kernels load
 // such an element with its thermal strains.
 bool heated(const TEMPDAT& t, int e);

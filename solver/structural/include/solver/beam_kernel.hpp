@@ -31,8 +31,8 @@ using StrainRows = ColumnMatrix<2, 9>;
 // increments, D(1,1) = D11, D(2,1) = D21, D(1,2) = D12, D(2,2) = D22.
 using Tangent2 = ColumnMatrix<2, 2>;
 
-// Temperature strains of a heated beam: mean strain and curvature of the current and of the
-// previous temperature change. A beam without temperature loading has them all 0.
+// Temperature strains of a heated beam (TEMPGET): mean strain and curvature of the loaded changes
+// and of those the displacement correction brings. A beam without temperature loading has them all 0.
 struct BeamTemperature {
   bool heated = false;
   double EPST = 0.0;

@@ -36,7 +36,7 @@ struct TrussPass {
   std::array<float, 2> HVAL{1.0F, 1.0F};  // history values at the current step
   float HVALO1 = 1.0F;                    // first history value at the previous step
   // Temperature: whether the truss has a temperature material, and the thermal strains of the
-  // previous and of the current step's temperature change.
+  // changes the displacement correction brings and of those still loaded (TEMPGET).
   bool heated = false;
   float EPST0 = 0.0F;
   float EPST = 0.0F;
