@@ -80,6 +80,9 @@ bool read_real_form(std::string_view token, RealForm& form) {
   return true;
 }
 
+template <class T>
+bool parse_real_by_library(std::string_view token, T& value);
+
 // One correct rounding to T. A magnitude beyond T's range is not a number; one below its smallest
 // denormal becomes a zero of the value's sign. A token that from_chars reads as it stands is parsed
 // where it lies; one with a plus sign or a D exponent goes through a copy without them.
@@ -95,27 +98,33 @@ bool parse_real_as(std::string_view token, T& value) {
     const std::size_t first = negative || token[0] == '+' ? 1 : 0;
     std::int32_t mantissa = 0;
     int digits = 0;
-    int decimals = -1;  // digits after the point; -1 without a point
+    int point = -1;  // digits before the point; -1 without a point
     std::size_t k = first;
     for (; k < token.size(); ++k) {
-      const char c = token[k];
-      if (is_digit(c)) {
-        mantissa = mantissa * 10 + (c - '0');
+      const auto d = static_cast<unsigned>(token[k] - '0');
+      if (d < 10) {
+        mantissa = mantissa * 10 + static_cast<std::int32_t>(d);
         ++digits;
-        if (decimals >= 0) ++decimals;
-      } else if (c == '.' && decimals < 0) {
-        decimals = 0;
+      } else if (token[k] == '.' && point < 0) {
+        point = digits;
       } else {
         break;
       }
     }
     if (k == token.size() && digits >= 1 && digits <= 7) {
-      const T magnitude = decimals <= 0 ? static_cast<T>(mantissa)
+      const int decimals = point < 0 ? 0 : digits - point;
+      const T magnitude = decimals == 0 ? static_cast<T>(mantissa)
                                         : static_cast<T>(mantissa) / powers[static_cast<std::size_t>(decimals)];
       value = negative ? -magnitude : magnitude;
       return true;
     }
   }
+  return parse_real_by_library(token, value);
+}
+
+// The general form: checked, then converted by the library.
+template <class T>
+[[gnu::noinline]] bool parse_real_by_library(std::string_view token, T& value) {
   RealForm form;
   if (!read_real_form(token, form)) return false;
   std::string copy;
