@@ -24,10 +24,11 @@
 //
 // The search works on its own compact graph: the nodes in use get search indices in a
 // breadth-first order of the mesh from a node at its edge, so that neighbours lie close together
-// in memory however the input numbers are scattered, and each row keeps only the neighbours a trial can number (nodes
-// not in use and a node's own entry are left out; the trial would skip them), in the order of the
-// neighbour lists. A trial's queue holds exactly the nodes it has numbered, so only their marks are
-// cleared after it.
+// in memory however the input numbers are scattered, and each row keeps only the neighbours a
+// trial can number (nodes not in use and a node's own entry are left out; the trial would skip
+// them), in the order of the neighbour lists. The search indices decide only where the words of a
+// node lie and which starts are screened together, never a trial's numbering. A trial's queue
+// holds exactly the nodes it has numbered, so only their marks are cleared after it.
 
 #include <algorithm>
 #include <array>
