@@ -14,17 +14,12 @@
 namespace {
 
 using kolv::test::lines_of;
+using kolv::test::padded;
 using kolv::test::plot_banner;
 using kolv::test::record_of;
+using kolv::test::small_scale;
 using kolv::test::TempProject;
 using Strings = std::vector<std::string>;
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-const std::string small_scale = "       .00       .20          ";
 
 struct PlotChain : kolv::test::PreprocessorToSolver {
   Strings file(const char* name) { return lines_of(TempProject::read(project.work() / name)); }
@@ -56,6 +51,31 @@ TEST_F(PlotChain, BundledExampleWritesTheTailAndTheMeshFile) {
   EXPECT_EQ(mesh[10], "      6    0    0    1    1    1  0.200000E+01  0.100000E+01 ");
   EXPECT_EQ(mesh[14], "      2      2      3      6      5      0      0      0      0    1 0.1000E+01  0.0000E+00 ");
   EXPECT_FALSE(std::filesystem::exists(project.work() / "PlotMesh.Mes"));
+}
+
+// A contour or stress-state plot of the example block at step 2 in unit 4: the length label, the
+// compression legend and the frame are shared, the kind and what stands before item 1 differ.
+struct ContourPlot {
+  double factor;
+  std::string kind;       // the record of the contour kind and the model counts
+  Strings before_item_1;  // element ranges, lists and settings (and a stress-state plot's unit)
+  Strings label;          // the label block of item 1
+  std::string scale;
+  std::string kind_title;
+  std::string title;  // the user's title
+};
+
+Strings contour_body(const ContourPlot& p) {
+  Strings b = {record_of("(2I5,2F10.2,2I5)", {2, 3, 2.0, p.factor, 1, 2}), "  CONTOURING CONTINUUM DATA    ", p.kind,
+               record_of("(7F10.2)", {0.3, 1.1, 0.0, 0.0, 4.2, 5.5, 0.0}),
+               record_of("(F10.2,3I5,2F10.2)", {0.0, 0, 0, 0, 0.2, 0.4})};
+  kolv::test::append(b, p.before_item_1);
+  kolv::test::append(b, {"    1", "    1    3      5.00      0.90"});
+  kolv::test::append(b, p.label);
+  kolv::test::append(b, {"    5", record_of("(7F10.2)", {2.2, 2.8}), "    ", " COMPRESSION", " (POSITIVE)", "    9",
+                         record_of("(7F10.2)", {5.05, 2.0}), "    5", p.scale, p.kind_title, " AT LOAD STEP =     2",
+                         padded(p.title, 80), "    6", record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0})});
+  return b;
 }
 
 TEST_F(PlotChain, PostFileWithPlotTypes1To3And6And7) {
@@ -161,59 +181,69 @@ TEST_F(PlotChain, PostFileWithPlotTypes1To3And6And7) {
                            record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0})}));
 
   // The contours: kind 2 with unit 4.
-  const Strings contour_end = {"    9", record_of("(7F10.2)", {5.05, 2.0}), "    5"};
-  Strings contour = {record_of("(2I5,2F10.2,2I5)", {2, 3, 2.0, 1.0, 1, 2}),
-                     "  CONTOURING CONTINUUM DATA    ",
-                     "     12      6      2      2      2      4      2 ",
-                     record_of("(7F10.2)", {0.3, 1.1, 0.0, 0.0, 4.2, 5.5, 0.0}),
-                     record_of("(F10.2,3I5,2F10.2)", {0.0, 0, 0, 0, 0.2, 0.4}),
-                     "    0    0",
-                     " 0.5 1 2 1 0.1 0.2",
-                     "    1",
-                     "    1    3      5.00      0.90",
-                     "    2",
-                     " m",
-                     "    5",
-                     record_of("(7F10.2)", {2.2, 2.8}),
-                     "    ",
-                     " COMPRESSION",
-                     " (POSITIVE)"};
-  contour.insert(contour.end(), contour_end.begin(), contour_end.end());
-  for (const std::string& r : {std::string("       .00      6.00          "),
-                               std::string("Contours of Normal XX Stress (KPa)    "), std::string(" AT LOAD STEP =     2"),
-                               padded("Contours", 80), std::string("    6"),
-                               record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0})}) {
-    contour.push_back(r);
-  }
-  EXPECT_EQ(b[4], contour);
+  EXPECT_EQ(b[4], contour_body({.factor = 1.0,
+                                .kind = "     12      6      2      2      2      4      2 ",
+                                .before_item_1 = {"    0    0", " 0.5 1 2 1 0.1 0.2"},
+                                .label = {"    2", " m"},
+                                .scale = "       .00      6.00          ",
+                                .kind_title = "Contours of Normal XX Stress (KPa)    ",
+                                .title = "Contours"}));
 
   // The stress state as the reader echoes it: kind 29, its own second label, elements 1 and 2.
-  Strings state = {record_of("(2I5,2F10.2,2I5)", {2, 3, 2.0, 0.0, 1, 2}),
-                   "  CONTOURING CONTINUUM DATA    ",
-                   "     39      6      2      2      2      4      2 ",
-                   record_of("(7F10.2)", {0.3, 1.1, 0.0, 0.0, 4.2, 5.5, 0.0}),
-                   record_of("(F10.2,3I5,2F10.2)", {0.0, 0, 0, 0, 0.2, 0.4}),
-                   "   11",
-                   "Stress unit",
-                   "      2      2 ",
-                   "      1      2 ",
-                   " 0 0 0 0 0 0",
-                   "    1",
-                   "    1    3      5.00      0.90",
-                   "    3",
-                   "  M",
-                   "    5",
-                   record_of("(7F10.2)", {2.2, 2.8}),
-                   "    ",
-                   " COMPRESSION",
-                   " (POSITIVE)"};
-  state.insert(state.end(), contour_end.begin(), contour_end.end());
-  for (const std::string& r : {small_scale, std::string(" Stress State on P-Q and Octahedral Plane "),
-                               std::string(" AT LOAD STEP =     2"), padded("State", 80), std::string("    6"),
-                               record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0})}) {
-    state.push_back(r);
-  }
-  EXPECT_EQ(b[5], state);
+  EXPECT_EQ(b[5], contour_body({.factor = 0.0,
+                                .kind = "     39      6      2      2      2      4      2 ",
+                                .before_item_1 = {"   11", "Stress unit", "      2      2 ", "      1      2 ",
+                                                  " 0 0 0 0 0 0"},
+                                .label = {"    3", "  M"},
+                                .scale = small_scale,
+                                .kind_title = " Stress State on P-Q and Octahedral Plane ",
+                                .title = "State"}));
+}
+
+// A member plot at step 2 in unit 4 of two members 3 and 4 on nodes 4, 5 and 6 of a block of six
+// nodes: one polyline, the length label, one group of both members and the label of the kind.
+struct MemberPlot {
+  int beams_or_trusses;  // 1 for a beam plot, -1 for a truss plot
+  std::string kind;      // the title of the plot kind
+  std::string title;     // the user's title
+  std::string item_3;    // the first code and its place
+  std::string members;   // the member record: count, member type, points, kind, groups
+  std::string item_1;    // the second label code and its place
+  Strings label;         // the label of the kind
+};
+
+Strings member_body(const MemberPlot& p) {
+  Strings b = {record_of("(2I5,2F10.2,2I5)", {p.beams_or_trusses, 3, 2.0, 1.0, 1, 2}),
+               "  SECTION FORCES & FIBER STRESS/STRAIN ",
+               "     -1      6      2 ",
+               record_of("(7F10.2)", {1.0, 1.7, 0.0, 0.0, 3.0, 4.2, 0.0}),
+               record_of("(2F10.2,2I5)", {0.0, 1.0, 0, 1}),
+               "    3    0    0",
+               "      3 ",
+               "      4      5      6 ",
+               "    0    0    0",
+               "    1",
+               "    1    3      5.00      3.95",
+               "    2",
+               " m",
+               "    5",
+               small_scale,
+               p.kind,
+               " AT LOAD STEP =     2",
+               padded(p.title, 80),
+               "    3",
+               p.item_3,
+               "    6",
+               record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0}),
+               "    2",
+               p.members,
+               "      0 ",
+               "      3      4 ",
+               "    1",
+               p.item_1};
+  kolv::test::append(b, p.label);
+  kolv::test::append(b, {"    9", record_of("(7F10.2)", {5.05, 1.5})});
+  return b;
 }
 
 // A beam plot of the lined block: the polyline of beams 3 and 4, the moment label for unit 4.
@@ -229,38 +259,13 @@ TEST_F(PlotChain, BeamPlotOfALinedBlock) {
   prepare();
   const auto b = bodies();
   ASSERT_EQ(b.size(), 1U);
-  EXPECT_EQ(b[0], (Strings{record_of("(2I5,2F10.2,2I5)", {1, 3, 2.0, 1.0, 1, 2}),
-                           "  SECTION FORCES & FIBER STRESS/STRAIN ",
-                           "     -1      6      2 ",
-                           record_of("(7F10.2)", {1.0, 1.7, 0.0, 0.0, 3.0, 4.2, 0.0}),
-                           record_of("(2F10.2,2I5)", {0.0, 1.0, 0, 1}),
-                           "    3    0    0",
-                           "      3 ",
-                           "      4      5      6 ",
-                           "    0    0    0",
-                           "    1",
-                           "    1    3      5.00      3.95",
-                           "    2",
-                           " m",
-                           "    5",
-                           small_scale,
-                           "  BENDING MOMENT ",
-                           " AT LOAD STEP =     2",
-                           padded("Lining", 80),
-                           "    3",
-                           "    3      5.00      5.40",
-                           "    6",
-                           record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0}),
-                           "    2",
-                           "      2      1      3      1      1 ",
-                           "      0 ",
-                           "      3      4 ",
-                           "    1",
-                           "    4    3      5.00      2.55",
-                           "    6",
-                           " KN-m ",
-                           "    9",
-                           record_of("(7F10.2)", {5.05, 1.5})}));
+  EXPECT_EQ(b[0], member_body({.beams_or_trusses = 1,
+                               .kind = "  BENDING MOMENT ",
+                               .title = "Lining",
+                               .item_3 = "    3      5.00      5.40",
+                               .members = "      2      1      3      1      1 ",
+                               .item_1 = "    4    3      5.00      2.55",
+                               .label = {"    6", " KN-m "}}));
   // Two beam sections, three points through a section.
   EXPECT_EQ(file("PLT3DI.DAT"), Strings{"    2     6     2     2     0     1     2     0     1     4     3     2 "});
   const Strings mesh = file("MeshFile.Mes");
@@ -284,38 +289,13 @@ TEST_F(PlotChain, TrussPlotOfStrutsAlongTheBlock) {
   prepare();
   const auto b = bodies();
   ASSERT_EQ(b.size(), 1U);
-  EXPECT_EQ(b[0], (Strings{record_of("(2I5,2F10.2,2I5)", {-1, 3, 2.0, 1.0, 1, 2}),
-                           "  SECTION FORCES & FIBER STRESS/STRAIN ",
-                           "     -1      6      2 ",
-                           record_of("(7F10.2)", {1.0, 1.7, 0.0, 0.0, 3.0, 4.2, 0.0}),
-                           record_of("(2F10.2,2I5)", {0.0, 1.0, 0, 1}),
-                           "    3    0    0",
-                           "      3 ",
-                           "      4      5      6 ",
-                           "    0    0    0",
-                           "    1",
-                           "    1    3      5.00      3.95",
-                           "    2",
-                           " m",
-                           "    5",
-                           small_scale,
-                           "  AXIAL STRESS ",
-                           " AT LOAD STEP =     2",
-                           padded("Struts", 80),
-                           "    3",
-                           "    2      5.00      5.40",
-                           "    6",
-                           record_of("(7F10.2)", {0.0, 0.0, 7.0, 7.0}),
-                           "    2",
-                           "      2      0      2      4      1 ",
-                           "      0 ",
-                           "      3      4 ",
-                           "    1",
-                           "    7    3      5.00      2.55",
-                           "    7",
-                           "KPa    ",
-                           "    9",
-                           record_of("(7F10.2)", {5.05, 1.5})}));
+  EXPECT_EQ(b[0], member_body({.beams_or_trusses = -1,
+                               .kind = "  AXIAL STRESS ",
+                               .title = "Struts",
+                               .item_3 = "    2      5.00      5.40",
+                               .members = "      2      0      2      4      1 ",
+                               .item_1 = "    7    3      5.00      2.55",
+                               .label = {"    7", "KPa    "}}));
   // One truss material; a truss card of four values has NODEK 1.
   EXPECT_EQ(file("PLT3DI.DAT"), Strings{"    2     6     2     0     2     1     0     1     1     4     2     2 "});
   const Strings mesh_file = file("MeshFile.Mes");

@@ -10,21 +10,15 @@
 
 namespace {
 
+using kolv::test::append;
 using kolv::test::CheckedDeck;
+using kolv::test::label_block;
+using kolv::test::label_item;
+using kolv::test::padded;
 using kolv::test::record_of;
+using kolv::test::small_scale;
 
 using Strings = std::vector<std::string>;
-
-void append(Strings& to, const Strings& records) { to.insert(to.end(), records.begin(), records.end()); }
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-Strings label_block(int length, const std::string& label) { return {record_of("(10I5)", {length}), label}; }
-
-const std::string small_scale = "       .00       .20          ";
 
 // The body of a contour plot of the members deck (six nodes, two continuum elements, rule order 2).
 struct ContourBody {
@@ -52,9 +46,7 @@ struct ContourBody {
     append(b, elements);
     append(b, numbers);
     b.push_back(settings);
-    b.push_back("    1");
-    b.push_back(record_of("(2I5,2F10.2)", {1, IUNIT, 5.0, 0.9}));
-    append(b, label_1);
+    append(b, label_item(1, IUNIT, 0.9, label_1));
     if (legend) append(b, {"    5", record_of("(7F10.2)", {2.2, 2.8}), "    ", " COMPRESSION", " (POSITIVE)"});
     b.push_back("    9");
     b.push_back(record_of("(7F10.2)", {5.05, 2.0}));

@@ -10,19 +10,15 @@
 
 namespace {
 
+using kolv::test::append;
 using kolv::test::CheckedDeck;
+using kolv::test::label_block;
+using kolv::test::label_item;
+using kolv::test::padded;
 using kolv::test::record_of;
+using kolv::test::small_scale;
 
 using Strings = std::vector<std::string>;
-
-void append(Strings& to, const Strings& records) { to.insert(to.end(), records.begin(), records.end()); }
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-Strings label_block(int length, const std::string& label) { return {record_of("(10I5)", {length}), label}; }
 
 // The records of a polyline: the item 3 record, its length and its nodes ten a record.
 Strings polyline(const std::vector<int>& nodes) {
@@ -56,11 +52,9 @@ struct MemberBody {
                  record_of("(2F10.2,2I5)", {0.0, 1.0, 0, 1})};
     append(b, polylines);
     b.push_back("    0    0    0");
-    b.push_back("    1");
-    b.push_back(record_of("(2I5,2F10.2)", {1, IUNIT, 5.0, 3.95}));
-    append(b, label_1);
+    append(b, label_item(1, IUNIT, 3.95, label_1));
     b.push_back("    5");
-    b.push_back("       .00       .20          ");
+    b.push_back(small_scale);
     b.push_back(" " + title);
     append(b, step_and_title);
     b.push_back("    3");
@@ -72,9 +66,7 @@ struct MemberBody {
     b.push_back(trusses ? record_of("(10(1X,I6))", {3, 0, 2, NBTS, NBGROUP})
                         : record_of("(10(1X,I6))", {2, 1, 3, NBTS, NBGROUP}));
     append(b, groups);
-    b.push_back("    1");
-    b.push_back(record_of("(2I5,2F10.2)", {second_code, IUNIT, 5.0, 2.55}));
-    append(b, label_2);
+    append(b, label_item(second_code, IUNIT, 2.55, label_2));
     b.push_back("    9");
     b.push_back(record_of("(7F10.2)", {5.05, 1.5}));
     return b;
@@ -299,7 +291,7 @@ TEST_F(MemberPlots, PlotKindOutsideTheTableStopsTheRun) {
     // The banner, "PLTD1.TXT" and body records 2 to 13 (the polyline takes three records).
     const auto lines = plot_lines();
     ASSERT_EQ(lines.size(), 3U + kolv::test::first_template_lines.size() + 13U);
-    EXPECT_EQ(lines.back(), "       .00       .20          ");
+    EXPECT_EQ(lines.back(), small_scale);
   }
 }
 

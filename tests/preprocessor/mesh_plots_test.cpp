@@ -9,22 +9,15 @@
 
 namespace {
 
+using kolv::test::append;
 using kolv::test::CheckedDeck;
+using kolv::test::label_block;
+using kolv::test::label_item;
+using kolv::test::padded;
 using kolv::test::record_of;
+using kolv::test::small_scale;
 
 using Strings = std::vector<std::string>;
-
-void append(Strings& to, const Strings& records) { to.insert(to.end(), records.begin(), records.end()); }
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-const std::string scale = "       .00       .20          ";
-
-// The label block: the length, then the label.
-Strings label_block(int length, const std::string& label) { return {record_of("(10I5)", {length}), label}; }
 
 // The body of a mesh plot of the members deck (six nodes, seven elements, rule order 2).
 struct MeshBody {
@@ -42,11 +35,9 @@ struct MeshBody {
                  record_of("(7F10.2)", {0.3, 1.2, 0.0, 0.0, 4.2, 5.3, 0.0}),
                  record_of("(F10.2,3I5,2F10.2)", {0.0, 0, 0, 0, 0.2, 0.4})};
     append(b, range_block);
-    b.push_back("    1");
-    b.push_back(record_of("(2I5,2F10.2)", {1, IUNIT, 5.0, 0.0}));
-    append(b, label);
+    append(b, label_item(1, IUNIT, 0.0, label));
     b.push_back("    5");
-    b.push_back(scale);
+    b.push_back(small_scale);
     append(b, mode_titles);
     b.push_back(title);
     b.push_back("    6");
@@ -174,16 +165,12 @@ struct StressBody {
                  record_of("(F10.2,3I5,2F10.2)", {0.0, N, value_2, value_3, 0.2, 0.4})};
     append(b, range_block);
     append(b, elements);
-    b.push_back("    1");
-    b.push_back(record_of("(2I5,2F10.2)", {1, IUNIT, 5.0, 3.95}));
-    append(b, labels_1);
-    b.push_back("    1");
-    b.push_back(record_of("(2I5,2F10.2)", {3, IUNIT, 5.0, 2.55}));
-    append(b, labels_2);
+    append(b, label_item(1, IUNIT, 3.95, labels_1));
+    append(b, label_item(3, IUNIT, 2.55, labels_2));
     b.push_back("    3");
     b.push_back(record_of("(I5,2F10.2)", {2, 5.0, 5.4}));
     b.push_back("    5");
-    b.push_back(scale);
+    b.push_back(small_scale);
     b.push_back("  PRINCIPAL STRESS DISTRIBUTION ");
     append(b, step_and_title);
     b.push_back("    9");
@@ -306,16 +293,12 @@ struct ShapeBody {
                  record_of("(2F10.2,2I5)", {0.0, 1.0, 0, 1})};
     append(b, entries);
     b.push_back("    0    0    0");
-    b.push_back("    1");
-    b.push_back(record_of("(2I5,2F10.2)", {1, IUNIT, 5.0, 3.8}));
-    append(b, label);
-    b.push_back("    1");
-    b.push_back(record_of("(2I5,2F10.2)", {2, IUNIT, 5.0, 2.2}));
-    append(b, label);
+    append(b, label_item(1, IUNIT, 3.8, label));
+    append(b, label_item(2, IUNIT, 2.2, label));
     b.push_back("    3");
     b.push_back(record_of("(I5,2F10.2)", {1, 5.0, 5.4}));
     b.push_back("    5");
-    b.push_back(scale);
+    b.push_back(small_scale);
     b.push_back("  DEFORMED SHAPE ");
     append(b, step_and_title);
     b.push_back("    6");

@@ -27,6 +27,32 @@ inline std::string record_of(const char* layout, std::initializer_list<FormatIte
   return records.front();
 }
 
+// A text widened with blanks to the given width (a title record, a label line).
+inline std::string padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+inline void append(std::vector<std::string>& to, const std::vector<std::string>& records) {
+  to.insert(to.end(), records.begin(), records.end());
+}
+
+// The label block of a plot body: the length of the label, then the label.
+inline std::vector<std::string> label_block(int length, const std::string& label) {
+  return {record_of("(10I5)", {length}), label};
+}
+
+// Item 1 of a plot body: the label record of the given code and unit at (5.00, y), then its label
+// block (none for a unit without labels).
+inline std::vector<std::string> label_item(int code, int IUNIT, double y, const std::vector<std::string>& label) {
+  std::vector<std::string> records = {"    1", record_of("(2I5,2F10.2)", {code, IUNIT, 5.0, y})};
+  append(records, label);
+  return records;
+}
+
+// The scale record of item 5 for a model of a few metres.
+inline const std::string small_scale = "       .00       .20          ";
+
 // The three banner records of plot number n.
 inline std::vector<std::string> plot_banner(int n) {
   std::string number = std::to_string(n);

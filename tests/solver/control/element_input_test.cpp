@@ -714,7 +714,7 @@ TEST_F(ElementInput, JointOfALinearAnalysisNeedsNoCurve) {
 
 struct Refused {
   const char* name;
-  void (*spoil)(Model&);
+  std::function<void(Model&)> spoil;
   const char* message;
 };
 
@@ -731,6 +731,19 @@ TEST_P(RefusedInput, StopsWithItsMessage) {
 // The element record of the square with one value changed.
 void element(Model& m, const Nodes8& nodes, int imat = 1, int ipt = 2, int ngp = 2, float iedge = 0.0F) {
   m.records[0] = continuum(1, nodes, imat, ipt, ngp, 1.0F, 0.0F, iedge);
+}
+
+// Beam 2 on nodes 2 and 3 added to the square, with its beam record (m.records[1]) and its first
+// section record (m.records[2]) replaced where given: the limits of a beam section.
+Refused beam_section(const char* name, std::string beam_record, std::string section_record, const char* message) {
+  return {name,
+          [beam_record, section_record](Model& m) {
+            m.NBEAM = 1;
+            add_beam(m, 2, 2, 3);
+            if (!beam_record.empty()) m.records[1] = beam_record;
+            if (!section_record.empty()) m.records[2] = section_record;
+          },
+          message};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -824,65 +837,17 @@ INSTANTIATE_TEST_SUITE_P(
                   add_beam(m, 2, 2, 2);
                 },
                 " ELEMENT 2: NODES I AND J LIE AT ONE POINT"},
-        Refused{"BeamMaterialBeyondTheTable",
-                [](Model& m) {
-                  m.NBEAM = 1;
-                  add_beam(m, 2, 2, 3);
-                  m.records[2] = "4 51 0 0 0 0 0 0";
-                },
-                " ELEMENT 2: MATERIAL 51 IS NOT IN 0 TO 50"},
-        // The limits of a beam section: record 1 is m.records[1], record 2 m.records[2].
-        Refused{"BeamOfTwentyFiveLayers",
-                [](Model& m) {
-                  m.NBEAM = 1;
-                  add_beam(m, 2, 2, 3);
-                  m.records[1] = "2 2 3 0 0 0 2 1";
-                  m.records[2] = "20 1 0 0 5 1 0 0";
-                },
-                " ELEMENT 2: LAYERS 25 IS NOT IN 1 TO 24"},
-        Refused{"BeamWithoutLayers",
-                [](Model& m) {
-                  m.NBEAM = 1;
-                  add_beam(m, 2, 2, 3);
-                  m.records[2] = "0 1 0 0 0 0 0 0";
-                },
-                " ELEMENT 2: LAYERS 0 IS NOT IN 1 TO 24"},
-        Refused{"SixGaussLayersInAZone",
-                [](Model& m) {
-                  m.NBEAM = 1;
-                  add_beam(m, 2, 2, 3);
-                  m.records[2] = "2 1 6 1 0 0 0 0";
-                },
-                " ELEMENT 2: ZONE 2 LAYERS 6 IS NOT IN 0 TO 5"},
-        Refused{"BeamOfSixStations",
-                [](Model& m) {
-                  m.NBEAM = 1;
-                  add_beam(m, 2, 2, 3);
-                  m.records[1] = "2 2 3 0 0 0 6 0";
-                },
-                " ELEMENT 2: NGPB 6 IS NOT IN 1 TO 5"},
-        Refused{"ZoneWithLayersWithoutMaterial",
-                [](Model& m) {
-                  m.NBEAM = 1;
-                  add_beam(m, 2, 2, 3);
-                  m.records[2] = "4 1 0 0 2 0 0 0";
-                },
-                " ELEMENT 2: ZONE 3 HAS LAYERS BUT NO MATERIAL"},
-        Refused{"BarsWithoutMaterial",
-                [](Model& m) {
-                  m.NBEAM = 1;
-                  add_beam(m, 2, 2, 3);
-                  m.records[1] = "2 2 3 1 0 0 2 0";
-                  m.records[2] = "4 1 0 0 0 0 2 0";
-                },
-                " ELEMENT 2: BAR MATERIAL 0 IS NOT IN 1 TO 50"},
-        Refused{"BarsWithoutTheirCurve",
-                [](Model& m) {
-                  m.NBEAM = 1;
-                  add_beam(m, 2, 2, 3);
-                  m.records[2] = "4 1 0 0 0 0 2 1";
-                },
-                " ELEMENT 2: POINT CURVE 0 IS NOT IN 1 TO 50"},
+        beam_section("BeamMaterialBeyondTheTable", "", "4 51 0 0 0 0 0 0", " ELEMENT 2: MATERIAL 51 IS NOT IN 0 TO 50"),
+        beam_section("BeamOfTwentyFiveLayers", "2 2 3 0 0 0 2 1", "20 1 0 0 5 1 0 0",
+                     " ELEMENT 2: LAYERS 25 IS NOT IN 1 TO 24"),
+        beam_section("BeamWithoutLayers", "", "0 1 0 0 0 0 0 0", " ELEMENT 2: LAYERS 0 IS NOT IN 1 TO 24"),
+        beam_section("SixGaussLayersInAZone", "", "2 1 6 1 0 0 0 0", " ELEMENT 2: ZONE 2 LAYERS 6 IS NOT IN 0 TO 5"),
+        beam_section("BeamOfSixStations", "2 2 3 0 0 0 6 0", "", " ELEMENT 2: NGPB 6 IS NOT IN 1 TO 5"),
+        beam_section("ZoneWithLayersWithoutMaterial", "", "4 1 0 0 2 0 0 0",
+                     " ELEMENT 2: ZONE 3 HAS LAYERS BUT NO MATERIAL"),
+        beam_section("BarsWithoutMaterial", "2 2 3 1 0 0 2 0", "4 1 0 0 0 0 2 0",
+                     " ELEMENT 2: BAR MATERIAL 0 IS NOT IN 1 TO 50"),
+        beam_section("BarsWithoutTheirCurve", "", "4 1 0 0 0 0 2 1", " ELEMENT 2: POINT CURVE 0 IS NOT IN 1 TO 50"),
         Refused{"TrussHostBeyondTheContinuum",
                 [](Model& m) {
                   m.NTRUSS = 1;
