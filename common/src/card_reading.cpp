@@ -123,7 +123,7 @@ CardCount count_card_values(std::string_view card) {
       std::memcpy(&word, card.data() + k, 8);
       const std::uint64_t separators = bytes_equal(word, ' ') | bytes_equal(word, ',');
       const std::uint64_t starts = ~separators & high & ((separators << 8) | before);
-      count += std::popcount(starts);
+      count += static_cast<int>(((starts >> 7) * ones) >> 56);  // one bit per byte at most: their sum
       before = separators >> 56;
     }
     after_separator = before != 0;

@@ -251,15 +251,22 @@ char* write_digits_before(char* end, std::uint64_t magnitude) {
   return end;
 }
 
-void append_integer(std::string& out, std::int64_t value, int width, WriteMode mode) {
+// The digits of value with its sign, ending before `end` (room for 20 characters); returns where
+// they begin.
+char* write_signed_digits_before(char* end, std::int64_t value) {
   // The magnitude as unsigned covers the most negative value too.
   const std::uint64_t magnitude =
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  char* begin = write_digits_before(end, magnitude);
+  if (value < 0) *--begin = '-';
+  return begin;
+}
+
+void append_integer(std::string& out, std::int64_t value, int width, WriteMode mode) {
   const auto w = static_cast<std::size_t>(width);
-  if (w <= stack_field && magnitude < 1'000'000'000'000'000'000ULL) {  // at most 18 digits
+  if (w <= stack_field) {
     StackField field;
-    char* begin = write_digits_before(field.text.data() + stack_field, magnitude);
-    if (value < 0) *--begin = '-';
+    char* begin = write_signed_digits_before(field.text.data() + stack_field, value);
     const auto length = static_cast<std::size_t>(field.text.data() + stack_field - begin);
     if (length <= w) {
       out.append(field.text.data() + (stack_field - w), w);
@@ -405,16 +412,21 @@ void write_exponent_part(char* p, int exponent, bool keep_letter) {
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
 }
 
-// Ew.d (0.ddddE+nn) or, with `scientific`, ESw.d (d.dddE+nn). keep_letter keeps the E before a
-// three-digit exponent (read-back fields, whose reader needs it).
-void append_real_with_exponent(std::string& out, double value, int width, int decimals, bool scientific,
-                               bool keep_letter = false) {
-  if (append_non_finite(out, value, width)) return;
-  const int digit_count = scientific ? decimals + 1 : decimals;
-  if (digit_count < 1) {
-    append_stars(out, width);
+// Ew.d (0.ddddE+nn) or, with `scientific`, ESw.d (d.dddE+nn), written in the `width` columns at
+// p, which hold blanks. keep_letter keeps the E before a three-digit exponent (read-back fields,
+// whose reader needs it).
+void write_real_with_exponent(char* p, double value, int width, int decimals, bool scientific,
+                              bool keep_letter = false) {
+  const auto w = static_cast<std::size_t>(width);
+  const auto stars = [p, w] { std::memset(p, '*', w); };
+  if (!std::isfinite(value)) {
+    const std::string_view text = std::isnan(value) ? "NaN" : (value < 0 ? "-Inf" : "Inf");
+    if (w < text.size()) return stars();
+    std::memcpy(p + (w - text.size()), text.data(), text.size());
     return;
   }
+  const int digit_count = scientific ? decimals + 1 : decimals;
+  if (digit_count < 1) return stars();
   // The significant digits rounded to digit_count, value = d.ddd × 10^exponent: by integer
   // arithmetic where it covers the value, else by the library conversion ("d.ddde+XX").
   char first = '0';
@@ -437,23 +449,16 @@ void append_real_with_exponent(std::string& out, double value, int width, int de
   const bool negative = std::signbit(value) && !zero;
   if (!scientific && !zero) ++exponent;  // 0.dddd form
   const int magnitude = exponent < 0 ? -exponent : exponent;
-  if (magnitude >= 1000) {  // no layout holds four exponent digits
-    append_stars(out, width);
-    return;
-  }
+  if (magnitude >= 1000) return stars();  // no layout holds four exponent digits
   const std::size_t exponent_length = magnitude >= 100 && keep_letter ? 5 : 4;
   // sign, "0." or "d.", the decimals, the exponent
   std::size_t length = (negative ? 1 : 0) + 2 + static_cast<std::size_t>(decimals) + exponent_length;
-  const auto w = static_cast<std::size_t>(width);
   bool leading_zero = !scientific;
   if (leading_zero && length == w + 1) {  // the zero before the point goes when one column short
     leading_zero = false;
     --length;
   }
-  if (length > w) {
-    append_stars(out, width);
-    return;
-  }
+  if (length > w) return stars();
   const auto write_field = [&](char* p) {
     if (negative) *p++ = '-';
     if (scientific) {
@@ -467,23 +472,20 @@ void append_real_with_exponent(std::string& out, double value, int width, int de
     p = std::copy(rest.begin(), rest.end(), p);
     write_exponent_part(p, exponent, keep_letter);
   };
-  if (w <= stack_field) {
-    StackField field;
-    write_field(field.text.data() + (w - length));
-    out.append(field.text.data(), w);
-  } else {
-    out.append(w - length, ' ');
-    const std::size_t at = out.size();
-    out.resize(at + length);
-    write_field(out.data() + at);
-  }
+  write_field(p + (w - length));
+}
+
+void append_real_with_exponent(std::string& out, double value, int width, int decimals, bool scientific,
+                               bool keep_letter = false) {
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(width), ' ');
+  write_real_with_exponent(out.data() + at, value, width, decimals, scientific, keep_letter);
 }
 
 // Every real field of a read-back file: E16.9, nine significant digits, which carry a
 // single-precision value exactly.
-void append_read_back_real(std::string& out, double value) {
-  append_real_with_exponent(out, value, 16, 9, false, true);
-}
+constexpr int read_back_width = 16;
+constexpr int read_back_decimals = 9;
 
 void append_short_real(std::string& out, double value) {
   std::array<char, 64> buf{};
@@ -513,7 +515,9 @@ class RecordBuilder {
   RecordBuilder(const Format& format, std::span<const FormatItem> items, WriteMode mode, std::string& record,
                 const std::function<void(std::string_view)>& emit)
       : format_(format), items_(items), mode_(mode), record_(record), emit_(emit) {
-    record_.clear();
+    // The buffer is storage here: the record is its first size_ characters, and all after them
+    // are blanks, so that blanks and the leading blanks of fields need no writing.
+    record_.assign(std::max(initial_room, record_.size()), ' ');
   }
 
   void run() {
@@ -536,8 +540,29 @@ class RecordBuilder {
 
  private:
   void end_record() {
-    emit_(record_);
-    record_.clear();
+    emit_(std::string_view(record_.data(), size_));
+    std::memset(record_.data(), ' ', size_);
+    size_ = 0;
+  }
+
+  // n more characters of the record, blanks until written, at the place returned.
+  char* room(std::size_t n) {
+    if (size_ + n > record_.size()) grow(size_ + n);
+    char* p = record_.data() + size_;
+    size_ += n;
+    return p;
+  }
+  [[gnu::noinline]] void grow(std::size_t least) { record_.resize(std::max(2 * record_.size(), least), ' '); }
+  void put(std::string_view text) {
+    if (!text.empty()) std::memcpy(room(text.size()), text.data(), text.size());
+  }
+  void put_blanks(std::size_t n) { room(n); }
+  // A field built by one of the appending edits.
+  template <class Edit>
+  void put_edited(Edit edit) {
+    scratch_.clear();
+    edit(scratch_);
+    put(scratch_);
   }
 
   // Writes the format's steps from the given one; false when output stops at a data descriptor
@@ -548,14 +573,10 @@ class RecordBuilder {
       const FormatStep& step = steps[i];
       switch (step.kind) {
         case FormatNode::Kind::literal:
-          record_.append(step.literal);
+          put(step.literal);
           break;
         case FormatNode::Kind::blanks:
-          if (step.repeat == 1) {
-            record_.push_back(' ');
-          } else {
-            record_.append(static_cast<std::size_t>(step.repeat), ' ');
-          }
+          put_blanks(static_cast<std::size_t>(step.repeat));
           break;
         case FormatNode::Kind::slash:
           for (int r = 0; r < step.repeat; ++r) end_record();
@@ -577,10 +598,10 @@ class RecordBuilder {
       const FormatNode& node = nodes[i];
       switch (node.kind) {
         case FormatNode::Kind::literal:
-          record_.append(node.literal);
+          put(node.literal);
           break;
         case FormatNode::Kind::blanks:
-          record_.append(static_cast<std::size_t>(node.repeat), ' ');
+          put_blanks(static_cast<std::size_t>(node.repeat));
           break;
         case FormatNode::Kind::slash:
           for (int r = 0; r < node.repeat; ++r) end_record();
@@ -606,11 +627,12 @@ class RecordBuilder {
       const auto* text = std::get_if<std::string_view>(&item);
       if (text == nullptr) wrong_item(format_, "a number for an A field");
       if (width == 0) {
-        record_.append(*text);
+        put(*text);
       } else if (text->size() >= static_cast<std::size_t>(width)) {
-        record_.append(text->substr(0, static_cast<std::size_t>(width)));
+        put(text->substr(0, static_cast<std::size_t>(width)));
       } else {
-        append_right(record_, *text, width);
+        put_blanks(static_cast<std::size_t>(width) - text->size());
+        put(*text);
       }
       return;
     }
@@ -618,27 +640,41 @@ class RecordBuilder {
     if (kind == FormatNode::Kind::integer) {
       const auto* value = std::get_if<std::int64_t>(&item);
       if (value == nullptr) wrong_item(format_, "a real for an I field");
-      append_integer(record_, *value, width, mode_);
+      const auto w = static_cast<std::size_t>(width);
+      std::array<char, 24> digits;
+      const char* const end = digits.data() + digits.size();
+      const char* const begin = write_signed_digits_before(digits.data() + digits.size(), *value);
+      const auto length = static_cast<std::size_t>(end - begin);
+      if (length <= w) {  // the common case: right-aligned in the field
+        char* const p = room(w) + (w - length);
+        for (std::size_t k = 0; k < length; ++k) p[k] = begin[k];
+      } else {
+        put_edited([&](std::string& out) { append_integer(out, *value, width, mode_); });
+      }
       return;
     }
     const double value = std::holds_alternative<std::int64_t>(item)
                              ? static_cast<double>(std::get<std::int64_t>(item))
                              : std::get<double>(item);
     if (mode_ == WriteMode::read_back) {
-      append_read_back_real(record_, value);
+      write_real_with_exponent(room(read_back_width), value, read_back_width, read_back_decimals, false, true);
     } else if (kind == FormatNode::Kind::fixed) {
-      append_fixed(record_, value, width, decimals);
+      put_edited([&](std::string& out) { append_fixed(out, value, width, decimals); });
     } else {
-      append_real_with_exponent(record_, value, width, decimals,
-                                kind == FormatNode::Kind::scientific);
+      write_real_with_exponent(room(static_cast<std::size_t>(width)), value, width, decimals,
+                               kind == FormatNode::Kind::scientific);
     }
   }
+
+  static constexpr std::size_t initial_room = 256;
 
   const Format& format_;
   std::span<const FormatItem> items_;
   WriteMode mode_;
   std::size_t next_ = 0;
   std::string& record_;
+  std::size_t size_ = 0;  // characters of the record in record_
+  std::string scratch_;   // a field of the less common edits
   const std::function<void(std::string_view)>& emit_;
 };
 

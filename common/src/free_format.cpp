@@ -1,5 +1,6 @@
 #include "kolv/free_format.hpp"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <system_error>
@@ -79,26 +80,51 @@ bool read_real_form(std::string_view token, RealForm& form) {
   return true;
 }
 
+template <class T>
+bool parse_real_by_library(std::string_view token, T& value);
+
 // One correct rounding to T. A magnitude beyond T's range is not a number; one below its smallest
 // denormal becomes a zero of the value's sign. A token that from_chars reads as it stands is parsed
 // where it lies; one with a plus sign or a D exponent goes through a copy without them.
 template <class T>
 bool parse_real_as(std::string_view token, T& value) {
-  // A whole number of at most seven digits is exact in single and double precision: it needs no
-  // rounding, so it is taken as it stands.
-  if (!token.empty() && token.size() <= 8) {
+  // A number of at most seven digits, with or without a decimal point and no exponent, is
+  // M / 10^f with M and 10^f (f at most seven) exact in single and double precision: one
+  // division of the two, correctly rounded, gives the correctly rounded value of the token, the
+  // same as the library conversion. A whole number needs no division.
+  if (!token.empty() && token.size() <= 9) {
+    static constexpr std::array<T, 8> powers{T(1), T(1e1), T(1e2), T(1e3), T(1e4), T(1e5), T(1e6), T(1e7)};
     const bool negative = token[0] == '-';
     const std::size_t first = negative || token[0] == '+' ? 1 : 0;
-    if (token.size() > first && token.size() - first <= 7) {
-      std::int32_t whole = 0;
-      std::size_t k = first;
-      while (k < token.size() && is_digit(token[k])) whole = whole * 10 + (token[k++] - '0');
-      if (k == token.size()) {
-        value = negative ? -static_cast<T>(whole) : static_cast<T>(whole);
-        return true;
+    std::int32_t mantissa = 0;
+    int digits = 0;
+    int point = -1;  // digits before the point; -1 without a point
+    std::size_t k = first;
+    for (; k < token.size(); ++k) {
+      const auto d = static_cast<unsigned>(token[k] - '0');
+      if (d < 10) {
+        mantissa = mantissa * 10 + static_cast<std::int32_t>(d);
+        ++digits;
+      } else if (token[k] == '.' && point < 0) {
+        point = digits;
+      } else {
+        break;
       }
     }
+    if (k == token.size() && digits >= 1 && digits <= 7) {
+      const int decimals = point < 0 ? 0 : digits - point;
+      const T magnitude = decimals == 0 ? static_cast<T>(mantissa)
+                                        : static_cast<T>(mantissa) / powers[static_cast<std::size_t>(decimals)];
+      value = negative ? -magnitude : magnitude;
+      return true;
+    }
   }
+  return parse_real_by_library(token, value);
+}
+
+// The general form: checked, then converted by the library.
+template <class T>
+[[gnu::noinline]] bool parse_real_by_library(std::string_view token, T& value) {
   RealForm form;
   if (!read_real_form(token, form)) return false;
   std::string copy;

@@ -57,6 +57,10 @@ void TextReader::open(const FileStore* store, const std::filesystem::path& path)
   } else {
     throw FileError(path, "cannot open file");
   }
+  open_text(path, std::move(content));
+}
+
+void TextReader::open_text(const std::filesystem::path& path, std::string content) {
   close();
   path_ = path;
   content_ = std::move(content);

@@ -2,6 +2,7 @@
 
 #include "kolv/text_writer.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "kolv/errors.hpp"
@@ -36,6 +37,8 @@ TextWriter::TextWriter(TextWriter&& other) noexcept
       mode_(other.mode_),
       last_(std::move(other.last_)),
       oldest_(std::exchange(other.oldest_, 0)),
+      recent_(other.recent_),
+      recent_count_(std::exchange(other.recent_count_, 0)),
       count_(std::exchange(other.count_, 0)) {}
 
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
@@ -52,6 +55,8 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
     mode_ = other.mode_;
     last_ = std::move(other.last_);
     oldest_ = std::exchange(other.oldest_, 0);
+    recent_ = other.recent_;
+    recent_count_ = std::exchange(other.recent_count_, 0);
     count_ = std::exchange(other.count_, 0);
   }
   return *this;
@@ -67,6 +72,7 @@ void TextWriter::open(FileStore* store, const std::filesystem::path& path, Write
   mode_ = mode;
   last_.clear();
   oldest_ = 0;
+  recent_count_ = 0;
   count_ = 0;
   if (store != nullptr) {
     memory_ = append ? store->open_or_create(path) : store->create(path);
@@ -78,7 +84,27 @@ void TextWriter::open(FileStore* store, const std::filesystem::path& path, Write
   if (!out_.is_open()) throw FileError(path, "cannot open the file for writing");
 }
 
+void TextWriter::keep(std::string_view text) {
+  // Keep the last records in a ring, overwriting the oldest one's storage once the ring is full.
+  if (last_.size() < kept_records) {
+    last_.emplace_back(text);
+  } else {
+    last_[oldest_].assign(text);
+    oldest_ = (oldest_ + 1) % kept_records;
+  }
+}
+
+void TextWriter::keep_recent() {
+  const std::size_t n = recent_count_ < kept_records ? recent_count_ : kept_records;
+  for (std::size_t k = recent_count_ - n; k < recent_count_; ++k) {
+    const auto [at, length] = recent_[k % kept_records];
+    keep(std::string_view(pending_).substr(at, length));
+  }
+  recent_count_ = 0;
+}
+
 void TextWriter::write_pending() {
+  keep_recent();
   if (pending_.empty()) return;
   out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
   pending_.clear();
@@ -111,20 +137,16 @@ void TextWriter::record(std::string_view text) {
   if (memory_ != nullptr) {
     memory_->append(text);
     memory_->push_back('\n');
+    keep(text);
   } else {
     if (!out_.is_open()) throw FileError(path_, "the file is not open for writing");
+    recent_[recent_count_ % kept_records] = {pending_.size(), text.size()};
+    ++recent_count_;
     pending_.append(text);
     pending_.push_back('\n');
     if (pending_.size() >= batch_bytes) write_pending();
   }
   ++count_;
-  // Keep the last records in a ring, overwriting the oldest one's storage once the ring is full.
-  if (last_.size() < kept_records) {
-    last_.emplace_back(text);
-  } else {
-    last_[oldest_].assign(text);
-    oldest_ = (oldest_ + 1) % kept_records;
-  }
 }
 
 void TextWriter::write(const Format& format, std::initializer_list<FormatItem> items) {
@@ -143,13 +165,16 @@ void TextWriter::write_free(std::initializer_list<FormatItem> items) {
 void TextWriter::write_free(std::span<const FormatItem> items) { record(free_format_record(items)); }
 
 std::vector<std::string> TextWriter::last_records(std::size_t n) const {
-  const std::size_t take = n < last_.size() ? n : last_.size();
-  std::vector<std::string> records;
-  records.reserve(take);
-  for (std::size_t k = last_.size() - take; k < last_.size(); ++k) {
-    records.push_back(last_[(oldest_ + k) % last_.size()]);
+  // The ring's records, oldest first, then those still in pending_.
+  std::vector<std::string> all;
+  for (std::size_t k = 0; k < last_.size(); ++k) all.push_back(last_[(oldest_ + k) % last_.size()]);
+  const std::size_t pending = recent_count_ < kept_records ? recent_count_ : kept_records;
+  for (std::size_t k = recent_count_ - pending; k < recent_count_; ++k) {
+    const auto [at, length] = recent_[k % kept_records];
+    all.push_back(pending_.substr(at, length));
   }
-  return records;
+  const std::size_t take = std::min({n, all.size(), kept_records});
+  return {all.end() - static_cast<std::ptrdiff_t>(take), all.end()};
 }
 
 }  // namespace kolv

@@ -23,11 +23,12 @@
 //   thread count and the order in which the threads meet the clusters.
 //
 // The search works on its own compact graph: the nodes in use get search indices in a
-// breadth-first order of the mesh, so that neighbours lie close together in memory however the
-// input numbers are scattered, and each row keeps only the neighbours a trial can number (nodes
-// not in use and a node's own entry are left out; the trial would skip them), in the order of the
-// neighbour lists. A trial's queue holds exactly the nodes it has numbered, so only their marks are
-// cleared after it.
+// breadth-first order of the mesh from a node at its edge, so that neighbours lie close together
+// in memory however the input numbers are scattered, and each row keeps only the neighbours a
+// trial can number (nodes not in use and a node's own entry are left out; the trial would skip
+// them), in the order of the neighbour lists. The search indices decide only where the words of a
+// node lie and which starts are screened together, never a trial's numbering. A trial's queue
+// holds exactly the nodes it has numbered, so only their marks are cleared after it.
 
 #include <algorithm>
 #include <array>
@@ -66,6 +67,20 @@ bool in_use(std::span<const std::uint8_t> flags, std::int64_t n) {
   return flags[static_cast<std::size_t>(n)] != flag_unused;
 }
 
+// Appends the nodes in use that `root` reaches, in breadth-first order, to the search order.
+void append_part(SearchGraph& g, const NeighbourLists& lists, std::span<const std::uint8_t> flags, std::int32_t root) {
+  std::size_t head = g.node_of.size();
+  g.index_of[static_cast<std::size_t>(root)] = static_cast<std::int32_t>(head);
+  g.node_of.push_back(root);
+  for (; head < g.node_of.size(); ++head) {
+    for (const std::int32_t nb : lists.of(g.node_of[head])) {
+      if (!in_use(flags, nb) || g.index_of[static_cast<std::size_t>(nb)] >= 0) continue;
+      g.index_of[static_cast<std::size_t>(nb)] = static_cast<std::int32_t>(g.node_of.size());
+      g.node_of.push_back(nb);
+    }
+  }
+}
+
 SearchGraph search_graph(const NeighbourLists& lists, std::span<const std::uint8_t> flags) {
   const std::int64_t NTOT = lists.NTOT;
   SearchGraph g;
@@ -74,16 +89,16 @@ SearchGraph search_graph(const NeighbourLists& lists, std::span<const std::uint8
   for (std::int64_t root = 1; root <= NTOT; ++root) {
     if (!in_use(flags, root) || g.index_of[static_cast<std::size_t>(root)] >= 0) continue;
     ++g.parts;
-    std::size_t head = g.node_of.size();
-    g.index_of[static_cast<std::size_t>(root)] = static_cast<std::int32_t>(head);
-    g.node_of.push_back(static_cast<std::int32_t>(root));
-    for (; head < g.node_of.size(); ++head) {
-      for (const std::int32_t nb : lists.of(g.node_of[head])) {
-        if (!in_use(flags, nb) || g.index_of[static_cast<std::size_t>(nb)] >= 0) continue;
-        g.index_of[static_cast<std::size_t>(nb)] = static_cast<std::int32_t>(g.node_of.size());
-        g.node_of.push_back(nb);
-      }
-    }
+    append_part(g, lists, flags, static_cast<std::int32_t>(root));
+  }
+  // A single part is ordered again from the last node reached, which lies at its edge: the levels
+  // from there cross the mesh as long bands, so that a sweep from any start meets few runs of
+  // search indices and its words stay close together in memory.
+  if (g.parts == 1) {
+    const std::int32_t edge = g.node_of.back();
+    for (const std::int32_t n : g.node_of) g.index_of[static_cast<std::size_t>(n)] = -1;
+    g.node_of.clear();
+    append_part(g, lists, flags, edge);
   }
   g.first.reserve(g.node_of.size() + 1);
   g.neighbours.reserve(lists.nodes.size());
@@ -165,46 +180,61 @@ class Trial {
 class Screen {
  public:
   explicit Screen(const SearchGraph& g)
-      : g_(g), seen_(static_cast<std::size_t>(g.size()), 0), level_(seen_.size(), 0), next_(seen_.size(), 0) {}
+      : g_(g),
+        seen_(static_cast<std::size_t>(g.size()), 0),
+        next_(seen_.size(), 0),
+        current_(static_cast<std::size_t>(g.size())),
+        current_words_(static_cast<std::size_t>(g.size())),
+        found_(static_cast<std::size_t>(g.size())),
+        touched_(static_cast<std::size_t>(g.size()) + 1) {}  // one place to write past the last
 
   // The starts (bits) whose every level holds fewer than T nodes; the others cannot take over.
   std::uint64_t candidates(std::span<const std::int32_t> starts, std::int64_t T) {
     const int planes = std::bit_width(static_cast<std::uint64_t>(T));
     std::uint64_t active = starts.size() == lanes ? ~std::uint64_t{0} : (std::uint64_t{1} << starts.size()) - 1;
     std::uint64_t passed = 0;
-    current_.clear();
-    touched_.clear();
+    std::uint64_t* const seen = seen_.data();
+    std::uint64_t* const next = next_.data();
+    std::int32_t* current = current_.data();
+    std::uint64_t* const level = current_words_.data();
+    std::int32_t* found = found_.data();
+    std::int32_t* const touched = touched_.data();
+    const std::int64_t* const first = g_.first.data();
+    const std::int32_t* const neighbours = g_.neighbours.data();
+    std::size_t n_current = 0;
+    std::size_t n_touched = 0;
     for (std::size_t i = 0; i < starts.size(); ++i) {
-      const auto s = static_cast<std::size_t>(starts[i]);
-      current_.push_back(starts[i]);
-      touched_.push_back(starts[i]);
-      seen_[s] |= std::uint64_t{1} << i;
-      level_[s] |= std::uint64_t{1} << i;
+      level[n_current] = std::uint64_t{1} << i;
+      current[n_current++] = starts[i];
+      touched[n_touched++] = starts[i];
+      seen[starts[i]] |= std::uint64_t{1} << i;
     }
     while (active != 0) {
-      found_.clear();
-      for (const std::int32_t v : current_) {
-        const std::uint64_t w = level_[static_cast<std::size_t>(v)] & active;
-        level_[static_cast<std::size_t>(v)] = 0;
+      std::size_t n_found = 0;
+      for (std::size_t c = 0; c < n_current; ++c) {
+        const std::int32_t v = current[c];
+        const std::uint64_t w = level[c] & active;
         if (w == 0) continue;
-        for (const std::int32_t u : g_.row(v)) {
-          const std::uint64_t add = w & ~seen_[static_cast<std::size_t>(u)];
+        const std::int64_t end = first[v + 1];
+        for (std::int64_t i = first[v]; i < end; ++i) {
+          const std::int32_t u = neighbours[i];
+          const std::uint64_t add = w & ~seen[u];
           if (add == 0) continue;
-          std::uint64_t& n = next_[static_cast<std::size_t>(u)];
-          if (n == 0) found_.push_back(u);
-          n |= add;
+          if (next[u] == 0) found[n_found++] = u;
+          next[u] |= add;
         }
       }
       std::array<std::uint64_t, lanes> count{};
       std::uint64_t overflow = 0;
       std::uint64_t going_on = 0;
-      for (const std::int32_t u : found_) {
-        const auto k = static_cast<std::size_t>(u);
-        const std::uint64_t w = next_[k];
-        next_[k] = 0;
-        if (seen_[k] == 0) touched_.push_back(u);
-        seen_[k] |= w;
-        level_[k] = w;
+      for (std::size_t f = 0; f < n_found; ++f) {
+        const std::int32_t u = found[f];
+        const std::uint64_t w = next[u];
+        next[u] = 0;
+        touched[n_touched] = u;
+        n_touched += static_cast<std::size_t>(seen[u] == 0);
+        seen[u] |= w;
+        level[f] = w;  // the words of current[c] are spent: found[f] takes their place
         going_on |= w;
         // Adds one to the count of every start in w.
         std::uint64_t carry = w;
@@ -218,10 +248,10 @@ class Screen {
       active &= ~(at_least(count, planes, T) | overflow);
       passed |= active & ~going_on;
       active &= going_on;
-      current_.swap(found_);
+      std::swap(current, found);
+      n_current = n_found;
     }
-    for (const std::int32_t v : current_) level_[static_cast<std::size_t>(v)] = 0;
-    for (const std::int32_t t : touched_) seen_[static_cast<std::size_t>(t)] = 0;
+    for (std::size_t t = 0; t < n_touched; ++t) seen[touched[t]] = 0;
     return passed;
   }
 
@@ -243,10 +273,10 @@ class Screen {
   }
 
   const SearchGraph& g_;
-  std::vector<std::uint64_t> seen_;
-  std::vector<std::uint64_t> level_;
-  std::vector<std::uint64_t> next_;
-  std::vector<std::int32_t> current_;
+  std::vector<std::uint64_t> seen_;  // by search index: the starts that have reached the node
+  std::vector<std::uint64_t> next_;  // by search index: the starts whose next level holds the node
+  std::vector<std::int32_t> current_;        // the nodes of the current levels
+  std::vector<std::uint64_t> current_words_;  // beside each: the starts whose current level holds it
   std::vector<std::int32_t> found_;
   std::vector<std::int32_t> touched_;
 };
@@ -360,7 +390,8 @@ NodeNumbering search_node_numbering(const NeighbourLists& lists, std::span<const
     // order; its numbering, when complete, gives the screen its first bound.
     {
       Trial trial(g, NODFREE);
-      try_start(g, trial, 0, best);
+      const auto lowest = std::find_if(g.index_of.begin() + 1, g.index_of.end(), [](std::int32_t s) { return s >= 0; });
+      try_start(g, trial, *lowest, best);
     }
     const std::vector<std::vector<std::int32_t>> all = clusters(g);
     std::atomic<std::size_t> next_cluster = 0;

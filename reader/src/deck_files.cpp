@@ -40,9 +40,9 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(first, last - first + 1));
 }
 
-void copy_without_comments(Reader& r, const std::string& name, const char* copy) {
+void copy_without_comments(Reader& r, const std::string& name, const char* copy, std::string* kept = nullptr) {
   TextReader in(r.frame.files, map_file_name(name));
-  CKCOMT(in, map_file_name(copy), r.frame.files);
+  CKCOMT(in, map_file_name(copy), r.frame.files, kept);
 }
 
 }  // namespace
@@ -58,16 +58,25 @@ std::string FILEPATH(std::string_view name) {
   return "..\\" + trimmed(line.substr(first, first < last_column ? last_column - first : 0));
 }
 
-void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store) {
+void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store, std::string* kept) {
   TextWriter copy(store, out);
   std::string record;
   record.reserve(card_columns);
+  if (kept != nullptr) {
+    kept->clear();
+    kept->reserve(in.text_size() + 1);
+  }
   std::string_view line;
   while (in.read_view(line)) {
     if (!line.empty() && line[0] == '*') continue;
-    record.assign(line.substr(0, std::min(line.size(), card_columns)));
+    const std::string_view card = line.substr(0, std::min(line.size(), card_columns));
+    record.assign(card);
     record.resize(card_columns, ' ');
     copy.record(record);
+    if (kept != nullptr) {
+      kept->append(card);
+      kept->push_back('\n');
+    }
   }
   copy.close();
 }
@@ -84,11 +93,15 @@ void FILETYPE(Reader& r, TextReader& project) {
   }
   project.close();
 
-  copy_without_comments(r, r.mesh_name, "TEMPMESH.TMP");
+  // The mesh cards are read from the copy's records as they are made, not from the file written:
+  // a large mesh is not read twice, and its records without their blank padding are a quarter of
+  // the copy.
+  std::string mesh_records;
+  copy_without_comments(r, r.mesh_name, "TEMPMESH.TMP", &mesh_records);
   copy_without_comments(r, r.post_name, "TEMPPOST.TMP");
 
   // The mesh copy: two lines, then the header record of four integers (read and not used).
-  r.mesh.open(r.frame.files, map_file_name("TEMPMESH.TMP"));
+  r.mesh.open_text(map_file_name("TEMPMESH.TMP"), std::move(mesh_records));
   r.mesh.set_source_name(r.mesh_name);
   std::string line;
   for (int i = 0; i < 2; ++i) {

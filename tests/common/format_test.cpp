@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kolv {
@@ -205,6 +207,27 @@ TEST(SingleEdits, WholeNumbersInExponentFields) {
   EXPECT_EQ(edit_scientific(-1234.0, 12, 4), " -1.2340E+03");
   EXPECT_EQ(edit_scientific(12345.0, 12, 4), "  1.2345E+04");
   EXPECT_EQ(edit_scientific(123455.0, 12, 4), "  1.2346E+05");
+}
+
+// One buffer serves record after record: a long record (beyond the buffer's first size) leaves no
+// trace in a shorter one after it, nor does a record given up for a wrong item.
+TEST(FormatRecords, ABufferReusedForRecordsOfEveryLength) {
+  std::string buffer;
+  std::vector<std::string> records;
+  const std::function<void(std::string_view)> keep = [&records](std::string_view r) { records.emplace_back(r); };
+  const std::vector<FormatItem> many(30, FormatItem(-1.5));
+  for_each_record(Format("(30E12.5)"), many, WriteMode::layout, buffer, keep);
+  for_each_record(Format("(I3,2X,'ab')"), std::vector<FormatItem>{7}, WriteMode::layout, buffer, keep);
+  EXPECT_THROW(for_each_record(Format("(I9,I5)"), std::vector<FormatItem>{123456789, 2.5}, WriteMode::layout,
+                               buffer, keep),
+               std::logic_error);
+  for_each_record(Format("(I2,3X,I2)"), std::vector<FormatItem>{1, 2}, WriteMode::layout, buffer, keep);
+  std::string long_record;
+  for (int k = 0; k < 30; ++k) long_record += "-0.15000E+01";
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0], long_record);
+  EXPECT_EQ(records[1], "  7  ab");
+  EXPECT_EQ(records[2], " 1    2");
 }
 
 TEST(FormatRecords, MalformedListsAreRejected) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,44 @@ TEST(ParseReal, SignOfZeroAndDoubleTarget) {
   ASSERT_TRUE(parse_real("1D300", d));  // beyond float, within double
   EXPECT_EQ(d, 1e300);
   EXPECT_FALSE(parse_real("1e309", d));
+}
+
+// Numbers of up to seven digits with or without a point take a short path; whatever their digits
+// and point, they must be the library's correctly rounded conversion, in single and double
+// precision, with their sign.
+TEST(ParseReal, ShortDecimalsMatchTheLibraryConversion) {
+  std::mt19937 random(26);
+  const char* const signs[] = {"", "-", "+"};
+  for (int n = 0; n < 20000; ++n) {
+    const int digits = 1 + static_cast<int>(random() % 7);
+    std::string mantissa;
+    for (int k = 0; k < digits; ++k) mantissa.push_back(static_cast<char>('0' + random() % 10));
+    const auto point = static_cast<std::size_t>(random() % static_cast<unsigned>(digits + 2));  // digits + 1: none
+    std::string token = signs[n % 3];
+    token += point <= mantissa.size() ? mantissa.substr(0, point) + "." + mantissa.substr(point) : mantissa;
+    SCOPED_TRACE(token);
+    const std::string plain = token[0] == '+' ? token.substr(1) : token;
+    float expected_f = 0.0F;
+    double expected_d = 0.0;
+    std::from_chars(plain.data(), plain.data() + plain.size(), expected_f);
+    std::from_chars(plain.data(), plain.data() + plain.size(), expected_d);
+    float f = 0.0F;
+    double d = 0.0;
+    ASSERT_TRUE(parse_real(token, f));
+    ASSERT_TRUE(parse_real(token, d));
+    EXPECT_EQ(std::memcmp(&f, &expected_f, sizeof f), 0) << f << " " << expected_f;
+    EXPECT_EQ(std::memcmp(&d, &expected_d, sizeof d), 0) << d << " " << expected_d;
+  }
+  // The hardest cases of a division: quotients that lie near a tie of two floats.
+  const char* const near_ties[] = {"0.1", "0.3", "0.7", "8388609.", ".0000001", "9.999999", "1677721.5", "-0.000"};
+  for (const char* token : near_ties) {
+    float f = 0.0F;
+    float expected = 0.0F;
+    ASSERT_TRUE(parse_real(token, f));
+    const std::string plain(token);
+    std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+    EXPECT_EQ(std::memcmp(&f, &expected, sizeof f), 0) << token;
+  }
 }
 
 TEST(ParseInt, IntegersOnly) {

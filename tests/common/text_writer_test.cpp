@@ -72,6 +72,33 @@ TEST_F(TextWriterTest, KeepsTheLastRecordsOldestFirst) {
   EXPECT_EQ(out.records_written(), total);
 }
 
+// Records are written to the file in large batches; the last ones are there whichever side of a
+// batch they fell, before and after a flush and after the file is closed.
+TEST_F(TextWriterTest, KeepsTheLastRecordsAcrossBatchesAndAfterClosing) {
+  TextWriter out(file("MESSAGE.TMP"));
+  const std::string filler(1000, 'x');
+  const auto expect_last = [&out](std::size_t last) {
+    const std::vector<std::string> all = out.last_records(100);
+    ASSERT_EQ(all.size(), TextWriter::kept_records);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      EXPECT_EQ(all[k], "record " + std::to_string(last - TextWriter::kept_records + 1 + k));
+    }
+  };
+  std::size_t n = 0;
+  for (; n < 200; ++n) out.record("record " + std::to_string(n + 1));
+  expect_last(n);
+  for (; n < 400; ++n) out.record(n % 2 == 0 ? filler : "record " + std::to_string(n + 1));  // past 64 KiB
+  for (; n < 405; ++n) out.record("record " + std::to_string(n + 1));
+  for (; n < 420; ++n) out.record("record " + std::to_string(n + 1));
+  expect_last(n);
+  out.flush();
+  expect_last(n);
+  out.record("record " + std::to_string(++n));
+  expect_last(n);
+  out.close();
+  expect_last(n);
+}
+
 TEST_F(TextWriterTest, MovedWriterGoesOnWritingTheSameFile) {
   const std::filesystem::path path = file("T.DAT");
   TextWriter first(path);

@@ -69,8 +69,10 @@ TEST_F(FiletypeFixture, HeadingsAndCommentsAroundTheThreeNames) {
   // The comment-free copies are there; the mesh copy stands after its header record.
   const std::string mesh_copy = TempProject::read(project.work() / "TEMPMESH.TMP");
   EXPECT_EQ(mesh_copy.find("* comment"), std::string::npos);
+  EXPECT_EQ(mesh_copy.substr(0, 2 * 133), "title" + std::string(127, ' ') + "\nsecond" + std::string(126, ' ') + "\n");
+  // The mesh cards are read from the copy's records (kept in memory, without their padding).
   std::string line;
-  ASSERT_TRUE(reader.mesh.read_line(line));
+  ASSERT_TRUE(reader.mesh.read_card(line));
   EXPECT_EQ(line.substr(0, 5), "nodes");
   EXPECT_EQ(line.size(), 132U);
   EXPECT_EQ(TempProject::read(project.work() / "TEMPPOST.TMP"), std::string("0") + std::string(131, ' ') +
@@ -122,6 +124,27 @@ TEST(Ckcomt, DropsCommentLinesAndPadsTo132Columns) {
     EXPECT_EQ(line, std::string(e) + std::string(132 - std::string(e).size(), ' '));
   }
   EXPECT_FALSE(copy.read_line(line));
+}
+
+TEST(Ckcomt, KeptRecordsAreTheCopysRecordsWithoutTheirPadding) {
+  TempProject project;
+  const std::string wide = "9" + std::string(140, ' ') + "x";  // cut at column 132 like the copy
+  TempProject::write(project.work() / "in.txt", "* c\r\n1 2  \r\n *not a comment\n\n" + wide + "\nlast");
+  kolv::TextReader in(project.work() / "in.txt");
+  std::string kept;
+  kolv::CKCOMT(in, project.work() / "out.txt", nullptr, &kept);
+  EXPECT_EQ(kept, "1 2  \n *not a comment\n\n9" + std::string(131, ' ') + "\nlast\n");
+  // Read as cards, the kept records are the copy's records.
+  kolv::TextReader copy(project.work() / "out.txt");
+  kolv::TextReader records;
+  records.open_text(project.work() / "out.txt", kept);
+  std::string line;
+  std::string card;
+  while (copy.read_line(line)) {
+    ASSERT_TRUE(records.read_card(card));
+    EXPECT_EQ(card, line);
+  }
+  EXPECT_FALSE(records.read_card(card));
 }
 
 }  // namespace

@@ -25,7 +25,11 @@ class TextReader {
 
   void open(const std::filesystem::path& path);
   void open(const FileStore* store, const std::filesystem::path& path);
+  // Reads from text already in memory (the records of the named file, which is not read).
+  void open_text(const std::filesystem::path& path, std::string content);
   bool is_open() const { return open_; }
+  // The size in bytes of the text being read.
+  std::size_t text_size() const { return content_.size(); }
   void close();
   const std::filesystem::path& path() const { return path_; }
   // The user's file this one was copied from (a comment-free copy of a deck file), for messages;

@@ -2,6 +2,7 @@
 // Sequential writing of a text file record by record, through the format engine or free-format.
 // The writer remembers its last records, so that an error dialog can show what was just written.
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kolv/file_store.hpp"
@@ -58,6 +60,9 @@ class TextWriter {
  private:
   // Records wait in pending_ and go to the file in large writes.
   void write_pending();
+  // Copies the last records of pending_ into the ring before pending_ is emptied.
+  void keep_recent();
+  void keep(std::string_view text);
   static constexpr std::size_t batch_bytes = std::size_t{1} << 16;
 
   std::ofstream out_;
@@ -68,6 +73,10 @@ class TextWriter {
   WriteMode mode_ = WriteMode::layout;
   std::vector<std::string> last_;  // a ring of the last records once it holds kept_records
   std::size_t oldest_ = 0;          // where the oldest record of a full ring is
+  // The places (offset, length) in pending_ of its last records, which join the ring only when
+  // pending_ is written: a record is not copied twice; recent_count_ counts the records in pending_.
+  std::array<std::pair<std::size_t, std::size_t>, kept_records> recent_{};
+  std::size_t recent_count_ = 0;
   std::size_t count_ = 0;
 };
 

@@ -140,7 +140,9 @@ int run_reader_program(Reader& r, std::ostream& err);
 // A bare file name (no folder separator within its first 30 columns) is taken from the parent folder.
 std::string FILEPATH(std::string_view name);
 // Copies every line of the input that has no '*' in column 1 to a new file, as 132-column records.
-void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store = nullptr);
+// With `kept`, the same records also go there cut at 132 columns but not blank-padded, one per
+// line: their values read as those of the copy.
+void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store = nullptr, std::string* kept = nullptr);
 // Reads the three file names of the project file and prepares the mesh and post copies.
 void FILETYPE(Reader& r, TextReader& project);
 
