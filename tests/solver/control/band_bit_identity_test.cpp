@@ -78,6 +78,18 @@ const IdentityCase identity_cases[] = {
 
 void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.neq << " x " << c.mband; }
 
+// The band of a case in the form of a variant, holding the rows and the load.
+BandSystem variant_band(BandFactory& factory, const Variant& v, const IdentityCase& c, const Rows& rows,
+                        const std::vector<double>& load) {
+  BandSystem band = factory.make(v.storage, c.neq, c.mband);
+  band.vector_unit = v.unit;
+  band.threads = v.threads;
+  band.window_bytes = v.window_bytes;
+  band_test::put_rows(band, rows);
+  band.RLOAD = load;
+  return band;
+}
+
 class BitIdentity : public ::testing::TestWithParam<IdentityCase> {};
 
 TEST_P(BitIdentity, FactorsAndSolutionsOfAllFormsAgree) {
@@ -96,12 +108,7 @@ TEST_P(BitIdentity, FactorsAndSolutionsOfAllFormsAgree) {
   for (const Variant& v : variants) {
     if (!vector_unit_available(v.unit)) continue;
     SCOPED_TRACE(v.name);
-    BandSystem band = factory.make(v.storage, c.neq, c.mband);
-    band.vector_unit = v.unit;
-    band.threads = v.threads;
-    band.window_bytes = v.window_bytes;
-    band_test::put_rows(band, rows);
-    band.RLOAD = load;
+    BandSystem band = variant_band(factory, v, c, rows, load);
     TRIA(band);
     BACKS(band);
     EXPECT_TRUE(same_bits(band_test::get_rows(band), reference_factors));
@@ -139,12 +146,7 @@ TEST_P(BitIdentity, MatsolOfAllFormsAgreesWithTheReference) {
   for (const Variant& v : variants) {
     if (!vector_unit_available(v.unit)) continue;
     SCOPED_TRACE(v.name);
-    BandSystem band = factory.make(v.storage, c.neq, c.mband);
-    band.vector_unit = v.unit;
-    band.threads = v.threads;
-    band.window_bytes = v.window_bytes;
-    band_test::put_rows(band, rows);
-    band.RLOAD = load;
+    BandSystem band = variant_band(factory, v, c, rows, load);
     MATSOL(1, band);
     EXPECT_TRUE(same_bits(band_test::get_rows(band), reference_factors));
     EXPECT_TRUE(same_bits(band.RLOAD, reference_solution));
