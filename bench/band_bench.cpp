@@ -1,6 +1,7 @@
 // Times MATSOL (elimination and solution of a band system) on one thread and on several, against
 // LAPACK's dpbtrf and dpbtrs from OpenBLAS on one thread (and, when asked for, from the reference
-// LAPACK), and the out-of-core form against the in-memory one. Every side is timed the same way:
+// LAPACK), the elimination alone (TRIA against dpbtrf) the same way, and the out-of-core form
+// against the in-memory one. Every side is timed the same way:
 // the best of the same number of runs, each on a fresh copy of the band, wall and CPU time, the
 // sides compared taking turns run by run. The
 // LAPACK libraries are loaded from their files, each in its own namespace of symbols.
@@ -123,6 +124,18 @@ Contender on_file(const Problem& p, int threads, const std::filesystem::path& fi
           {}};
 }
 
+// TRIA alone on a band in memory; `band` keeps the factors of the last run.
+Contender factorisation(const Problem& p, int threads, std::shared_ptr<kolv::BandSystem>& band) {
+  band = std::make_shared<kolv::BandSystem>();
+  band->threads = threads;
+  return {[band, &p] {
+            band->allocate(p.neq, p.mband);
+            band->BANDK = p.rows;
+          },
+          [band] { kolv::TRIA(*band); },
+          {}};
+}
+
 using Dpbtrf = void (*)(const char*, const int*, const int*, double*, const int*, int*, std::size_t);
 using Dpbtrs = void (*)(const char*, const int*, const int*, const int*, const double*, const int*,
                         double*, const int*, int*, std::size_t);
@@ -157,8 +170,9 @@ std::optional<Lapack> load_lapack(const std::string& name, const std::string& fi
   return lapack;
 }
 
-// Factorises and solves with LAPACK's upper band storage: A(i, j) at AB(kd+1+i-j, j).
-Contender with_lapack(const Lapack& lapack, const Problem& p, std::vector<double>& solution) {
+// Factorises and, unless factor_only, solves with LAPACK's upper band storage: A(i, j) at
+// AB(kd+1+i-j, j).
+Contender with_lapack(const Lapack& lapack, const Problem& p, std::vector<double>& solution, bool factor_only = false) {
   struct State {
     int n, kd, ldab, nrhs = 1, info = 0;
     std::vector<double> stored, ab;
@@ -176,9 +190,9 @@ Contender with_lapack(const Lapack& lapack, const Problem& p, std::vector<double
             st->ab = st->stored;
             solution = p.load;
           },
-          [st, lapack, &solution] {
+          [st, lapack, &solution, factor_only] {
             lapack.dpbtrf("U", &st->n, &st->kd, st->ab.data(), &st->ldab, &st->info, 1);
-            if (st->info == 0)
+            if (st->info == 0 && !factor_only)
               lapack.dpbtrs("U", &st->n, &st->kd, &st->nrhs, st->ab.data(), &st->ldab, solution.data(), &st->n,
                             &st->info, 1);
             if (st->info != 0) std::printf("%s: info = %d\n", lapack.name.c_str(), st->info);
@@ -268,7 +282,8 @@ int main(int argc, char** argv) {
   for (auto u : {kolv::VectorUnit::avx2, kolv::VectorUnit::avx512})
     if (kolv::vector_unit_available(u)) unit = u;
   const char* unit_names[] = {"automatic", "baseline", "avx2", "avx512"};
-  std::printf("MATSOL (small-diagonal rule, elimination, solution) against dpbtrf + dpbtrs; vector unit %s;\n"
+  std::printf("MATSOL (small-diagonal rule, elimination, solution) against dpbtrf + dpbtrs, then the elimination\n"
+              "alone (TRIA) against dpbtrf; vector unit %s;\n"
               "threads: 1 and %d (%u cores); LAPACK on 1 thread; best of %d runs each, wall and CPU seconds\n",
               unit_names[static_cast<int>(unit)], threads, cores, repeats);
 
@@ -295,6 +310,25 @@ int main(int argc, char** argv) {
     print_line("ours, " + std::to_string(threads) + " threads", many.best,
                format("1 thread/%.0f threads = ", threads) + format("%.2f", ours.best.wall / many.best.wall) +
                    "   same bits: " + (same_bits(one, several) ? "yes" : "no"));
+    // The elimination alone (TRIA; dpbtrf for the libraries), the same way.
+    std::shared_ptr<kolv::BandSystem> factors_one, factors_many;
+    Contender eliminate_one = factorisation(problem, 1, factors_one);
+    Contender eliminate_many = factorisation(problem, threads, factors_many);
+    std::vector<Contender> library_factors;
+    for (std::size_t l = 0; l < lapacks.size(); ++l)
+      library_factors.push_back(with_lapack(lapacks[l], problem, theirs[l], true));
+    field = {&eliminate_one};
+    for (Contender& c : library_factors) field.push_back(&c);
+    field.push_back(&eliminate_many);
+    race(field, repeats);
+    print_line("elimination, 1 thread", eliminate_one.best);
+    for (std::size_t l = 0; l < lapacks.size(); ++l)
+      print_line(lapacks[l].name + " dpbtrf, 1 thread", library_factors[l].best,
+                 format("ours/theirs = %.2f", eliminate_one.best.wall / library_factors[l].best.wall));
+    print_line("elimination, " + std::to_string(threads) + " threads", eliminate_many.best,
+               format("1 thread/%.0f threads = ", threads) +
+                   format("%.2f", eliminate_one.best.wall / eliminate_many.best.wall) +
+                   "   same bits: " + (same_bits(factors_one->BANDK, factors_many->BANDK) ? "yes" : "no"));
     if (!out_of_core) continue;
     // Out of core against in memory on the same thread count, taking turns as well.
     for (const int t : {1, threads}) {

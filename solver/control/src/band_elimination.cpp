@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -144,33 +145,30 @@ class Elimination {
  public:
   Elimination(RowWindow& window, int neq, int mband, int* lastnz, double* load)
       : window_(window), neq_(neq), reach_(mband - 1), panel_(panel_rows(mband)), lastnz_(lastnz), load_(load),
-        max_strips_(std::max(1, (std::min(reach_, neq) + W - 1) / W)),
-        tri_(static_cast<std::size_t>(panel_) * panel_), tri_last_(static_cast<std::size_t>(panel_)),
-        zero_pivot_(static_cast<std::size_t>(panel_)),
-        u_pack_(static_cast<std::size_t>(max_strips_) * panel_ * W),
-        c_pack_(static_cast<std::size_t>(max_strips_) * panel_ * W),
-        strip_zero_(static_cast<std::size_t>(max_strips_)),
-        strip_last_(static_cast<std::size_t>(max_strips_) * panel_) {
+        max_strips_(std::max(1, (std::min(reach_, neq) + W - 1) / W)), panels_((neq + panel_ - 1) / panel_),
+        slots_{Panel(panel_, max_strips_), Panel(panel_, max_strips_)} {
     for (int v = 0; v < NV; ++v)
       for (int l = 0; l < L; ++l) lane_[v][l] = v * L + l;
   }
 
   int strips_at_most() const { return max_strips_; }
 
-  // The two strip updates, compiled for the vector unit of the shape.
-  using StripUpdate = void (*)(Elimination&, int);
+  // The triangle and the two strip updates, compiled for the vector unit of the shape.
+  struct Panel;
+  using Triangle = void (*)(Elimination&, Panel&);
+  using StripUpdate = void (*)(Elimination&, Panel&, int);
 
-  // The panels go through two phases of strip tasks each: the panel rows' strips, then the strips
-  // of rows below. Whichever thread finishes the last task of a phase opens the next one (between
-  // panels after the serial step), so no thread ever waits for another that holds no task: a thread
-  // the system has set aside delays the others only by the task it holds.
-  using Triangle = void (*)(Elimination&);
-
+  // Every thread takes the first task that is ready, in this order: opening the next panel (the
+  // last panel's LASTNZ and load reduction, the next panel's window and triangle), the newest
+  // panel's strips of its own rows, the row strips below the panel before it, the row strips below
+  // the newest panel. So while the threads update the rows below panel p, the rows of panel p+1
+  // are updated first, and as soon as they are final one thread opens panel p+1 and all share its
+  // panel strips; its row strips then follow those of panel p row by row. A thread the system has
+  // set aside delays the others only by the task it holds.
   void run(int threads, Triangle triangle, StripUpdate panel_strip, StripUpdate row_strip) {
     triangle_ = triangle;
     panel_strip_ = panel_strip;
     row_strip_ = row_strip;
-    advance(0);
     // The helpers compute in the caller's treatment of denormal numbers, as the caller would.
     const bool flush_to_zero = flush_to_zero_is_set();
     std::vector<std::thread> helpers;
@@ -189,140 +187,246 @@ class Elimination {
     if (error_) std::rethrow_exception(error_);
   }
 
+  // One panel in flight: pivot rows [n0, n1), columns and rows below up to last_column, in strips
+  // of W; its triangle's multipliers, its packs and its task counters. Two panels are in flight at
+  // most, panel p in slot p mod 2.
+  struct Panel {
+    Panel(int panel, int max_strips)
+        : stride(static_cast<std::size_t>(panel) * W), tri(static_cast<std::size_t>(panel) * panel),
+          tri_last(static_cast<std::size_t>(panel)), zero_pivot(static_cast<std::size_t>(panel)),
+          u_pack_(static_cast<std::size_t>(max_strips) * panel * W),
+          c_pack_(static_cast<std::size_t>(max_strips) * panel * W),
+          strip_zero(static_cast<std::size_t>(max_strips)), strip_last(static_cast<std::size_t>(max_strips) * panel),
+          row_strip_done(new std::atomic<int>[static_cast<std::size_t>(max_strips)]) {
+      for (int s = 0; s < max_strips; ++s) row_strip_done[static_cast<std::size_t>(s)].store(0);
+    }
+
+    double* u_pack(int s) const { return u_pack_.data() + static_cast<std::size_t>(s) * stride; }
+    double* c_pack(int s) const { return c_pack_.data() + static_cast<std::size_t>(s) * stride; }
+
+    const std::size_t stride;
+    int n0 = 0;
+    int n1 = 0;
+    int last_column = 0;
+    int strips = 0;
+    std::vector<double> tri;  // tri[k*panel + i-n0]: multiplier of pivot n0+k for panel row i
+    bool tri_zero = false;    // a pivot of the panel or one of its multipliers is zero
+    std::vector<int> tri_last;
+    std::vector<char> zero_pivot;
+    LineAligned u_pack_;  // per strip, per pivot: its reduced coefficients of the strip
+    LineAligned c_pack_;  // per strip, per pivot: its multipliers of the strip's rows
+    std::vector<char> strip_zero;
+    std::vector<int> strip_last;
+    // The counters carry the panel's number in their high half, so that a look at a slot that a
+    // later panel has taken over meanwhile is never mistaken for one of the panel meant.
+    alignas(64) std::atomic<std::uint64_t> panel_strips_claimed{0};
+    alignas(64) std::atomic<std::uint64_t> panel_strips_done{0};
+    alignas(64) std::atomic<std::uint64_t> row_strips_claimed{0};
+    alignas(64) std::atomic<std::uint64_t> row_strips_final{0};  // the leading row strips all done
+    std::unique_ptr<std::atomic<int>[]> row_strip_done;          // panel number + 1 of the last done
+  };
+
  private:
-  // Phase p: 0 before the start, odd the panel rows' strips, even the strips below; done_ at the end.
+  static std::uint64_t tagged(int panel) { return static_cast<std::uint64_t>(panel) << 32; }
+  static int tag_of(std::uint64_t v) { return static_cast<int>(v >> 32); }
+  static int count_of(std::uint64_t v) { return static_cast<int>(v & 0xffffffffu); }
+
+  Panel& slot(int p) { return slots_[p % 2]; }
+
+  // Where panel p lies.
+  int first_row(int p) const { return std::min(neq_, p * panel_); }
+  int end_row(int p) const { return std::min(neq_, (p + 1) * panel_); }
+  int last_column(int p) const { return std::min(neq_ - 1, end_row(p) - 1 + reach_); }
+  int strips(int p) const {
+    const int end = end_row(p);
+    return last_column(p) >= end ? (last_column(p) - end + W) / W : 0;
+  }
+
   void work() {
-    unsigned seen = 0;
     for (;;) {
-      const unsigned phase = wait_for_phase_after(seen);
-      seen = phase;
-      if (done_) return;
-      for (;;) {
-        // A task is claimed together with its phase and the phase's task count, so a late claim
-        // cannot take one of a phase opened in the meantime.
-        std::uint64_t ticket = ticket_.load(std::memory_order_acquire);
-        int task = -1;
-        while (ticket_phase(ticket) == (phase & phase_mask) && ticket_task(ticket) < ticket_tasks(ticket)) {
-          if (ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel)) {
-            task = ticket_task(ticket);
-            break;
-          }
-        }
-        if (task < 0) break;
-        (phase % 2 == 1 ? panel_strip_ : row_strip_)(*this, task);
-        if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == ticket_tasks(ticket)) {
-          advance(phase);
-          break;
-        }
-      }
+      const unsigned seen = progress_.load();
+      if (done_.load(std::memory_order_acquire)) return;
+      if (run_one_task()) continue;
+      wait_for_progress_after(seen);
     }
   }
 
-  // The ticket: the phase (its low 24 bits), the phase's task count and the next task, 20 bits each.
-  static constexpr std::uint64_t phase_mask = (std::uint64_t{1} << 24) - 1;
-  static constexpr std::uint64_t task_mask = (std::uint64_t{1} << 20) - 1;
-  static std::uint64_t ticket_phase(std::uint64_t t) { return t >> 40; }
-  static int ticket_tasks(std::uint64_t t) { return static_cast<int>((t >> 20) & task_mask); }
-  static int ticket_task(std::uint64_t t) { return static_cast<int>(t & task_mask); }
-
-  unsigned wait_for_phase_after(unsigned seen) {
+  void wait_for_progress_after(unsigned seen) {
     for (int spin = 0; spin < 2000; ++spin) {
-      const unsigned phase = phase_.load(std::memory_order_acquire);
-      if (phase != seen) return phase;
+      if (progress_.load(std::memory_order_acquire) != seen) return;
 #if defined(__x86_64__)
       __builtin_ia32_pause();
 #endif
     }
     sleepers_.fetch_add(1);
-    unsigned phase;
-    while ((phase = phase_.load()) == seen) phase_.wait(seen);
+    while (progress_.load() == seen) progress_.wait(seen);
     sleepers_.fetch_sub(1);
-    return phase;
   }
 
-  // Opens the phase after `phase` (skipping phases without a task), on the thread that finished it.
-  void advance(unsigned phase) {
-    for (;;) {
-      ++phase;
-      if (phase % 2 == 1) serial_step();
-      const int tasks = done_ ? 0 : strips_;
-      finished_.store(0, std::memory_order_relaxed);
-      ticket_.store((phase & phase_mask) << 40 | static_cast<std::uint64_t>(tasks) << 20, std::memory_order_release);
-      if (tasks > 0 || done_) break;
+  void made_progress() {
+    progress_.fetch_add(1);
+    if (sleepers_.load() > 0) progress_.notify_all();
+  }
+
+  bool run_one_task() {
+    const int newest = opened_.load(std::memory_order_acquire);
+    int next = next_to_open_.load(std::memory_order_acquire);
+    if (next == newest + 1 && next <= panels_ && can_open(next) &&
+        next_to_open_.compare_exchange_strong(next, next + 1, std::memory_order_acq_rel)) {
+      open(next);
+      made_progress();
+      return true;
     }
-    phase_.store(phase);
-    if (sleepers_.load() > 0) phase_.notify_all();
+    if (newest < 0) return false;
+    int s = 0;
+    Panel& q = slot(newest);
+    if (claim(q.panel_strips_claimed, newest, strips(newest), s, [](int) { return true; })) {
+      panel_strip_(*this, q, s);
+      q.panel_strips_done.fetch_add(1, std::memory_order_acq_rel);
+      made_progress();
+      return true;
+    }
+    for (int p = std::max(0, newest - 1); p <= newest; ++p) {
+      if (!panel_strips_done(p)) continue;
+      Panel& r = slot(p);
+      if (claim(r.row_strips_claimed, p, strips(p), s, [this, p](int t) { return row_strip_ready(p, t); })) {
+        row_strip_(*this, r, s);
+        row_strip_finished(p, s);
+        made_progress();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Claims the next task of panel p's counter if there is one and it is ready.
+  template <class Ready>
+  static bool claim(std::atomic<std::uint64_t>& counter, int p, int tasks, int& task, const Ready& ready) {
+    std::uint64_t v = counter.load(std::memory_order_acquire);
+    while (tag_of(v) == p && count_of(v) < tasks && ready(count_of(v))) {
+      if (counter.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) {
+        task = count_of(v);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Panel p is open and all its panel strips are done.
+  bool panel_strips_done(int p) {
+    const std::uint64_t v = slot(p).panel_strips_done.load(std::memory_order_acquire);
+    return tag_of(v) > p || (tag_of(v) == p && count_of(v) == strips(p));
+  }
+
+  // The first `count` row strips of the open panel p are done.
+  bool row_strips_done(int p, int count) {
+    if (count <= 0) return true;
+    const std::uint64_t v = slot(p).row_strips_final.load(std::memory_order_acquire);
+    return tag_of(v) > p || (tag_of(v) == p && count_of(v) >= count);
+  }
+
+  // The row strips of panel p - 1 that hold the rows of row strip t of panel p are done.
+  bool row_strip_ready(int p, int t) {
+    if (p == 0) return true;
+    const int rows_before = end_row(p) - end_row(p - 1) + (t + 1) * W;  // from panel p - 1's strips on
+    return row_strips_done(p - 1, std::min(strips(p - 1), (rows_before + W - 1) / W));
+  }
+
+  // Marks row strip t of panel p done and moves the count of leading done strips on. Sequentially
+  // consistent, so that of two threads finishing neighbouring strips at once, at least one sees the
+  // other's mark.
+  void row_strip_finished(int p, int t) {
+    Panel& q = slot(p);
+    q.row_strip_done[static_cast<std::size_t>(t)].store(p + 1);
+    std::uint64_t v = q.row_strips_final.load();
+    while (tag_of(v) == p && count_of(v) < strips(p) && q.row_strip_done[static_cast<std::size_t>(count_of(v))].load() == p + 1) {
+      if (q.row_strips_final.compare_exchange_weak(v, v + 1)) ++v;
+    }
+  }
+
+  // Panel p may be opened (p == panels_: the elimination closed) once panel p - 1's own rows are
+  // final, the row strips of panel p - 1 that hold panel p's rows (all at the close) are done, and
+  // panel p - 2 has left its slot.
+  bool can_open(int p) {
+    if (p == 0) return true;
+    if (!panel_strips_done(p - 1)) return false;
+    const int rows = p < panels_ ? end_row(p) - first_row(p) : neq_;
+    if (!row_strips_done(p - 1, std::min(strips(p - 1), (rows + W - 1) / W))) return false;
+    return p < 2 || row_strips_done(p - 2, strips(p - 2));
+  }
+
+  // On one thread: the last panel's LASTNZ and load reduction, then the window, the triangle and
+  // the counters of panel p.
+  void open(int p) noexcept {
+    try {
+      if (p > 0) finish_panel(slot(p - 1));
+      if (p == panels_) {
+        window_.release();
+        done_.store(true, std::memory_order_release);
+        return;
+      }
+      Panel& q = slot(p);
+      q.n0 = first_row(p);
+      q.n1 = end_row(p);
+      q.last_column = last_column(p);
+      q.strips = strips(p);
+      window_.hold(q.n0, std::min(neq_, q.n1 + reach_));
+      triangle_(*this, q);
+      q.panel_strips_claimed.store(tagged(p), std::memory_order_relaxed);
+      q.panel_strips_done.store(tagged(p), std::memory_order_relaxed);
+      q.row_strips_claimed.store(tagged(p), std::memory_order_relaxed);
+      q.row_strips_final.store(tagged(p), std::memory_order_relaxed);
+      opened_.store(p, std::memory_order_release);
+    } catch (...) {
+      error_ = std::current_exception();
+      done_.store(true, std::memory_order_release);
+    }
   }
 
   template <class>
   friend struct Kernels;
 
   double* row(int r) const { return window_.table[r - window_.origin]; }
-  double* u_pack(int s) { return u_pack_.data() + static_cast<std::size_t>(s) * panel_ * W; }
-  double* c_pack(int s) { return c_pack_.data() + static_cast<std::size_t>(s) * panel_ * W; }
 
-  // Between the panels, on one thread: the last panel's LASTNZ, then the next panel's window and
-  // triangle.
-  void serial_step() noexcept {
-    try {
-      if (n1_ > n0_) finish_panel();
-      n0_ = n1_;
-      if (n0_ >= neq_) {
-        done_ = true;
-        window_.release();
-        return;
-      }
-      n1_ = std::min(neq_, n0_ + panel_);
-      window_.hold(n0_, std::min(neq_, n1_ + reach_));
-      last_column_ = std::min(neq_ - 1, n1_ - 1 + reach_);
-      strips_ = last_column_ >= n1_ ? (last_column_ - n1_ + W) / W : 0;
-      triangle_(*this);
-    } catch (...) {
-      error_ = std::current_exception();
-      done_ = true;
-    }
-  }
-
-  void finish_panel() {
-    for (int k = 0; k < n1_ - n0_; ++k) {
-      int last = tri_last_[static_cast<std::size_t>(k)];
-      for (int s = 0; s < strips_; ++s)
-        last = std::max(last, strip_last_[static_cast<std::size_t>(s) * panel_ + k]);
-      lastnz_[n0_ + k] = last;
+  void finish_panel(const Panel& q) {
+    for (int k = 0; k < q.n1 - q.n0; ++k) {
+      int last = q.tri_last[static_cast<std::size_t>(k)];
+      for (int s = 0; s < q.strips; ++s)
+        last = std::max(last, q.strip_last[static_cast<std::size_t>(s) * panel_ + k]);
+      lastnz_[q.n0 + k] = last;
     }
     if (load_ != nullptr)
-      for (int m = n0_; m < n1_; ++m) reduce_row(row(m), lastnz_[m], load_ + m);
+      for (int m = q.n0; m < q.n1; ++m) reduce_row(row(m), lastnz_[m], load_ + m);
   }
-
-  // Row-by-row elimination of the entries among the panel rows; tri_ receives their multipliers
+  // Row-by-row elimination of the entries among the panel rows; q.tri receives their multipliers
   // (zero for a skipped pivot and beyond a pivot's band).
-  [[gnu::always_inline]] void eliminate_triangle() {
-    const int count = n1_ - n0_;
-    std::fill(tri_.begin(), tri_.end(), 0.0);
-    tri_zero_ = false;
+  [[gnu::always_inline]] void eliminate_triangle(Panel& q) {
+    const int count = q.n1 - q.n0;
+    std::fill(q.tri.begin(), q.tri.end(), 0.0);
+    q.tri_zero = false;
     for (int k = 0; k < count; ++k) {
-      const int m = n0_ + k;
+      const int m = q.n0 + k;
       double* rm = row(m);
       const double pivot = rm[0];
-      tri_last_[static_cast<std::size_t>(k)] = 0;
-      zero_pivot_[static_cast<std::size_t>(k)] = pivot == 0.0;
+      q.tri_last[static_cast<std::size_t>(k)] = 0;
+      q.zero_pivot[static_cast<std::size_t>(k)] = pivot == 0.0;
       if (pivot == 0.0) {
-        tri_zero_ = true;
+        q.tri_zero = true;
         continue;
       }
-      const int i_end = std::min(n1_ - 1, m + reach_);
+      const int i_end = std::min(q.n1 - 1, m + reach_);
       // The multipliers first: row m is final, and the rows below never touch it.
-      double* tk = tri_.data() + static_cast<std::size_t>(k) * panel_ + (m + 1 - n0_);
+      double* tk = q.tri.data() + static_cast<std::size_t>(k) * panel_ + (m + 1 - q.n0);
       divide<V, L>(tk, rm + 1, pivot, i_end - m);
       for (int i = m + 1; i <= i_end; ++i) {
         const double c = tk[i - m - 1];
         if (c == 0.0) {
-          tri_zero_ = true;
+          q.tri_zero = true;
           continue;
         }
         subtract_scaled<V, L>(row(i), rm + (i - m), c, i_end - i + 1);
         rm[i - m] = c;
-        tri_last_[static_cast<std::size_t>(k)] = i - m;
+        q.tri_last[static_cast<std::size_t>(k)] = i - m;
       }
     }
   }
@@ -503,24 +607,24 @@ class Elimination {
 
   // The panel's pivots on its own rows in the columns of strip s; the strip's reduced coefficients
   // and multipliers go to the packs, the multipliers into the band.
-  [[gnu::always_inline]] void update_panel_strip(int s) {
-    const int j0 = n1_ + s * W;
-    double* up = u_pack(s);
-    double* cp = c_pack(s);
+  [[gnu::always_inline]] void update_panel_strip(Panel& q, int s) {
+    const int j0 = q.n1 + s * W;
+    double* up = q.u_pack(s);
+    double* cp = q.c_pack(s);
     bool zero = false;
-    const int ks = std::max(0, j0 - reach_ - n0_);  // first pivot reaching the strip
+    const int ks = std::max(0, j0 - reach_ - q.n0);  // first pivot reaching the strip
     const int j_last = std::min(j0 + W - 1, neq_ - 1);
-    const long long last0 = static_cast<long long>(n0_) + reach_ - j0;
-    for (int x0 = n0_; x0 < n1_; x0 += H) {
-      const int rows_here = std::min(H, n1_ - x0);
-      const int k_tile = x0 - n0_;
-      if (x0 + H < n1_) prefetch(x0 + H, j0, n1_ - 1);
+    const long long last0 = static_cast<long long>(q.n0) + reach_ - j0;
+    for (int x0 = q.n0; x0 < q.n1; x0 += H) {
+      const int rows_here = std::min(H, q.n1 - x0);
+      const int k_tile = x0 - q.n0;
+      if (x0 + H < q.n1) prefetch(x0 + H, j0, q.n1 - 1);
       Tile acc;
       load(acc, x0, j0, rows_here, neq_ - 1);
       if (ks < k_tile) {
-        const int kf = std::clamp(j_last - reach_ - n0_, ks, k_tile);
-        const double* c = tri_.data() + k_tile;
-        if (tri_zero_)
+        const int kf = std::clamp(j_last - reach_ - q.n0, ks, k_tile);
+        const double* c = q.tri.data() + k_tile;
+        if (q.tri_zero)
           apply<true>(acc, c, panel_, up, W, ks, kf, k_tile, last0);
         else
           apply<false>(acc, c, panel_, up, W, ks, kf, k_tile, last0);
@@ -532,10 +636,10 @@ class Elimination {
         const int k = k_tile + x;
 #pragma GCC unroll 8
         for (int v = 0; v < NV; ++v) std::memcpy(up + static_cast<std::ptrdiff_t>(k) * W + v * L, &acc[x][v], sizeof(V));
-        if (zero_pivot_[static_cast<std::size_t>(k)] != 0) continue;
+        if (q.zero_pivot[static_cast<std::size_t>(k)] != 0) continue;
         const long long last = last0 + k;
         if (last < 0) continue;
-        const double* c = tri_.data() + static_cast<std::ptrdiff_t>(k) * panel_ + k_tile;
+        const double* c = q.tri.data() + static_cast<std::ptrdiff_t>(k) * panel_ + k_tile;
         if (last >= W - 1) {
           // The pivot reaches every column of the strip.
 #pragma GCC unroll 16
@@ -569,11 +673,11 @@ class Elimination {
       for (int x = 0; x < H; ++x) {
         if (x >= rows_here) continue;
         const int k = k_tile + x;
-        const int m = n0_ + k;
+        const int m = q.n0 + k;
         double* ck = cp + static_cast<std::ptrdiff_t>(k) * W;
         const int y_end = std::min(W, std::min(neq_ - 1, m + reach_) + 1 - j0);
         int last = 0;
-        if (zero_pivot_[static_cast<std::size_t>(k)] != 0) {
+        if (q.zero_pivot[static_cast<std::size_t>(k)] != 0) {
           std::fill(ck, ck + W, 0.0);
           zero = zero || y_end > 0;
         } else {
@@ -605,39 +709,39 @@ class Elimination {
             }
           }
         }
-        strip_last_[static_cast<std::size_t>(s) * panel_ + k] = last;
+        q.strip_last[static_cast<std::size_t>(s) * panel_ + k] = last;
       }
       store(acc, x0, j0, rows_here, neq_ - 1);
     }
-    strip_zero_[static_cast<std::size_t>(s)] = zero;
+    q.strip_zero[static_cast<std::size_t>(s)] = zero;
   }
 
   // The panel's pivots on the rows of strip s below the panel, over all the columns they reach.
-  [[gnu::always_inline]] void update_row_strip(int s) {
-    const int r0 = n1_ + s * W;
-    const bool zero = strip_zero_[static_cast<std::size_t>(s)] != 0;
-    const int count = n1_ - n0_;
-    const double* cp = c_pack(s);
-    for (int s2 = s; s2 < strips_; ++s2) {
-      const int j0 = n1_ + s2 * W;
-      const int ks = std::max(0, j0 - reach_ - n0_);
+  [[gnu::always_inline]] void update_row_strip(Panel& q, int s) {
+    const int r0 = q.n1 + s * W;
+    const bool zero = q.strip_zero[static_cast<std::size_t>(s)] != 0;
+    const int count = q.n1 - q.n0;
+    const double* cp = q.c_pack(s);
+    for (int s2 = s; s2 < q.strips; ++s2) {
+      const int j0 = q.n1 + s2 * W;
+      const int ks = std::max(0, j0 - reach_ - q.n0);
       if (ks >= count) break;
-      const int j_last = std::min(j0 + W - 1, last_column_);
-      const int kf = std::clamp(j_last - reach_ - n0_, ks, count);
-      const long long last0 = static_cast<long long>(n0_) + reach_ - j0;
+      const int j_last = std::min(j0 + W - 1, q.last_column);
+      const int kf = std::clamp(j_last - reach_ - q.n0, ks, count);
+      const long long last0 = static_cast<long long>(q.n0) + reach_ - j0;
       for (int t = 0; t < W / H; ++t) {
         const int i0 = r0 + t * H;
         if (i0 > j_last) break;
-        const int rows_here = std::min(H, last_column_ + 1 - i0);
+        const int rows_here = std::min(H, q.last_column + 1 - i0);
         const double* c = cp + (i0 - r0);
-        if (j0 + W <= last_column_) prefetch(i0, j0 + W, last_column_);
+        if (j0 + W <= q.last_column) prefetch(i0, j0 + W, q.last_column);
         Tile acc;
-        load(acc, i0, j0, rows_here, last_column_);
+        load(acc, i0, j0, rows_here, q.last_column);
         if (zero)
-          apply<true>(acc, c, W, u_pack(s2), W, ks, kf, count, last0);
+          apply<true>(acc, c, W, q.u_pack(s2), W, ks, kf, count, last0);
         else
-          apply<false>(acc, c, W, u_pack(s2), W, ks, kf, count, last0);
-        store(acc, i0, j0, rows_here, last_column_);
+          apply<false>(acc, c, W, q.u_pack(s2), W, ks, kf, count, last0);
+        store(acc, i0, j0, rows_here, q.last_column);
       }
     }
   }
@@ -649,40 +753,29 @@ class Elimination {
   int* const lastnz_;
   double* const load_;
   const int max_strips_;
+  const int panels_;
   M lane_[NV];
-
-  // The panel being eliminated: pivot rows [n0_, n1_), columns and rows below up to last_column_.
-  int n0_ = 0;
-  int n1_ = 0;
-  int last_column_ = 0;
-  int strips_ = 0;
-  std::vector<double> tri_;  // tri_[k*panel + i-n0]: multiplier of pivot n0+k for panel row i
-  bool tri_zero_ = false;    // a pivot of the panel or one of its multipliers is zero
-  std::vector<int> tri_last_;
-  std::vector<char> zero_pivot_;
-  LineAligned u_pack_;  // per strip, per pivot: its reduced coefficients of the strip
-  LineAligned c_pack_;  // per strip, per pivot: its multipliers of the strip's rows
-  std::vector<char> strip_zero_;
-  std::vector<int> strip_last_;
+  Panel slots_[2];
 
   Triangle triangle_ = nullptr;
   StripUpdate panel_strip_ = nullptr;
   StripUpdate row_strip_ = nullptr;
-  std::atomic<std::uint64_t> ticket_{0};  // the open phase above, the next task below
-  std::atomic<int> finished_{0};
-  std::atomic<unsigned> phase_{0};
-  std::atomic<int> sleepers_{0};
+  alignas(64) std::atomic<int> opened_{-1};      // the newest open panel
+  alignas(64) std::atomic<int> next_to_open_{0};  // the panel whose opening is to be claimed next
+  alignas(64) std::atomic<unsigned> progress_{0};  // counts the tasks done, for the threads that wait
+  alignas(64) std::atomic<int> sleepers_{0};
   std::atomic<bool> done_{false};
   std::exception_ptr error_;
 };
 
-// The strip updates of one shape, to be instantiated inside a function compiled for its vector
-// unit, so that the threads run them with that unit's instructions.
+// The triangle and the strip updates of one shape, to be instantiated inside a function compiled
+// for its vector unit, so that the threads run them with that unit's instructions.
 template <class S>
 struct Kernels {
-  [[gnu::always_inline]] static void triangle(Elimination<S>& e) { e.eliminate_triangle(); }
-  [[gnu::always_inline]] static void panel_strip(Elimination<S>& e, int s) { e.update_panel_strip(s); }
-  [[gnu::always_inline]] static void row_strip(Elimination<S>& e, int s) { e.update_row_strip(s); }
+  using Panel = typename Elimination<S>::Panel;
+  [[gnu::always_inline]] static void triangle(Elimination<S>& e, Panel& q) { e.eliminate_triangle(q); }
+  [[gnu::always_inline]] static void panel_strip(Elimination<S>& e, Panel& q, int s) { e.update_panel_strip(q, s); }
+  [[gnu::always_inline]] static void row_strip(Elimination<S>& e, Panel& q, int s) { e.update_row_strip(q, s); }
 };
 
 void run(auto& elimination, int threads, auto triangle, auto panel_strip, auto row_strip) {
@@ -693,6 +786,8 @@ void run(auto& elimination, int threads, auto triangle, auto panel_strip, auto r
 #if defined(__x86_64__)
 using Avx512 = Shape<v8d, v8i, 8, 8, 2>;
 using Avx2 = Shape<v4d, v4i, 4, 4, 3>;
+template <class S>
+using PanelOf = typename Elimination<S>::Panel;
 
 // The wide vectors are asked for in each compiler's own words.
 #if defined(__clang__)
@@ -700,19 +795,28 @@ using Avx2 = Shape<v4d, v4i, 4, 4, 3>;
 #else
 #define KOLV_AVX512 gnu::target("avx512f,prefer-vector-width=512")
 #endif
-[[KOLV_AVX512]] void triangle_avx512(Elimination<Avx512>& e) { Kernels<Avx512>::triangle(e); }
-[[KOLV_AVX512]] void panel_strip_avx512(Elimination<Avx512>& e, int s) { Kernels<Avx512>::panel_strip(e, s); }
-[[KOLV_AVX512]] void row_strip_avx512(Elimination<Avx512>& e, int s) { Kernels<Avx512>::row_strip(e, s); }
+[[KOLV_AVX512]] void triangle_avx512(Elimination<Avx512>& e, PanelOf<Avx512>& q) { Kernels<Avx512>::triangle(e, q); }
+[[KOLV_AVX512]] void panel_strip_avx512(Elimination<Avx512>& e, PanelOf<Avx512>& q, int s) {
+  Kernels<Avx512>::panel_strip(e, q, s);
+}
+[[KOLV_AVX512]] void row_strip_avx512(Elimination<Avx512>& e, PanelOf<Avx512>& q, int s) {
+  Kernels<Avx512>::row_strip(e, q, s);
+}
 #undef KOLV_AVX512
-[[gnu::target("avx2")]] void triangle_avx2(Elimination<Avx2>& e) { Kernels<Avx2>::triangle(e); }
-[[gnu::target("avx2")]] void panel_strip_avx2(Elimination<Avx2>& e, int s) { Kernels<Avx2>::panel_strip(e, s); }
-[[gnu::target("avx2")]] void row_strip_avx2(Elimination<Avx2>& e, int s) { Kernels<Avx2>::row_strip(e, s); }
+[[gnu::target("avx2")]] void triangle_avx2(Elimination<Avx2>& e, PanelOf<Avx2>& q) { Kernels<Avx2>::triangle(e, q); }
+[[gnu::target("avx2")]] void panel_strip_avx2(Elimination<Avx2>& e, PanelOf<Avx2>& q, int s) {
+  Kernels<Avx2>::panel_strip(e, q, s);
+}
+[[gnu::target("avx2")]] void row_strip_avx2(Elimination<Avx2>& e, PanelOf<Avx2>& q, int s) {
+  Kernels<Avx2>::row_strip(e, q, s);
+}
 #endif
 
 using Baseline = Shape<v2d, v2i, 2, 4, 2>;
-void triangle_baseline(Elimination<Baseline>& e) { Kernels<Baseline>::triangle(e); }
-void panel_strip_baseline(Elimination<Baseline>& e, int s) { Kernels<Baseline>::panel_strip(e, s); }
-void row_strip_baseline(Elimination<Baseline>& e, int s) { Kernels<Baseline>::row_strip(e, s); }
+using BaselinePanel = Elimination<Baseline>::Panel;
+void triangle_baseline(Elimination<Baseline>& e, BaselinePanel& q) { Kernels<Baseline>::triangle(e, q); }
+void panel_strip_baseline(Elimination<Baseline>& e, BaselinePanel& q, int s) { Kernels<Baseline>::panel_strip(e, q, s); }
+void row_strip_baseline(Elimination<Baseline>& e, BaselinePanel& q, int s) { Kernels<Baseline>::row_strip(e, q, s); }
 
 }  // namespace
 

@@ -9,7 +9,9 @@ namespace kolv::band_elimination {
 
 // Where the band rows live while they are eliminated: table[r - origin] is row r (MBAND entries,
 // entry (r, 1) first). The elimination calls hold before each panel of pivot rows and release at
-// the end, always from one thread at a time.
+// the end, always from one thread at a time, while other threads may still be updating rows that
+// were held before: table and origin are set before the elimination starts, and a held row keeps
+// its place and its table entry until it is let go.
 class RowWindow {
  public:
   virtual ~RowWindow() = default;
@@ -23,7 +25,8 @@ class RowWindow {
 };
 
 // Pivot rows taken together in one panel for a band of half-band width mband; a window holds at
-// most panel_rows(mband) + mband - 1 rows at once.
+// most panel_rows(mband) + mband - 1 rows at once, also while the rows below one panel are updated
+// and the next panel is opened.
 int panel_rows(int mband);
 
 // Factorises the band of neq rows with mband entries each in place, exactly as the row-by-row

@@ -61,21 +61,25 @@ void factorise_row_by_row(BandSystem& band) {
 // The rows a panel of the blocked elimination reaches, in a ring of slots (row r in slot r mod
 // capacity): a row is read when the panels first reach it and written when it is final, in runs of
 // consecutive records. A row with a zero pivot is written back too; it holds what the file holds.
+// The table has an entry for every row, set when the row is read, so that the threads working on
+// rows already held never see it change.
 class FileWindow final : public band_elimination::RowWindow {
  public:
   FileWindow(BandSystem& band, int capacity)
       : band_(band), capacity_(capacity),
         slots_(static_cast<std::size_t>(capacity) * static_cast<std::size_t>(band.MBAND)),
-        rows_(static_cast<std::size_t>(capacity)) {}
+        rows_(static_cast<std::size_t>(std::max(band.NEQ, 1))) {
+    table = rows_.data();
+    origin = 0;
+  }
 
   void hold(int first, int end) override {
     in_runs(held_first_, std::min(first, held_end_), [this](int r, int n, double* at) { write_rows(band_, r, n, at); });
     held_first_ = first;
-    in_runs(std::max(held_end_, first), end, [this](int r, int n, double* at) { read_rows(band_, r, n, at); });
+    const int first_new = std::max(held_end_, first);
+    in_runs(first_new, end, [this](int r, int n, double* at) { read_rows(band_, r, n, at); });
+    for (int r = first_new; r < end; ++r) rows_[static_cast<std::size_t>(r)] = slot(r);
     held_end_ = std::max(held_end_, end);
-    for (int r = held_first_; r < held_end_; ++r) rows_[static_cast<std::size_t>(r - held_first_)] = slot(r);
-    table = rows_.data();
-    origin = held_first_;
   }
 
   void release() override {
