@@ -16,6 +16,11 @@
 //   its columns in packs, and stores the multipliers in the band.
 // - Last, the threads share the rows below the panel in strips of rows: each receives the updates
 //   of all the panel's pivots, taken from the packs.
+// - Two panels are in flight at once (look-ahead): the row strips of panel p that hold the rows of
+//   panel p+1 are taken first, and as soon as they are done one thread opens panel p+1 (its
+//   triangle, after panel p's LASTNZ and load reduction) and the threads share its panel strips
+//   while the rest of panel p's row strips wait. A row strip of panel p+1 starts once the row
+//   strips of panel p over the same rows are done, so every row still meets the panels in order.
 // - Every update runs over register tiles of rows by columns: a tile stays in vector registers while
 //   the pivots are applied to it one after the other in ascending order, each entry receiving one
 //   multiply and one subtract per pivot, as in the row-by-row form. Where a pivot's band ends inside

@@ -1,7 +1,8 @@
 // Every form of the elimination gives the same bits: the plain transcription of the row-by-row loop
 // with the band held column by column, the blocked in-memory elimination on each vector unit and on
-// 1, 2 and 8 threads, and the out-of-core elimination on "STIFF.TMP" (blocked on a window of rows
-// with 1, 2 and 8 threads, and row by row).
+// 1, 2, 3, 5 and 8 threads, and the out-of-core elimination on "STIFF.TMP" (blocked on a window of
+// rows with 1, 2 and 8 threads, and row by row). With several threads two panels are in flight at
+// once, in an order that changes from run to run, so some bands are eliminated many times.
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,9 @@ const Variant variants[] = {
     {"Avx2", Storage::in_memory, VectorUnit::avx2},
     {"Avx512", Storage::in_memory, VectorUnit::avx512},
     {"BaselineTwoThreads", Storage::in_memory, VectorUnit::baseline, 2},
+    {"BaselineFiveThreads", Storage::in_memory, VectorUnit::baseline, 5},
     {"Avx2TwoThreads", Storage::in_memory, VectorUnit::avx2, 2},
+    {"Avx2ThreeThreads", Storage::in_memory, VectorUnit::avx2, 3},
     {"Avx2EightThreads", Storage::in_memory, VectorUnit::avx2, 8},
     {"Avx512EightThreads", Storage::in_memory, VectorUnit::avx512, 8},
     {"AutomaticEightThreads", Storage::in_memory, VectorUnit::automatic, 8},
@@ -74,6 +77,9 @@ const IdentityCase identity_cases[] = {
     {200, 200, 0.1, {}},    {333, 97, 0.4, {100, 180}}, {700, 130, 0.0, {}},      {150, 40, 0.0, {}, true},
     // Panels of 64 rows over many column strips, with zero pivots inside and at the end of panels.
     {1000, 301, 0.05, {70, 128, 999}}, {900, 260, 0.0, {}, true},
+    // Many panels of 16 rows, not a whole number of row strips, so that the row strips of one panel
+    // and of the next one overlap.
+    {1500, 70, 0.1, {300, 301, 1000}},
 };
 
 void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.neq << " x " << c.mband; }
@@ -162,6 +168,43 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BitIdentity, ::testing::ValuesIn(identity_cases)
                                   std::to_string(info.param.mband) +
                                   (info.param.even_couplings_only ? "EvenCouplingsOnly" : "");
                          });
+
+// The threads take the tasks in an order that depends on timing; run after run, each thread count
+// and the out-of-core form give the bits of the reference, with and without the load reduced on
+// the way.
+TEST(BitIdentity, RepeatedRunsOnSeveralThreadsAgree) {
+  struct Repeated {
+    int neq, mband;
+  };
+  const Repeated cases[] = {{1500, 70}, {1200, 300}};
+  BandFactory factory;
+  for (const Repeated& c : cases) {
+    SCOPED_TRACE(std::to_string(c.neq) + " x " + std::to_string(c.mband));
+    const Rows rows = band_test::random_band(c.neq, c.mband, 31u, 0.05);
+    const std::vector<double> load = band_test::random_load(c.neq, 13u);
+    band_test::ColumnMajorBand reference(rows, c.neq, c.mband);
+    reference.tria();
+    std::vector<double> reference_solution = load;
+    reference.backs(reference_solution);
+    const Rows reference_factors = reference.rows();
+    for (const int threads : {2, 3, 8}) {
+      for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE("threads " + std::to_string(threads) + ", run " + std::to_string(run));
+        const Variant v{"", run % 4 == 3 ? Storage::out_of_core : Storage::in_memory, VectorUnit::automatic,
+                        threads};
+        BandSystem band = variant_band(factory, v, IdentityCase{c.neq, c.mband, 0.0, {}}, rows, load);
+        if (run % 2 == 0) {
+          TRIA(band);
+          BACKS(band);
+        } else {
+          MATSOL(1, band);  // no diagonal here is small: the rule leaves the band as it is
+        }
+        ASSERT_TRUE(same_bits(band_test::get_rows(band), reference_factors));
+        ASSERT_TRUE(same_bits(band.RLOAD, reference_solution));
+      }
+    }
+  }
+}
 
 // Factors and solution of a band whose updates fall below the smallest normal number, with
 // flush-to-zero set or not on the calling thread.
