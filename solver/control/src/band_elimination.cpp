@@ -164,12 +164,14 @@ class Elimination {
   using StripUpdate = void (*)(Elimination&, Panel&, int);
 
   // Every thread takes the first task that is ready, in this order: opening the next panel (the
-  // last panel's LASTNZ and load reduction, the next panel's window and triangle), the newest
-  // panel's strips of its own rows, the row strips below the panel before it, the row strips below
-  // the newest panel. So while the threads update the rows below panel p, the rows of panel p+1
-  // are updated first, and as soon as they are final one thread opens panel p+1 and all share its
-  // panel strips; its row strips then follow those of panel p row by row. A thread the system has
-  // set aside delays the others only by the task it holds.
+  // last panel's LASTNZ and load reduction, the next panel's window and triangle), the row strips
+  // below the panel before the newest, the newest panel's strips of its own rows, the row strips
+  // below the newest panel; the thread that opened the newest panel takes its panel strips first,
+  // as it holds the panel's rows in its cache. So while the threads update the rows below panel p,
+  // the rows of panel p+1 are updated first, and as soon as they are final one thread opens panel
+  // p+1 and starts on its panel strips, the others joining in when they run out of panel p's row
+  // strips; the row strips of panel p+1 then follow those of panel p row by row. A thread the
+  // system has set aside delays the others only by the task it holds.
   void run(int threads, Triangle triangle, StripUpdate panel_strip, StripUpdate row_strip) {
     triangle_ = triangle;
     panel_strip_ = panel_strip;
@@ -248,10 +250,11 @@ class Elimination {
   }
 
   void work() {
+    int mine = -1;
     for (;;) {
       const unsigned seen = progress_.load();
       if (done_.load(std::memory_order_acquire)) return;
-      if (run_one_task()) continue;
+      if (run_one_task(mine)) continue;
       wait_for_progress_after(seen);
     }
   }
@@ -273,36 +276,47 @@ class Elimination {
     if (sleepers_.load() > 0) progress_.notify_all();
   }
 
-  bool run_one_task() {
+  // `mine` is the last panel this thread opened.
+  bool run_one_task(int& mine) {
     const int newest = opened_.load(std::memory_order_acquire);
     int next = next_to_open_.load(std::memory_order_acquire);
     if (next == newest + 1 && next <= panels_ && can_open(next) &&
         next_to_open_.compare_exchange_strong(next, next + 1, std::memory_order_acq_rel)) {
       open(next);
+      mine = next;
       made_progress();
       return true;
     }
     if (newest < 0) return false;
-    int s = 0;
-    Panel& q = slot(newest);
-    if (claim(q.panel_strips_claimed, newest, strips(newest), s, [](int) { return true; })) {
-      panel_strip_(*this, q, s);
-      q.panel_strips_done.fetch_add(1, std::memory_order_acq_rel);
-      made_progress();
-      return true;
-    }
-    for (int p = std::max(0, newest - 1); p <= newest; ++p) {
-      if (!panel_strips_done(p)) continue;
-      Panel& r = slot(p);
-      if (claim(r.row_strips_claimed, p, strips(p), s, [this, p](int t) { return row_strip_ready(p, t); })) {
-        row_strip_(*this, r, s);
-        row_strip_finished(p, s);
-        made_progress();
-        return true;
-      }
-    }
-    return false;
+    const bool opener = mine == newest;
+    if (opener && run_panel_strip(newest)) return true;
+    if (newest > 0 && run_row_strip(newest - 1)) return true;
+    if (!opener && run_panel_strip(newest)) return true;
+    return run_row_strip(newest);
   }
+
+  bool run_panel_strip(int p) {
+    Panel& q = slot(p);
+    int s = 0;
+    if (!claim(q.panel_strips_claimed, p, strips(p), s, [](int) { return true; })) return false;
+    panel_strip_(*this, q, s);
+    q.panel_strips_done.fetch_add(1, std::memory_order_acq_rel);
+    made_progress();
+    return true;
+  }
+
+  bool run_row_strip(int p) {
+    if (!panel_strips_done(p)) return false;
+    Panel& q = slot(p);
+    int s = 0;
+    if (!claim(q.row_strips_claimed, p, strips(p), s, [this, p](int t) { return row_strip_ready(p, t); }))
+      return false;
+    row_strip_(*this, q, s);
+    row_strip_finished(p, s);
+    made_progress();
+    return true;
+  }
+
 
   // Claims the next task of panel p's counter if there is one and it is ready.
   template <class Ready>
