@@ -1,7 +1,8 @@
 // Times MATSOL (elimination and solution of a band system) on one thread and on several, against
 // LAPACK's dpbtrf and dpbtrs from OpenBLAS on one thread (and, when asked for, from the reference
 // LAPACK), the elimination alone (TRIA against dpbtrf) the same way, and the out-of-core form
-// against the in-memory one. Every side is timed the same way:
+// against the in-memory one. First it shows what the machine gives several threads at all: a loop
+// of vector multiplies and subtracts in registers on 1 and on several threads. Every side is timed the same way:
 // the best of the same number of runs, each on a fresh copy of the band, wall and CPU time, the
 // sides compared taking turns run by run. The
 // LAPACK libraries are loaded from their files, each in its own namespace of symbols.
@@ -200,6 +201,44 @@ Contender with_lapack(const Lapack& lapack, const Problem& p, std::vector<double
           {}};
 }
 
+// What the machine gives several threads: each thread runs a loop of independent vector multiplies
+// and subtracts on a tile of accumulators held in registers, as the elimination's inner loop does
+// but without memory traffic; returns the wall time of `threads` threads running it at once.
+double multiply_subtract_loop(int threads, long steps) {
+  auto loop = [steps](double* out) {
+    typedef double Pair __attribute__((vector_size(16)));
+    Pair acc[3][3];
+    Pair u[3] = {{0.5, 0.25}, {0.125, 1.0}, {2.0, 4.0}};
+    volatile double factor[3] = {1e-9, 2e-9, 3e-9};
+    const double c[3] = {factor[0], factor[1], factor[2]};
+    for (int x = 0; x < 3; ++x)
+      for (int v = 0; v < 3; ++v) acc[x][v] = Pair{1.0 * x, 1.0 * v};
+    for (long k = 0; k < steps; ++k) {
+#pragma GCC unroll 3
+      for (int x = 0; x < 3; ++x)
+#pragma GCC unroll 3
+        for (int v = 0; v < 3; ++v) {
+          const Pair product = c[x] * u[v];
+          acc[x][v] -= product;
+        }
+#if defined(__x86_64__)
+      asm volatile("" : "+x"(u[0]), "+x"(u[1]), "+x"(u[2]));  // new coefficients as far as the compiler knows
+#endif
+    }
+    double sum = 0.0;
+    for (int x = 0; x < 3; ++x)
+      for (int v = 0; v < 3; ++v) sum += acc[x][v][0] + acc[x][v][1];
+    *out = sum;
+  };
+  std::vector<double> sums(static_cast<std::size_t>(threads));
+  const auto start = Clock::now();
+  std::vector<std::thread> others;
+  for (int t = 1; t < threads; ++t) others.emplace_back(loop, &sums[static_cast<std::size_t>(t)]);
+  loop(&sums[0]);
+  for (std::thread& t : others) t.join();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 double largest_relative_difference(const std::vector<double>& a, const std::vector<double>& b) {
   double scale = 0.0, difference = 0.0;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -286,6 +325,16 @@ int main(int argc, char** argv) {
               "alone (TRIA) against dpbtrf; vector unit %s;\n"
               "threads: 1 and %d (%u cores); LAPACK on 1 thread; best of %d runs each, wall and CPU seconds\n",
               unit_names[static_cast<int>(unit)], threads, cores, repeats);
+
+  // The machine's own scaling: the same work per thread on 1 and on `threads` threads, taking turns.
+  double loop_one = 1e300, loop_many = 1e300;
+  for (int r = 0; r < repeats; ++r) {
+    loop_one = std::min(loop_one, multiply_subtract_loop(1, 100'000'000));
+    loop_many = std::min(loop_many, multiply_subtract_loop(threads, 100'000'000));
+  }
+  std::printf("the machine: a loop of vector multiplies and subtracts in registers does %.2f times the work of\n"
+              "1 thread on %d threads (%.3f s against %.3f s for %d times the work)\n",
+              threads * loop_one / loop_many, threads, loop_many, loop_one, threads);
 
   const auto file = std::filesystem::temp_directory_path() / ("band_bench_" + std::to_string(getpid()) + "_STIFF.TMP");
   for (const Size size : sizes) {
