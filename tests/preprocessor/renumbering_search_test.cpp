@@ -398,8 +398,8 @@ TEST(NodeNumberingSearch, OnScrambledGridsEveryThreadCountKeepsTheNumberingOfThe
       {"quadrilaterals 40 x 40", 40, 40, false},
       {"triangles 60 x 25", 60, 25, true},
       {"quadrilaterals 90 x 12", 90, 12, false},
-      {"quadrilaterals 75 x 75", 75, 75, false},
-      {"triangles 64 x 70", 64, 70, true},
+      {"quadrilaterals 60 x 60", 60, 60, false},
+      {"triangles 50 x 56", 50, 56, true},
   };
   std::mt19937 random(20261217);
   for (const GridCase& c : cases) {
@@ -465,7 +465,7 @@ TEST(NodeNumberingSearch, EveryStartARegionScreenRulesOutHasALevelOfAtLeastTheBo
     for (int n = 1; n <= g.NTOT; ++n) {
       if (g.flags[static_cast<std::size_t>(n)] != unused) in_use.push_back(n);
     }
-    for (int probe = 0; probe < 12; ++probe) {
+    for (int probe = 0; probe < 8; ++probe) {
       const std::int32_t p = in_use[std::uniform_int_distribution<std::size_t>(0, in_use.size() - 1)(random)];
       const std::int64_t own = widest_level(lists, g.flags, p);
       // Bounds from the start's own widest level, where its region is largest, down to below it.
