@@ -15,9 +15,19 @@
 //   least the size of every level. Starts are screened 64 at a time, in compact clusters, by a
 //   breadth-first search that carries one bit per start: a start with a level of at least the best
 //   + 1 nodes cannot take over and needs no trial. Only the others get a trial.
+// - A level of a start p that holds at least T nodes screens a whole region around p. Distances
+//   from two starts p and q at most r apart differ by at most r, so a level j of q separates the
+//   nodes within j - 1 - r of p from those beyond j + r of p: every path between them passes a
+//   node at distance exactly j from q. Given P node-disjoint paths from level a of p to level
+//   a + 2r + 2 of p, level a + 1 + r of every start q within r of p holds at least P nodes. The
+//   paths are grown level by level from level a, each extended to a node of the next level that no
+//   other path takes (a matching between consecutive levels); with P >= T = best + 1, no start
+//   within r of p can take over, and none of them needs a screen of its own. On a grid of
+//   four-node quadrilaterals one such region screen rules out hundreds of starts at the cost of
+//   one breadth-first search.
 // - When the nodes in use do not form one connected part, no trial can be complete.
-// - The clusters are shared out among threads. Each start's screen and trial depend only on the
-//   best at its turn, which can only fall, and a start with the smallest (m(j), j) passes the
+// - The clusters are shared out among threads. Each start's screens and trial depend only on the
+//   best at its turn, which can only fall, and a start with the smallest (m(j), j) passes every
 //   screen and completes its trial against any best seen on the way; the best is taken over under
 //   a lock only by a strictly smaller (m(j), j). So the numbering kept is the same whatever the
 //   thread count and the order in which the threads meet the clusters.
@@ -281,6 +291,150 @@ class Screen {
   std::vector<std::int32_t> touched_;
 };
 
+// The region screen: breadth-first levels from one start carried on as node-disjoint paths.
+class RegionScreen {
+ public:
+  explicit RegionScreen(const SearchGraph& g)
+      : g_(g),
+        level_(static_cast<std::size_t>(g.size()), -1),
+        owner_(level_.size(), -1),
+        stamp_(level_.size(), 0),
+        via_(level_.size(), -1),
+        order_(level_.size()) {}
+
+  // Marks the starts within distance r of p, with the largest r for which the paths show a level
+  // of at least T nodes for each of them; returns how many starts that region holds (0: none).
+  std::size_t reject_around(std::int32_t p, std::int64_t T, std::vector<std::atomic<std::uint8_t>>& rejected) {
+    const std::int64_t* const first = g_.first.data();
+    const std::int32_t* const neighbours = g_.neighbours.data();
+    level_starts_.assign(1, 0);
+    order_[0] = p;
+    level_[static_cast<std::size_t>(p)] = 0;
+    std::size_t reached = 1;
+    // Appends level k + 1 behind level k; false when it is empty.
+    const auto next_level = [&](int k) {
+      const std::size_t begin = level_starts_[static_cast<std::size_t>(k)];
+      const std::size_t end = reached;
+      for (std::size_t i = begin; i < end; ++i) {
+        const std::int32_t v = order_[i];
+        for (std::int64_t e = first[v]; e < first[v + 1]; ++e) {
+          const std::int32_t u = neighbours[e];
+          if (level_[static_cast<std::size_t>(u)] >= 0) continue;
+          level_[static_cast<std::size_t>(u)] = k + 1;
+          order_[reached++] = u;
+        }
+      }
+      level_starts_.push_back(end);
+      return reached > end;
+    };
+    int a = 0;
+    bool wide = false;
+    while (!wide) {
+      if (!next_level(a)) break;
+      ++a;
+      wide = static_cast<std::int64_t>(reached - level_starts_[static_cast<std::size_t>(a)]) >= T;
+    }
+    std::size_t within = 0;
+    if (wide) {
+      heads_.assign(order_.begin() + static_cast<std::ptrdiff_t>(level_starts_[static_cast<std::size_t>(a)]),
+                    order_.begin() + static_cast<std::ptrdiff_t>(reached));
+      int last = a;  // the paths reach level last
+      while (next_level(last)) {
+        if (extend_paths(last + 1, level_starts_.back(), reached) < T) break;
+        ++last;
+      }
+      if (last - a >= 2) {
+        const int radius = (last - a - 2) / 2;
+        within = level_starts_[static_cast<std::size_t>(radius) + 1];
+        for (std::size_t i = 0; i < within; ++i) {
+          rejected[static_cast<std::size_t>(order_[i])].store(1, std::memory_order_relaxed);
+        }
+      }
+    }
+    for (std::size_t i = 0; i < reached; ++i) {
+      const auto v = static_cast<std::size_t>(order_[i]);
+      level_[v] = -1;
+      owner_[v] = -1;
+    }
+    return within;
+  }
+
+ private:
+  // Extends the paths ending in heads_ (level k - 1) to distinct nodes of level k, the nodes
+  // order_[begin, end): greedily, then along alternating paths for the heads left over. The nodes
+  // taken become the heads; returns their count.
+  std::int64_t extend_paths(int k, std::size_t begin, std::size_t end) {
+    const std::int64_t* const first = g_.first.data();
+    const std::int32_t* const neighbours = g_.neighbours.data();
+    const auto heads = static_cast<std::int32_t>(heads_.size());
+    end_of_.assign(heads_.size(), -1);
+    for (std::int32_t h = 0; h < heads; ++h) {
+      const std::int32_t v = heads_[static_cast<std::size_t>(h)];
+      for (std::int64_t e = first[v]; e < first[v + 1]; ++e) {
+        const auto u = static_cast<std::size_t>(neighbours[e]);
+        if (level_[u] != k || owner_[u] >= 0) continue;
+        owner_[u] = h;
+        end_of_[static_cast<std::size_t>(h)] = static_cast<std::int32_t>(u);
+        break;
+      }
+    }
+    // Alternating paths from each head left over, breadth-first over the heads, within a budget of
+    // edge visits: any matching found gives valid paths, the budget only limits how many.
+    std::int64_t budget = 4096;
+    for (const std::int32_t v : heads_) budget += 16 * (first[v + 1] - first[v]);
+    for (std::int32_t h0 = 0; h0 < heads && budget > 0; ++h0) {
+      if (end_of_[static_cast<std::size_t>(h0)] >= 0) continue;
+      ++current_stamp_;
+      queue_.assign(1, h0);
+      bool found = false;
+      for (std::size_t q = 0; q < queue_.size() && !found && budget > 0; ++q) {
+        const std::int32_t h = queue_[q];
+        const std::int32_t v = heads_[static_cast<std::size_t>(h)];
+        for (std::int64_t e = first[v]; e < first[v + 1] && !found; ++e) {
+          --budget;
+          const auto u = static_cast<std::size_t>(neighbours[e]);
+          if (level_[u] != k || stamp_[u] == current_stamp_) continue;
+          stamp_[u] = current_stamp_;
+          via_[u] = h;
+          if (owner_[u] < 0) {
+            // Turn the alternating path round: each head on it takes the node found for it.
+            auto w = static_cast<std::int32_t>(u);
+            while (true) {
+              const std::int32_t g = via_[static_cast<std::size_t>(w)];
+              const std::int32_t previous = end_of_[static_cast<std::size_t>(g)];
+              owner_[static_cast<std::size_t>(w)] = g;
+              end_of_[static_cast<std::size_t>(g)] = w;
+              if (g == h0) break;
+              w = previous;
+            }
+            found = true;
+          } else {
+            queue_.push_back(owner_[u]);
+          }
+        }
+      }
+    }
+    heads_.clear();
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::int32_t u = order_[i];
+      if (owner_[static_cast<std::size_t>(u)] >= 0) heads_.push_back(u);
+    }
+    return static_cast<std::int64_t>(heads_.size());
+  }
+
+  const SearchGraph& g_;
+  std::vector<std::int32_t> level_;  // by search index: the level from the start, -1 not reached
+  std::vector<std::int32_t> owner_;  // by search index: the head whose path takes the node
+  std::vector<std::uint32_t> stamp_;
+  std::vector<std::int32_t> via_;
+  std::vector<std::int32_t> order_;  // the nodes reached, level by level
+  std::vector<std::size_t> level_starts_;
+  std::vector<std::int32_t> heads_;   // the ends of the paths, in level order
+  std::vector<std::int32_t> end_of_;  // by head: the node of the next level it takes, -1 none
+  std::vector<std::int32_t> queue_;
+  std::uint32_t current_stamp_ = 0;
+};
+
 // The nodes in use in clusters of up to 64 that lie close together: each cluster grows
 // breadth-first from the first search index not yet taken. Clusters with nodes of few neighbours
 // (at the edges of the mesh, where the narrow numberings start) come first, so that the best
@@ -363,19 +517,67 @@ void try_start(const SearchGraph& g, Trial& trial, std::int32_t start, BestSoFar
 // One thread's share of the search: it takes the next cluster not yet screened until none is left,
 // and tries the starts that pass the screen.
 void search_clusters(const SearchGraph& g, std::int64_t NODFREE, const std::vector<std::vector<std::int32_t>>& all,
-                     std::atomic<std::size_t>& next_cluster, BestSoFar& best) {
+                     std::atomic<std::size_t>& next_cluster, BestSoFar& best,
+                     std::vector<std::atomic<std::uint8_t>>& rejected, std::atomic<std::int64_t>& ruled_out) {
   Trial trial(g, NODFREE);
   Screen screen(g);
+  RegionScreen region(g);
+  std::vector<std::int32_t> left;
+  int pause = 0;  // clusters to pass over after the next failed region screen
+  int wait = 0;   // clusters still to pass over
+  const auto still_open = [&](const std::vector<std::int32_t>& cluster) {
+    left.clear();
+    for (const std::int32_t s : cluster) {
+      if (rejected[static_cast<std::size_t>(s)].load(std::memory_order_relaxed) == 0) left.push_back(s);
+    }
+    return !left.empty();
+  };
   for (std::size_t c = next_cluster.fetch_add(1); c < all.size(); c = next_cluster.fetch_add(1)) {
-    const std::vector<std::int32_t>& cluster = all[c];
-    const std::uint64_t passed = screen.candidates(cluster, BestSoFar::largest(best.load()) + 1);
-    for (std::size_t i = 0; i < cluster.size(); ++i) {
-      if (((passed >> i) & 1) != 0) try_start(g, trial, cluster[i], best);
+    // Region screens from the starts left, while each rules out a region of some size; the starts
+    // left after them go through the screen of their own.
+    // Where one shows nothing at all (meshes whose levels hold many nodes that lead no further,
+    // as mid-side nodes do), the clusters that follow skip them for a while, longer each time.
+    bool open = still_open(all[c]);
+    if (wait > 0) {
+      --wait;
+    } else {
+      while (open) {
+        const std::size_t region_size = region.reject_around(left.front(), BestSoFar::largest(best.load()) + 1, rejected);
+        ruled_out.fetch_add(static_cast<std::int64_t>(region_size), std::memory_order_relaxed);
+        open = still_open(all[c]);
+        if (region_size < 16) {
+          if (region_size == 0) {
+            pause = std::min(2 * pause + 1, 15);
+            wait = pause;
+          }
+          break;
+        }
+        pause = 0;
+      }
+    }
+    if (!open) continue;
+    const std::uint64_t passed = screen.candidates(left, BestSoFar::largest(best.load()) + 1);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+      if (((passed >> i) & 1) != 0) try_start(g, trial, left[i], best);
     }
   }
 }
 
 }  // namespace
+
+std::vector<std::int32_t> region_ruled_out(const NeighbourLists& lists, std::span<const std::uint8_t> flags,
+                                           std::int32_t start, std::int64_t T) {
+  const SearchGraph g = search_graph(lists, flags);
+  std::vector<std::atomic<std::uint8_t>> rejected(static_cast<std::size_t>(g.size()));
+  RegionScreen region(g);
+  region.reject_around(g.index_of[static_cast<std::size_t>(start)], T, rejected);
+  std::vector<std::int32_t> nodes;
+  for (std::int32_t s = 0; s < g.size(); ++s) {
+    if (rejected[static_cast<std::size_t>(s)].load() != 0) nodes.push_back(g.node_of[static_cast<std::size_t>(s)]);
+  }
+  std::sort(nodes.begin(), nodes.end());
+  return nodes;
+}
 
 NodeNumbering search_node_numbering(const NeighbourLists& lists, std::span<const std::uint8_t> flags,
                                     std::int32_t MAXDIFF, std::int64_t NODFREE, int threads) {
@@ -395,6 +597,8 @@ NodeNumbering search_node_numbering(const NeighbourLists& lists, std::span<const
     }
     const std::vector<std::vector<std::int32_t>> all = clusters(g);
     std::atomic<std::size_t> next_cluster = 0;
+    std::vector<std::atomic<std::uint8_t>> rejected(static_cast<std::size_t>(g.size()));
+    std::atomic<std::int64_t> ruled_out = 0;
     const auto helpers = static_cast<std::size_t>(std::min<std::int64_t>(thread_count(threads), std::ssize(all))) - 1;
     std::vector<std::exception_ptr> failures(helpers);
     std::vector<std::thread> pool;
@@ -402,7 +606,7 @@ NodeNumbering search_node_numbering(const NeighbourLists& lists, std::span<const
     for (std::size_t t = 0; t < helpers; ++t) {
       pool.emplace_back([&, t] {
         try {
-          search_clusters(g, NODFREE, all, next_cluster, best);
+          search_clusters(g, NODFREE, all, next_cluster, best, rejected, ruled_out);
         } catch (...) {
           failures[t] = std::current_exception();
           next_cluster.store(all.size());
@@ -411,7 +615,7 @@ NodeNumbering search_node_numbering(const NeighbourLists& lists, std::span<const
     }
     std::exception_ptr failure;
     try {
-      search_clusters(g, NODFREE, all, next_cluster, best);
+      search_clusters(g, NODFREE, all, next_cluster, best, rejected, ruled_out);
     } catch (...) {
       failure = std::current_exception();
       next_cluster.store(all.size());
@@ -421,6 +625,7 @@ NodeNumbering search_node_numbering(const NeighbourLists& lists, std::span<const
       if (!failure) failure = f;
     }
     if (failure) std::rethrow_exception(failure);
+    result.ruled_out_by_region = ruled_out.load();
   }
   const std::uint64_t kept = best.load();
   result.renumbered = BestSoFar::start(kept) != 0;

@@ -392,10 +392,14 @@ TEST(NodeNumberingSearch, OnScrambledGridsEveryThreadCountKeepsTheNumberingOfThe
     int nx, ny;
     bool triangles;
   };
+  // Grids large enough that whole regions of starts are ruled out by the disjoint paths of one
+  // start's levels, besides the starts that the screen and the trials rule out one by one.
   const std::vector<GridCase> cases = {
       {"quadrilaterals 40 x 40", 40, 40, false},
       {"triangles 60 x 25", 60, 25, true},
       {"quadrilaterals 90 x 12", 90, 12, false},
+      {"quadrilaterals 60 x 60", 60, 60, false},
+      {"triangles 50 x 56", 50, 56, true},
   };
   std::mt19937 random(20261217);
   for (const GridCase& c : cases) {
@@ -408,6 +412,7 @@ TEST(NodeNumberingSearch, OnScrambledGridsEveryThreadCountKeepsTheNumberingOfThe
     const NodeNumbering single = kolv::search_node_numbering(lists, g.flags, lists.MAXDIFF, NODFREE, 1);
     EXPECT_EQ(single.best, slow.best);
     EXPECT_EQ(single.NEW, slow.NEW);
+    EXPECT_GT(single.ruled_out_by_region, 0);
     for (const int threads : {2, 8}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
       for (int repeat = 0; repeat < 3; ++repeat) {
@@ -418,6 +423,65 @@ TEST(NodeNumberingSearch, OnScrambledGridsEveryThreadCountKeepsTheNumberingOfThe
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The widest breadth-first level from `start` over the nodes in use.
+std::int64_t widest_level(const NeighbourLists& lists, const std::vector<std::uint8_t>& flags, std::int32_t start) {
+  std::vector<int> level(flags.size(), -1);
+  std::vector<std::int32_t> queue = {start};
+  level[static_cast<std::size_t>(start)] = 0;
+  std::vector<std::int64_t> width = {1};
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const std::int32_t v = queue[head];
+    for (const std::int32_t u : lists.of(v)) {
+      if (u == v || flags[static_cast<std::size_t>(u)] == unused || level[static_cast<std::size_t>(u)] >= 0) continue;
+      const int k = level[static_cast<std::size_t>(v)] + 1;
+      level[static_cast<std::size_t>(u)] = k;
+      if (static_cast<std::size_t>(k) == width.size()) width.push_back(0);
+      ++width[static_cast<std::size_t>(k)];
+      queue.push_back(u);
+    }
+  }
+  return *std::max_element(width.begin(), width.end());
+}
+
+TEST(NodeNumberingSearch, EveryStartARegionScreenRulesOutHasALevelOfAtLeastTheBound) {
+  std::mt19937 random(20261218);
+  std::vector<Graph> meshes = {scrambled_grid(random, 50, 50, false), scrambled_grid(random, 70, 20, true),
+                               scrambled_grid(random, 30, 90, false)};
+  for (int m = 0; m < 6; ++m) meshes.push_back(generated_mesh(random, {1, 20, 45}));
+  int regions = 0;
+  int wide_regions = 0;
+  for (std::size_t m = 0; m < meshes.size(); ++m) {
+    SCOPED_TRACE("mesh " + std::to_string(m));
+    Graph& g = meshes[m];
+    const NeighbourLists lists = lists_of(g);
+    exclude_isolated(g, lists);
+    std::vector<std::int32_t> in_use;
+    for (int n = 1; n <= g.NTOT; ++n) {
+      if (g.flags[static_cast<std::size_t>(n)] != unused) in_use.push_back(n);
+    }
+    for (int probe = 0; probe < 8; ++probe) {
+      const std::int32_t p = in_use[std::uniform_int_distribution<std::size_t>(0, in_use.size() - 1)(random)];
+      const std::int64_t own = widest_level(lists, g.flags, p);
+      // Bounds from the start's own widest level, where its region is largest, down to below it.
+      for (const std::int64_t T : {own, own - 2, (own * 3) / 4, own / 2}) {
+        if (T < 2) continue;
+        const std::vector<std::int32_t> ruled = kolv::region_ruled_out(lists, g.flags, p, T);
+        if (!ruled.empty()) ++regions;
+        if (ruled.size() > 20) ++wide_regions;
+        for (const std::int32_t q : ruled) {
+          ASSERT_GE(widest_level(lists, g.flags, q), T) << "start " << p << ", bound " << T << ", ruled out " << q;
+        }
+      }
+    }
+  }
+  EXPECT_GT(regions, 40);
+  EXPECT_GT(wide_regions, 10);
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ struct NodeNumbering {
   bool renumbered = false;        // some trial was complete: the renumbering flag
   std::int32_t best = 0;          // largest difference of the numbering kept (MAXDIFF when none was found)
   std::vector<std::int32_t> NEW;  // the new number of nodes 1 to NTOT (entry 0 not used)
+  // The sizes of the regions of starts that region screens ruled out, overlaps counted again (a
+  // figure of the search's work; it decides nothing).
+  std::int64_t ruled_out_by_region = 0;
 };
 
 // The search of OPTNUM over the nodes whose flag (flags[n]) is not 255, NODFREE of them: a
@@ -68,6 +71,12 @@ struct NodeNumbering {
 // not depend on the count.
 NodeNumbering search_node_numbering(const NeighbourLists& lists, std::span<const std::uint8_t> flags,
                                     std::int32_t MAXDIFF, std::int64_t NODFREE, int threads = 0);
+
+// The starts (node numbers, ascending) that the region screen of `start` rules out against the
+// bound T: each has a breadth-first level of at least T nodes over the nodes in use. Empty when
+// the levels of `start` show no region. The search's own step, open to tests.
+std::vector<std::int32_t> region_ruled_out(const NeighbourLists& lists, std::span<const std::uint8_t> flags,
+                                           std::int32_t start, std::int64_t T);
 
 // What SETUP leaves for the search.
 struct NeighbourSetup {
