@@ -18,8 +18,8 @@
 //   of all the panel's pivots, taken from the packs.
 // - Two panels are in flight at once (look-ahead): the row strips of panel p that hold the rows of
 //   panel p+1 are taken first, and as soon as they are done one thread opens panel p+1 (its
-//   triangle, after panel p's LASTNZ and load reduction) and the threads share its panel strips
-//   while the rest of panel p's row strips wait. A row strip of panel p+1 starts once the row
+//   triangle, after panel p's LASTNZ and load reduction) and starts on its panel strips, which the
+//   others join when panel p's row strips run out. A row strip of panel p+1 starts once the row
 //   strips of panel p over the same rows are done, so every row still meets the panels in order.
 // - Every update runs over register tiles of rows by columns: a tile stays in vector registers while
 //   the pivots are applied to it one after the other in ascending order, each entry receiving one
@@ -201,15 +201,15 @@ class Elimination {
     Panel(int panel, int max_strips)
         : stride(static_cast<std::size_t>(panel) * W), tri(static_cast<std::size_t>(panel) * panel),
           tri_last(static_cast<std::size_t>(panel)), zero_pivot(static_cast<std::size_t>(panel)),
-          u_pack_(static_cast<std::size_t>(max_strips) * panel * W),
-          c_pack_(static_cast<std::size_t>(max_strips) * panel * W),
+          u_packs(static_cast<std::size_t>(max_strips) * panel * W),
+          c_packs(static_cast<std::size_t>(max_strips) * panel * W),
           strip_zero(static_cast<std::size_t>(max_strips)), strip_last(static_cast<std::size_t>(max_strips) * panel),
           row_strip_done(new std::atomic<int>[static_cast<std::size_t>(max_strips)]) {
       for (int s = 0; s < max_strips; ++s) row_strip_done[static_cast<std::size_t>(s)].store(0);
     }
 
-    double* u_pack(int s) const { return u_pack_.data() + static_cast<std::size_t>(s) * stride; }
-    double* c_pack(int s) const { return c_pack_.data() + static_cast<std::size_t>(s) * stride; }
+    double* u_pack(int s) const { return u_packs.data() + static_cast<std::size_t>(s) * stride; }
+    double* c_pack(int s) const { return c_packs.data() + static_cast<std::size_t>(s) * stride; }
 
     const std::size_t stride;
     int n0 = 0;
@@ -220,8 +220,8 @@ class Elimination {
     bool tri_zero = false;    // a pivot of the panel or one of its multipliers is zero
     std::vector<int> tri_last;
     std::vector<char> zero_pivot;
-    LineAligned u_pack_;  // per strip, per pivot: its reduced coefficients of the strip
-    LineAligned c_pack_;  // per strip, per pivot: its multipliers of the strip's rows
+    LineAligned u_packs;  // per strip, per pivot: its reduced coefficients of the strip
+    LineAligned c_packs;  // per strip, per pivot: its multipliers of the strip's rows
     std::vector<char> strip_zero;
     std::vector<int> strip_last;
     // The counters carry the panel's number in their high half, so that a look at a slot that a
@@ -317,7 +317,6 @@ class Elimination {
     return true;
   }
 
-
   // Claims the next task of panel p's counter if there is one and it is ready.
   template <class Ready>
   static bool claim(std::atomic<std::uint64_t>& counter, int p, int tasks, int& task, const Ready& ready) {
@@ -358,7 +357,8 @@ class Elimination {
     Panel& q = slot(p);
     q.row_strip_done[static_cast<std::size_t>(t)].store(p + 1);
     std::uint64_t v = q.row_strips_final.load();
-    while (tag_of(v) == p && count_of(v) < strips(p) && q.row_strip_done[static_cast<std::size_t>(count_of(v))].load() == p + 1) {
+    while (tag_of(v) == p && count_of(v) < strips(p) &&
+           q.row_strip_done[static_cast<std::size_t>(count_of(v))].load() == p + 1) {
       if (q.row_strips_final.compare_exchange_weak(v, v + 1)) ++v;
     }
   }
@@ -834,7 +834,9 @@ using PanelOf = typename Elimination<S>::Panel;
 using Baseline = Shape<v2d, v2i, 2, 4, 2>;
 using BaselinePanel = Elimination<Baseline>::Panel;
 void triangle_baseline(Elimination<Baseline>& e, BaselinePanel& q) { Kernels<Baseline>::triangle(e, q); }
-void panel_strip_baseline(Elimination<Baseline>& e, BaselinePanel& q, int s) { Kernels<Baseline>::panel_strip(e, q, s); }
+void panel_strip_baseline(Elimination<Baseline>& e, BaselinePanel& q, int s) {
+  Kernels<Baseline>::panel_strip(e, q, s);
+}
 void row_strip_baseline(Elimination<Baseline>& e, BaselinePanel& q, int s) { Kernels<Baseline>::row_strip(e, q, s); }
 
 }  // namespace
