@@ -106,6 +106,14 @@ Contender in_memory(const Problem& p, int threads, std::vector<double>& solution
           {}};
 }
 
+// Ours on one thread, each library and ours on several threads, taking turns run by run.
+void race_in_turn(Contender& one, std::vector<Contender>& libraries, Contender& several, int repeats) {
+  std::vector<Contender*> field{&one};
+  for (Contender& c : libraries) field.push_back(&c);
+  field.push_back(&several);
+  race(field, repeats);
+}
+
 // MATSOL on a band on the scratch file `file`, which the band's destruction removes.
 Contender on_file(const Problem& p, int threads, const std::filesystem::path& file, std::vector<double>& solution) {
   auto band = std::shared_ptr<kolv::BandSystem>(new kolv::BandSystem, [](kolv::BandSystem* b) {
@@ -340,17 +348,13 @@ int main(int argc, char** argv) {
   for (const Size size : sizes) {
     const Problem problem = make_problem(size);
     std::printf("\n%6d x %-5d %-26s %8s %8s\n", size.neq, size.mband, "", "wall", "CPU");
-    // Ours on one thread, each library and ours on several threads take turns, run by run.
     std::vector<double> one, several;
     std::vector<std::vector<double>> theirs(lapacks.size());
     Contender ours = in_memory(problem, 1, one);
     Contender many = in_memory(problem, threads, several);
     std::vector<Contender> libraries;
     for (std::size_t l = 0; l < lapacks.size(); ++l) libraries.push_back(with_lapack(lapacks[l], problem, theirs[l]));
-    std::vector<Contender*> field{&ours};
-    for (Contender& c : libraries) field.push_back(&c);
-    field.push_back(&many);
-    race(field, repeats);
+    race_in_turn(ours, libraries, many, repeats);
     print_line("ours, 1 thread", ours.best);
     for (std::size_t l = 0; l < lapacks.size(); ++l)
       print_line(lapacks[l].name + ", 1 thread", libraries[l].best,
@@ -366,10 +370,7 @@ int main(int argc, char** argv) {
     std::vector<Contender> library_factors;
     for (std::size_t l = 0; l < lapacks.size(); ++l)
       library_factors.push_back(with_lapack(lapacks[l], problem, theirs[l], true));
-    field = {&eliminate_one};
-    for (Contender& c : library_factors) field.push_back(&c);
-    field.push_back(&eliminate_many);
-    race(field, repeats);
+    race_in_turn(eliminate_one, library_factors, eliminate_many, repeats);
     print_line("elimination, 1 thread", eliminate_one.best);
     for (std::size_t l = 0; l < lapacks.size(); ++l)
       print_line(lapacks[l].name + " dpbtrf, 1 thread", library_factors[l].best,

@@ -534,9 +534,9 @@ void search_clusters(const SearchGraph& g, std::int64_t NODFREE, const std::vect
   };
   for (std::size_t c = next_cluster.fetch_add(1); c < all.size(); c = next_cluster.fetch_add(1)) {
     // Region screens from the starts left, while each rules out a region of some size; the starts
-    // left after them go through the screen of their own.
-    // Where one shows nothing at all (meshes whose levels hold many nodes that lead no further,
-    // as mid-side nodes do), the clusters that follow skip them for a while, longer each time.
+    // left after them go through the screen of their own. Where a region screen shows nothing at
+    // all (meshes whose levels hold many nodes that lead no further, as mid-side nodes do), the
+    // clusters that follow skip them for a while, longer each time.
     bool open = still_open(all[c]);
     if (wait > 0) {
       --wait;
