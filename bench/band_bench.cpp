@@ -90,10 +90,15 @@ void race(const std::vector<Contender*>& contenders, int repeats) {
     for (Contender* c : contenders) c->run_once();
 }
 
+// The vector unit of our runs (--unit) and of the comparison (--compare-unit).
+const char* const unit_names[] = {"automatic", "baseline", "avx2", "avx512", "avx2_128"};
+kolv::VectorUnit our_unit = kolv::VectorUnit::automatic;
+
 // MATSOL on a band in memory; the solution of the last run goes to `solution`.
 Contender in_memory(const Problem& p, int threads, std::vector<double>& solution) {
   auto band = std::make_shared<kolv::BandSystem>();
   band->threads = threads;
+  band->vector_unit = our_unit;
   return {[band, &p] {
             band->allocate(p.neq, p.mband);
             band->BANDK = p.rows;
@@ -121,6 +126,7 @@ Contender on_file(const Problem& p, int threads, const std::filesystem::path& fi
     delete b;
   });
   band->threads = threads;
+  band->vector_unit = our_unit;
   return {[band, &p, file] {
             band->allocate_out_of_core(p.neq, p.mband, file);
             band->STIFF.write_records(1, std::as_bytes(std::span<const double>(p.rows)));
@@ -134,9 +140,11 @@ Contender on_file(const Problem& p, int threads, const std::filesystem::path& fi
 }
 
 // TRIA alone on a band in memory; `band` keeps the factors of the last run.
-Contender factorisation(const Problem& p, int threads, std::shared_ptr<kolv::BandSystem>& band) {
+Contender factorisation(const Problem& p, int threads, std::shared_ptr<kolv::BandSystem>& band,
+                        kolv::VectorUnit unit = our_unit) {
   band = std::make_shared<kolv::BandSystem>();
   band->threads = threads;
+  band->vector_unit = unit;
   return {[band, &p] {
             band->allocate(p.neq, p.mband);
             band->BANDK = p.rows;
@@ -270,6 +278,15 @@ std::string format(const char* pattern, double value) {
   return text;
 }
 
+bool parse_unit(const std::string& text, kolv::VectorUnit& unit) {
+  for (int u = 0; u < 5; ++u)
+    if (text == unit_names[u]) {
+      unit = static_cast<kolv::VectorUnit>(u);
+      return true;
+    }
+  return false;
+}
+
 std::vector<Size> parse_sizes(const std::string& text) {
   std::vector<Size> sizes;
   std::istringstream in(text);
@@ -293,6 +310,9 @@ int main(int argc, char** argv) {
   int repeats = 3;
   int threads = 0;
   bool out_of_core = true;
+  bool compare = false;
+  kolv::VectorUnit other_unit = kolv::VectorUnit::automatic;
+  bool units_known = true;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
     if (arg == "--quick") sizes = {{4000, 100}, {8000, 200}};
@@ -300,6 +320,8 @@ int main(int argc, char** argv) {
     else if (arg == "--repeats" && a + 1 < argc) repeats = std::atoi(argv[++a]);
     else if (arg == "--threads" && a + 1 < argc) threads = std::atoi(argv[++a]);
     else if (arg == "--no-out-of-core") out_of_core = false;
+    else if (arg == "--unit" && a + 1 < argc) units_known = parse_unit(argv[++a], our_unit) && units_known;
+    else if (arg == "--compare-unit" && a + 1 < argc) compare = units_known = parse_unit(argv[++a], other_unit) && units_known;
     else if (arg == "--reference-lapack" && a + 1 < argc) reference_lapack = argv[++a];
     else if (arg == "--reference-blas" && a + 1 < argc) reference_blas = argv[++a];
     else if (arg == "--openblas" && a + 1 < argc) openblas = argv[++a];
@@ -308,9 +330,11 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (sizes.empty() || repeats < 1 || threads < 0) {
+  if (sizes.empty() || repeats < 1 || threads < 0 || !units_known) {
     std::printf("usage: band_bench [--quick] [--sizes NEQxMBAND,...] [--repeats N] [--threads N] [--no-out-of-core]\n"
-                "                  [--openblas FILE] [--reference-lapack FILE [--reference-blas FILE]]\n");
+                "                  [--unit U] [--compare-unit U] [--openblas FILE]\n"
+                "                  [--reference-lapack FILE [--reference-blas FILE]]\n"
+                "U: automatic, baseline, avx2, avx512 or avx2_128\n");
     return 2;
   }
   setenv("OPENBLAS_NUM_THREADS", "1", 1);
@@ -325,10 +349,8 @@ int main(int argc, char** argv) {
     const char* text = std::getenv("KOLV_THREADS");
     threads = text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : static_cast<int>(cores);
   }
-  kolv::VectorUnit unit = kolv::VectorUnit::baseline;
-  for (auto u : {kolv::VectorUnit::avx2, kolv::VectorUnit::avx512})
-    if (kolv::vector_unit_available(u)) unit = u;
-  const char* unit_names[] = {"automatic", "baseline", "avx2", "avx512"};
+  const kolv::VectorUnit unit = kolv::vector_unit_used(our_unit);
+  other_unit = kolv::vector_unit_used(other_unit);
   std::printf("MATSOL (small-diagonal rule, elimination, solution) against dpbtrf + dpbtrs, then the elimination\n"
               "alone (TRIA) against dpbtrf; vector unit %s;\n"
               "threads: 1 and %d (%u cores); LAPACK on 1 thread; best of %d runs each, wall and CPU seconds\n",
@@ -370,7 +392,18 @@ int main(int argc, char** argv) {
     std::vector<Contender> library_factors;
     for (std::size_t l = 0; l < lapacks.size(); ++l)
       library_factors.push_back(with_lapack(lapacks[l], problem, theirs[l], true));
-    race_in_turn(eliminate_one, library_factors, eliminate_many, repeats);
+    // With --compare-unit, the elimination with the other unit on 1 and N threads takes its turns too.
+    std::shared_ptr<kolv::BandSystem> other_one, other_many;
+    std::vector<Contender> others;
+    if (compare) {
+      others.push_back(factorisation(problem, 1, other_one, other_unit));
+      others.push_back(factorisation(problem, threads, other_many, other_unit));
+    }
+    std::vector<Contender*> field{&eliminate_one};
+    for (Contender& c : library_factors) field.push_back(&c);
+    field.push_back(&eliminate_many);
+    for (Contender& c : others) field.push_back(&c);
+    race(field, repeats);
     print_line("elimination, 1 thread", eliminate_one.best);
     for (std::size_t l = 0; l < lapacks.size(); ++l)
       print_line(lapacks[l].name + " dpbtrf, 1 thread", library_factors[l].best,
@@ -379,6 +412,17 @@ int main(int argc, char** argv) {
                format("1 thread/%.0f threads = ", threads) +
                    format("%.2f", eliminate_one.best.wall / eliminate_many.best.wall) +
                    "   same bits: " + (same_bits(factors_one->BANDK, factors_many->BANDK) ? "yes" : "no"));
+    if (compare) {
+      const std::string name = unit_names[static_cast<int>(other_unit)];
+      print_line("  " + name + ", 1 thread", others[0].best,
+                 format("ours/this = %.2f", eliminate_one.best.wall / others[0].best.wall) +
+                     "   same bits: " + (same_bits(factors_one->BANDK, other_one->BANDK) ? "yes" : "no"));
+      print_line("  " + name + ", " + std::to_string(threads) + " threads", others[1].best,
+                 format("ours/this = %.2f", eliminate_many.best.wall / others[1].best.wall) +
+                     format("   1 thread/%.0f threads = ", threads) +
+                     format("%.2f", others[0].best.wall / others[1].best.wall) +
+                     "   same bits: " + (same_bits(factors_one->BANDK, other_many->BANDK) ? "yes" : "no"));
+    }
     if (!out_of_core) continue;
     // Out of core against in memory on the same thread count, taking turns as well.
     for (const int t : {1, threads}) {

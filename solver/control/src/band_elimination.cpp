@@ -829,6 +829,19 @@ using PanelOf = typename Elimination<S>::Panel;
 [[gnu::target("avx2")]] void row_strip_avx2(Elimination<Avx2>& e, PanelOf<Avx2>& q, int s) {
   Kernels<Avx2>::row_strip(e, q, s);
 }
+// Vectors of two: every instruction does a whole vector's work where the processor splits a vector
+// of four, and the tile of 2 rows by 6 vectors leaves the reduced coefficients in memory, where the
+// multiplies take them directly.
+using Avx2Narrow = Shape<v2d, v2i, 2, 2, 6>;
+[[gnu::target("avx2")]] void triangle_avx2_128(Elimination<Avx2Narrow>& e, PanelOf<Avx2Narrow>& q) {
+  Kernels<Avx2Narrow>::triangle(e, q);
+}
+[[gnu::target("avx2")]] void panel_strip_avx2_128(Elimination<Avx2Narrow>& e, PanelOf<Avx2Narrow>& q, int s) {
+  Kernels<Avx2Narrow>::panel_strip(e, q, s);
+}
+[[gnu::target("avx2")]] void row_strip_avx2_128(Elimination<Avx2Narrow>& e, PanelOf<Avx2Narrow>& q, int s) {
+  Kernels<Avx2Narrow>::row_strip(e, q, s);
+}
 #endif
 
 using Baseline = Shape<v2d, v2i, 2, 4, 2>;
@@ -847,12 +860,7 @@ void factorise(RowWindow& rows, int neq, int mband, int* lastnz, VectorUnit unit
   if (neq <= 0 || mband <= 0) return;
   // Small bands are not worth a thread unless asked for.
   threads = threads <= 0 && static_cast<double>(neq) * mband * mband < 4e6 ? 1 : kolv::thread_count(threads);
-  if (unit == VectorUnit::automatic) {
-    unit = vector_unit_available(VectorUnit::avx512) ? VectorUnit::avx512
-           : vector_unit_available(VectorUnit::avx2) ? VectorUnit::avx2
-                                                     : VectorUnit::baseline;
-  }
-  if (!vector_unit_available(unit)) unit = VectorUnit::baseline;
+  unit = vector_unit_used(unit);
 #if defined(__x86_64__)
   if (unit == VectorUnit::avx512) {
     Elimination<Avx512> elimination(rows, neq, mband, lastnz, load);
@@ -861,6 +869,10 @@ void factorise(RowWindow& rows, int neq, int mband, int* lastnz, VectorUnit unit
   if (unit == VectorUnit::avx2) {
     Elimination<Avx2> elimination(rows, neq, mband, lastnz, load);
     return run(elimination, threads, triangle_avx2, panel_strip_avx2, row_strip_avx2);
+  }
+  if (unit == VectorUnit::avx2_128) {
+    Elimination<Avx2Narrow> elimination(rows, neq, mband, lastnz, load);
+    return run(elimination, threads, triangle_avx2_128, panel_strip_avx2_128, row_strip_avx2_128);
   }
 #endif
   Elimination<Baseline> elimination(rows, neq, mband, lastnz, load);
@@ -884,16 +896,31 @@ bool vector_unit_available(VectorUnit unit) {
       return true;
 #if defined(__x86_64__)
     case VectorUnit::avx2:
+    case VectorUnit::avx2_128:
       return __builtin_cpu_supports("avx2");
     case VectorUnit::avx512:
       return __builtin_cpu_supports("avx512f");
 #else
     case VectorUnit::avx2:
+    case VectorUnit::avx2_128:
     case VectorUnit::avx512:
       return false;
 #endif
   }
   return false;
+}
+
+VectorUnit vector_unit_used(VectorUnit unit) {
+  if (unit == VectorUnit::automatic) {
+    if (vector_unit_available(VectorUnit::avx512)) return VectorUnit::avx512;
+    if (!vector_unit_available(VectorUnit::avx2)) return VectorUnit::baseline;
+#if defined(__x86_64__)
+    // The first generation of this family executes a vector of four in two halves.
+    if (__builtin_cpu_is("znver1")) return VectorUnit::avx2_128;
+#endif
+    return VectorUnit::avx2;
+  }
+  return vector_unit_available(unit) ? unit : VectorUnit::baseline;
 }
 
 }  // namespace kolv

@@ -53,8 +53,14 @@ inline constexpr std::string_view eltime_text = " ELTIME = ";
 using TimingTrace = std::function<void(const TimingLine&)>;
 
 // The vector instructions the in-memory elimination uses; every choice gives the same bits.
-enum class VectorUnit { automatic, baseline, avx2, avx512 };
+// avx2_128 takes the AVX2 instructions on vectors of two, which suits processors that execute a
+// vector of four in two halves. `automatic` takes the widest unit the processor has, and avx2_128
+// in place of avx2 on such processors.
+enum class VectorUnit { automatic, baseline, avx2, avx512, avx2_128 };
 bool vector_unit_available(VectorUnit unit);
+// The unit that `unit` stands for on this processor: automatic resolved, an unavailable one
+// replaced by baseline.
+VectorUnit vector_unit_used(VectorUnit unit);
 
 // The band matrix BANDK (NEQ rows of MBAND entries: entry (i, k) couples equations i and i+k-1,
 // k = 1 the diagonal; only the upper half of the symmetric matrix is kept), the load and solution
