@@ -746,7 +746,10 @@ class Elimination {
       const int ks = std::max(0, j0 - reach_ - q.n0);
       if (ks >= count) break;
       const int j_last = std::min(j0 + W - 1, q.last_column);
-      const int kf = std::clamp(j_last - reach_ - q.n0, ks, count);
+      // The columns past last_column, which no pivot of the panel reaches, pass through a tile
+      // unchanged where its rows hold them, so that the strip's tiles stay whole; the pivots that
+      // reach every column of the tile are counted over all of them.
+      const int kf = std::clamp(std::min(j0 + W - 1, neq_ - 1) - reach_ - q.n0, ks, count);
       const long long last0 = static_cast<long long>(q.n0) + reach_ - j0;
       for (int t = 0; t < W / H; ++t) {
         const int i0 = r0 + t * H;
@@ -755,12 +758,12 @@ class Elimination {
         const double* c = cp + (i0 - r0);
         if (j0 + W <= q.last_column) prefetch(i0, j0 + W, q.last_column);
         Tile acc;
-        load(acc, i0, j0, rows_here, q.last_column);
+        load(acc, i0, j0, rows_here, neq_ - 1);
         if (zero)
           apply<true>(acc, c, W, q.u_pack(s2), W, ks, kf, count, last0);
         else
           apply<false>(acc, c, W, q.u_pack(s2), W, ks, kf, count, last0);
-        store(acc, i0, j0, rows_here, q.last_column);
+        store(acc, i0, j0, rows_here, neq_ - 1);
       }
     }
   }
