@@ -8,6 +8,9 @@
 // LAPACK libraries are loaded from their files, each in its own namespace of symbols.
 
 #include <dlfcn.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -255,6 +258,117 @@ double multiply_subtract_loop(int threads, long steps) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+#if defined(__x86_64__)
+// The inner loop of a row strip on packs that stay in the first-level cache: a tile of H rows by
+// NV vectors of L receives 64 pivots, one multiply and one subtract per entry and pivot, over and
+// over. Returns four-wide multiply-subtract pairs per second.
+template <class V, int L, int H, int NV>
+[[gnu::always_inline]] inline double tile_loop_rate(const double* c, const double* u, long rounds) {
+  constexpr int W = 12, K = 64;
+  V acc[H][NV];
+#pragma GCC unroll 16
+  for (int x = 0; x < H; ++x)
+#pragma GCC unroll 8
+    for (int v = 0; v < NV; ++v) std::memcpy(&acc[x][v], u + (x * NV + v) % W, sizeof(V));
+  const auto start = Clock::now();
+  for (long r = 0; r < rounds; ++r) {
+    for (int k = 0; k < K; ++k) {
+      const double* ck = c + k * W;
+      const double* uk = u + k * W;
+#pragma GCC unroll 16
+      for (int x = 0; x < H; ++x) {
+        const double cx = ck[x];
+#pragma GCC unroll 8
+        for (int v = 0; v < NV; ++v) {
+          V uv;
+          std::memcpy(&uv, uk + v * L, sizeof(V));
+          const V product = cx * uv;
+          acc[x][v] -= product;
+        }
+      }
+    }
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  V total{};  // every accumulator in use, so that none of the work can be left out
+#pragma GCC unroll 16
+  for (int x = 0; x < H; ++x)
+#pragma GCC unroll 8
+    for (int v = 0; v < NV; ++v) total += acc[x][v];
+  double sum = 0.0;
+  for (int l = 0; l < L; ++l) sum += total[l];
+  volatile double sink = sum;
+  (void)sink;
+  return static_cast<double>(rounds) * K * H * NV * L / 4 / seconds;
+}
+
+typedef double Four __attribute__((vector_size(32)));
+typedef double Two __attribute__((vector_size(16)));
+[[gnu::target("avx2")]] double four_wide_rate(const double* c, const double* u, long rounds) {
+  return tile_loop_rate<Four, 4, 4, 3>(c, u, rounds);
+}
+[[gnu::target("avx2")]] double two_wide_rate(const double* c, const double* u, long rounds) {
+  return tile_loop_rate<Two, 2, 2, 6>(c, u, rounds);
+}
+// The same tile of 4 rows by 3 vectors of 4 with one fused multiply-add per entry and pivot, as the
+// libraries compute (barred in the elimination, as it rounds once instead of twice).
+[[gnu::target("avx2,fma")]] double fused_rate(const double* c, const double* u, long rounds) {
+  constexpr int W = 12, K = 64;
+  __m256d acc[4][3];
+#pragma GCC unroll 4
+  for (int x = 0; x < 4; ++x)
+#pragma GCC unroll 3
+    for (int v = 0; v < 3; ++v) acc[x][v] = _mm256_loadu_pd(u + 4 * v);
+  const auto start = Clock::now();
+  for (long r = 0; r < rounds; ++r) {
+    for (int k = 0; k < K; ++k) {
+      const __m256d u0 = _mm256_loadu_pd(u + k * W), u1 = _mm256_loadu_pd(u + k * W + 4),
+                    u2 = _mm256_loadu_pd(u + k * W + 8);
+#pragma GCC unroll 4
+      for (int x = 0; x < 4; ++x) {
+        const __m256d cx = _mm256_broadcast_sd(c + k * W + x);
+        acc[x][0] = _mm256_fnmadd_pd(cx, u0, acc[x][0]);
+        acc[x][1] = _mm256_fnmadd_pd(cx, u1, acc[x][1]);
+        acc[x][2] = _mm256_fnmadd_pd(cx, u2, acc[x][2]);
+      }
+    }
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  __m256d total = _mm256_setzero_pd();
+#pragma GCC unroll 4
+  for (int x = 0; x < 4; ++x)
+#pragma GCC unroll 3
+    for (int v = 0; v < 3; ++v) total = _mm256_add_pd(total, acc[x][v]);
+  double sum[4];
+  _mm256_storeu_pd(sum, total);
+  volatile double sink = sum[0] + sum[1] + sum[2] + sum[3];
+  (void)sink;
+  return static_cast<double>(rounds) * K * 12 / seconds;
+}
+
+// Prints the three rates, each the best of `repeats` runs taking turns.
+void print_tile_loop_rates(int repeats) {
+  if (!__builtin_cpu_supports("avx2")) return;
+  std::vector<double> c(64 * 12), u(64 * 12);
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    c[i] = 1e-9 * static_cast<double>(i % 7);
+    u[i] = 1e-9 * static_cast<double>(i % 5);
+  }
+  const long rounds = 200'000;
+  double four = 0.0, two = 0.0, fused = 0.0;
+  const bool fma = __builtin_cpu_supports("fma");
+  for (int r = 0; r < repeats; ++r) {
+    four = std::max(four, four_wide_rate(c.data(), u.data(), rounds));
+    two = std::max(two, two_wide_rate(c.data(), u.data(), rounds));
+    if (fma) fused = std::max(fused, fused_rate(c.data(), u.data(), rounds));
+  }
+  std::printf("the inner loop on packs in the first-level cache, 10^9 four-wide updates per second on 1 thread:\n"
+              "multiply and subtract, tile of 4 x 3 vectors of 4 (avx2) %.2f, of 2 x 6 vectors of 2 (avx2_128) %.2f",
+              four / 1e9, two / 1e9);
+  if (fma) std::printf("; fused multiply-add, 4 x 3 vectors of 4 %.2f", fused / 1e9);
+  std::printf("\n");
+}
+#endif
+
 double largest_relative_difference(const std::vector<double>& a, const std::vector<double>& b) {
   double scale = 0.0, difference = 0.0;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -365,6 +479,9 @@ int main(int argc, char** argv) {
   std::printf("the machine: a loop of vector multiplies and subtracts in registers does %.2f times the work of\n"
               "1 thread on %d threads (%.3f s against %.3f s for %d times the work)\n",
               threads * loop_one / loop_many, threads, loop_many, loop_one, threads);
+#if defined(__x86_64__)
+  print_tile_loop_rates(repeats);
+#endif
 
   const auto file = std::filesystem::temp_directory_path() / ("band_bench_" + std::to_string(getpid()) + "_STIFF.TMP");
   for (const Size size : sizes) {
