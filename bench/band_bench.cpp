@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -114,11 +115,13 @@ Contender in_memory(const Problem& p, int threads, std::vector<double>& solution
           {}};
 }
 
-// Ours on one thread, each library and ours on several threads, taking turns run by run.
-void race_in_turn(Contender& one, std::vector<Contender>& libraries, Contender& several, int repeats) {
+// Ours on one thread, each library, ours on several threads and any others, taking turns run by run.
+void race_in_turn(Contender& one, std::vector<Contender>& libraries, Contender& several, int repeats,
+                  std::span<Contender> others = {}) {
   std::vector<Contender*> field{&one};
   for (Contender& c : libraries) field.push_back(&c);
   field.push_back(&several);
+  for (Contender& c : others) field.push_back(&c);
   race(field, repeats);
 }
 
@@ -393,7 +396,7 @@ std::string format(const char* pattern, double value) {
 }
 
 bool parse_unit(const std::string& text, kolv::VectorUnit& unit) {
-  for (int u = 0; u < 5; ++u)
+  for (int u = 0; u < static_cast<int>(std::size(unit_names)); ++u)
     if (text == unit_names[u]) {
       unit = static_cast<kolv::VectorUnit>(u);
       return true;
@@ -435,8 +438,10 @@ int main(int argc, char** argv) {
     else if (arg == "--threads" && a + 1 < argc) threads = std::atoi(argv[++a]);
     else if (arg == "--no-out-of-core") out_of_core = false;
     else if (arg == "--unit" && a + 1 < argc) units_known = parse_unit(argv[++a], our_unit) && units_known;
-    else if (arg == "--compare-unit" && a + 1 < argc) compare = units_known = parse_unit(argv[++a], other_unit) && units_known;
-    else if (arg == "--reference-lapack" && a + 1 < argc) reference_lapack = argv[++a];
+    else if (arg == "--compare-unit" && a + 1 < argc) {
+      compare = true;
+      units_known = parse_unit(argv[++a], other_unit) && units_known;
+    } else if (arg == "--reference-lapack" && a + 1 < argc) reference_lapack = argv[++a];
     else if (arg == "--reference-blas" && a + 1 < argc) reference_blas = argv[++a];
     else if (arg == "--openblas" && a + 1 < argc) openblas = argv[++a];
     else {
@@ -516,11 +521,7 @@ int main(int argc, char** argv) {
       others.push_back(factorisation(problem, 1, other_one, other_unit));
       others.push_back(factorisation(problem, threads, other_many, other_unit));
     }
-    std::vector<Contender*> field{&eliminate_one};
-    for (Contender& c : library_factors) field.push_back(&c);
-    field.push_back(&eliminate_many);
-    for (Contender& c : others) field.push_back(&c);
-    race(field, repeats);
+    race_in_turn(eliminate_one, library_factors, eliminate_many, repeats, others);
     print_line("elimination, 1 thread", eliminate_one.best);
     for (std::size_t l = 0; l < lapacks.size(); ++l)
       print_line(lapacks[l].name + " dpbtrf, 1 thread", library_factors[l].best,

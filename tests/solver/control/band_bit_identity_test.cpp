@@ -100,6 +100,21 @@ BandSystem variant_band(BandFactory& factory, const Variant& v, const IdentityCa
   return band;
 }
 
+// What the plain row-by-row elimination gives: factors, LASTNZ and the solution for one load.
+struct Reference {
+  Rows factors;
+  std::vector<int> lastnz;
+  std::vector<double> solution;
+};
+
+Reference row_by_row(const Rows& rows, int neq, int mband, const std::vector<double>& load) {
+  band_test::ColumnMajorBand band(rows, neq, mband);
+  band.tria();
+  Reference r{band.rows(), band.lastnz, load};
+  band.backs(r.solution);
+  return r;
+}
+
 class BitIdentity : public ::testing::TestWithParam<IdentityCase> {};
 
 TEST_P(BitIdentity, FactorsAndSolutionsOfAllFormsAgree) {
@@ -108,11 +123,7 @@ TEST_P(BitIdentity, FactorsAndSolutionsOfAllFormsAgree) {
                                            c.zero_share, c.zero_pivots, c.even_couplings_only);
   const std::vector<double> load = band_test::random_load(c.neq, 7u);
 
-  band_test::ColumnMajorBand reference(rows, c.neq, c.mband);
-  reference.tria();
-  std::vector<double> reference_solution = load;
-  reference.backs(reference_solution);
-  const Rows reference_factors = reference.rows();
+  const Reference reference = row_by_row(rows, c.neq, c.mband, load);
 
   BandFactory factory;
   for (const Variant& v : variants) {
@@ -121,8 +132,8 @@ TEST_P(BitIdentity, FactorsAndSolutionsOfAllFormsAgree) {
     BandSystem band = variant_band(factory, v, c, rows, load);
     TRIA(band);
     BACKS(band);
-    EXPECT_TRUE(same_bits(band_test::get_rows(band), reference_factors));
-    EXPECT_TRUE(same_bits(band.RLOAD, reference_solution));
+    EXPECT_TRUE(same_bits(band_test::get_rows(band), reference.factors));
+    EXPECT_TRUE(same_bits(band.RLOAD, reference.solution));
     EXPECT_EQ(band.LASTNZ, reference.lastnz);
   }
 }
@@ -186,11 +197,7 @@ TEST(BitIdentity, RepeatedRunsOnSeveralThreadsAgree) {
     SCOPED_TRACE(std::to_string(c.neq) + " x " + std::to_string(c.mband));
     const Rows rows = band_test::random_band(c.neq, c.mband, 31u, 0.05);
     const std::vector<double> load = band_test::random_load(c.neq, 13u);
-    band_test::ColumnMajorBand reference(rows, c.neq, c.mband);
-    reference.tria();
-    std::vector<double> reference_solution = load;
-    reference.backs(reference_solution);
-    const Rows reference_factors = reference.rows();
+    const Reference reference = row_by_row(rows, c.neq, c.mband, load);
     for (const int threads : {2, 3, 8}) {
       for (int run = 0; run < 8; ++run) {
         SCOPED_TRACE("threads " + std::to_string(threads) + ", run " + std::to_string(run));
@@ -203,8 +210,8 @@ TEST(BitIdentity, RepeatedRunsOnSeveralThreadsAgree) {
         } else {
           MATSOL(1, band);  // no diagonal here is small: the rule leaves the band as it is
         }
-        ASSERT_TRUE(same_bits(band_test::get_rows(band), reference_factors));
-        ASSERT_TRUE(same_bits(band.RLOAD, reference_solution));
+        ASSERT_TRUE(same_bits(band_test::get_rows(band), reference.factors));
+        ASSERT_TRUE(same_bits(band.RLOAD, reference.solution));
       }
     }
   }
