@@ -141,8 +141,10 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
   in.ITER = v.ITER;
   in.heated = is_heated;
   in.EPST0 = is_heated ? T.EPST0 : 0.0F;
+  in.kept_stiffness = v.kept_stiffness;
 
   Matrix4 D;
+  Matrix4 D_stiffness;
   StrainDisplacement B1;
   StrainDisplacement B2;
   int m = 0;
@@ -179,10 +181,10 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
 
       if (IPT != 1) {
         MATPC(s, MaterialPointName{r.NEL, 0, I, J}, in, PointState{state.point(I, J), state.point_strain(I, J)}, DE, D,
-              NKOARG);
+              NKOARG, &D_stiffness);
       } else if (m == 1) {
         MATPC(s, MaterialPointName{r.NEL, 0, 1, 1}, in, PointState{state.point(1, 1), state.point_strain(1, 1)}, DE,
-              D, NKOARG);
+              D, NKOARG, &D_stiffness);
       }
 
       double t = axisymmetric ? B2.RAD : static_cast<double>(r.THICK);
@@ -235,7 +237,7 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
       }
 
       if (v.KFORM == 0) {
-        add_stiffness(P, B2.B, D, dV, NSTR, NDOFT);
+        add_stiffness(P, B2.B, D_stiffness, dV, NSTR, NDOFT);
         if (geometric) NLCON(NSTR, NDOFT, sxx, sxy, syy, szz, B2.B, P);
       }
     }

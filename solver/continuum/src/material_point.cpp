@@ -47,7 +47,7 @@ void non_finite_stop(Solver& s, std::string_view what, const MaterialPointName& 
 }
 
 void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& in, PointState state,
-           const std::array<double, 5>& DE, Matrix4& D, int NKOARG) {
+           const std::array<double, 5>& DE, Matrix4& D, int NKOARG, Matrix4* stiffness) {
   using namespace point_word;
   const int KTYPE = s.CONTROL.KTYPE;
   const int NLOPT = s.CONTROL.NLOPT;
@@ -94,6 +94,7 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
       const Vec4 lateral = {k0 * SIG[1], SIG[1], 0.0, k0 * SIG[1]};
       store_total_stress(record, lateral, pp);
     }
+    if (stiffness != nullptr) *stiffness = D;
   } else {
     int n = 1;
     const float DEMAX = s.SUBINC.DEMAX;
@@ -105,14 +106,23 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
     }
     for (int k = 0; k < n; ++k) MAT2D(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, tension_limit, 1.0);
 
+    // A kept stiffness must not be softer than the point's response to unloading: a yielding or cut
+    // point gives it its elastic matrix.
+    const bool elastic_for_stiffness = stiffness != nullptr && in.kept_stiffness && mc.E != 0.0 &&
+                                       (IYLD == yield_shear || IYLD == yield_tension_cut);
+    if (stiffness != nullptr) *stiffness = elastic_for_stiffness ? elastic_tangent(mc, KTYPE) : D;
     // At a new step the stresses were formed with the modulus of the previous step; the tangent of
     // this iteration carries the modulus of the current one.
     if (in.ITER == 1) {
       const double r = in.HVALO1 == 0.0F ? 0.0 : static_cast<double>(in.HVAL1) / static_cast<double>(in.HVALO1);
       if (r != 1.0) {
         for (double& d : D.v) d *= r;
+        if (elastic_for_stiffness) {
+          for (double& d : stiffness->v) d *= r;
+        }
       }
     }
+    if (stiffness != nullptr && !elastic_for_stiffness) *stiffness = D;
     store_total_stress(record, SIG, pp);
   }
   record[TLIM] = static_cast<float>(tension_limit);

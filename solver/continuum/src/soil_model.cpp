@@ -16,8 +16,7 @@ constexpr int plastic_substeps = 10;
 bool linear_material(int NLOPT) { return NLOPT == 0 || NLOPT == 2; }
 
 // Condenses the released out-of-plane stress (and for KTYPE 3 also syy) out of the tangent.
-void condense_out_of_plane(MATCUR& mc, Matrix4& D, int KTYPE) {
-  mc.DNMEAN = (D(1, 1) + D(1, 2) + D(1, 4) + D(2, 1) + D(2, 2) + D(2, 4) + D(4, 1) + D(4, 2) + D(4, 4)) / 9.0;
+void condense_out_of_plane(Matrix4& D, int KTYPE) {
   for (int i = 1; i <= 3; ++i) {
     for (int j = i; j <= 3; ++j) {
       D(i, j) = D(i, j) - D(4, j) * D(i, 4) / D(4, 4);
@@ -122,8 +121,18 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
   CSIGN(SIG);
   CSIGN(EPS);
   CSIGN(DEPS);
-  if (KTYPE >= 2) condense_out_of_plane(mc, D, KTYPE);
+  if (KTYPE >= 2) {
+    mc.DNMEAN = (D(1, 1) + D(1, 2) + D(1, 4) + D(2, 1) + D(2, 2) + D(2, 4) + D(4, 1) + D(4, 2) + D(4, 4)) / 9.0;
+    condense_out_of_plane(D, KTYPE);
+  }
   for (std::size_t i = 0; i < 4; ++i) EPS[i] += DEPS[i];
+}
+
+Matrix4 elastic_tangent(const MATCUR& mc, int KTYPE) {
+  Matrix4 D;
+  DELAST(D, mc.D11, mc.D12, mc.DSH);
+  if (KTYPE >= 2) condense_out_of_plane(D, KTYPE);
+  return D;
 }
 
 }  // namespace kolv

@@ -41,11 +41,9 @@ void CKRANGE(Solver& s, int KSTEP, int& ICONV) {
   }
 }
 
-void CONVCK(Solver& s, int NEQ, std::span<const float> DU, std::span<const float> TU, int ITER, int NITER, float TOL,
-            int& ICONV, int ISCHEME) {
-  ICONV = 0;
-  if (NITER <= 1 || (ISCHEME == -1 && ITER <= 2)) return;
+CorrectionSize correction_size(int NEQ, std::span<const float> DU, std::span<const float> TU, float TOL) {
   const auto n = static_cast<std::size_t>(std::max(NEQ, 0));
+  CorrectionSize size;
   if (TOL > 0.0F) {
     float a = 0.0F;
     float b = 0.0F;
@@ -53,8 +51,31 @@ void CONVCK(Solver& s, int NEQ, std::span<const float> DU, std::span<const float
       a = a + DU[i] * DU[i];
       b = b + TU[i] * TU[i];
     }
-    a = std::sqrt(a);
-    b = std::sqrt(b);
+    size.correction = std::sqrt(a);
+    size.displacement = std::sqrt(b);
+    return size;
+  }
+  float m = -1.0F;
+  float u = 0.0F;
+  for (std::size_t i = 0; i < n; ++i) {
+    // A value that is not a number never compares greater: it is carried on explicitly.
+    const float d = std::fabs(DU[i]);
+    m = std::isnan(d) ? d : std::max(m, d);
+    u = std::max(u, std::fabs(TU[i]));
+  }
+  size.correction = m;
+  size.displacement = u;
+  return size;
+}
+
+void CONVCK(Solver& s, int NEQ, std::span<const float> DU, std::span<const float> TU, int ITER, int NITER, float TOL,
+            int& ICONV, int ISCHEME) {
+  ICONV = 0;
+  if (NITER <= 1 || (ISCHEME == -1 && ITER <= 2)) return;
+  const CorrectionSize size = correction_size(NEQ, DU, TU, TOL);
+  if (TOL > 0.0F) {
+    const float a = size.correction;
+    const float b = size.displacement;
     if (!std::isfinite(a) || !std::isfinite(b)) not_finite(s, "THE NORM OF THE DISPLACEMENTS", s.STEPVAR.KSTEP, ITER);
     if (b <= zero_norm) return;
     const float r = a / b;
@@ -62,11 +83,8 @@ void CONVCK(Solver& s, int NEQ, std::span<const float> DU, std::span<const float
     if (TOL >= r) ICONV = 1;
     return;
   }
-  float m = -1.0F;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!std::isfinite(DU[i])) not_finite(s, "THE DISPLACEMENT CORRECTION", s.STEPVAR.KSTEP, ITER);
-    m = std::max(m, std::fabs(DU[i]));
-  }
+  const float m = size.correction;
+  if (!std::isfinite(m)) not_finite(s, "THE DISPLACEMENT CORRECTION", s.STEPVAR.KSTEP, ITER);
   convergence_trace(s, "(' ITERATION NO. = ',I5,' MAX UI = ',E12.5)", ITER, m);
   if (std::fabs(TOL) >= m) ICONV = 1;
 }

@@ -103,6 +103,79 @@ void collect_truss_ends(Solver& s, int NEQ, int NUMEL, std::span<const std::int3
   }
 }
 
+// Whether an element is removed at step KSTEP (a step that runs the removal iterations).
+bool removes_elements(int ISTAGE, int KSTEP, int NUMEL, std::span<const std::int32_t> ITYPE,
+                      std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC) {
+  if (ISTAGE == 0) return false;
+  for (int e = 1; e <= NUMEL; ++e) {
+    if (ITYPE[static_cast<std::size_t>(e - 1)] <= 0) continue;
+    int IACT = 0;
+    int IREMOV = 0;
+    ADFLG(ISTAGE, e, KSTEP, NAC, NDAC, NUMEL, IACT, IREMOV);
+    if (IACT == 1) return true;
+  }
+  return false;
+}
+
+// Whether the convergence test can end a step: it needs a second iteration, and under scheme -1 a
+// third.
+bool convergence_tested(const CONTROL& C) { return C.NITER > 1 && !(C.ISCHEME == -1 && C.NITER <= 2); }
+
+// The measures of the convergence test after an iteration's update, kept for the step's end.
+void measure_correction(Solver& s, int NEQ, std::span<const float> DU, std::span<const float> TU) {
+  SolveState& L = s.loop;
+  const float TOL = s.CONTROL.TOL;
+  const CorrectionSize size = correction_size(NEQ, DU, TU, TOL);
+  L.previous_correction = L.correction;
+  L.correction = size.correction;
+  L.displacement = size.displacement;
+  L.tested_value = TOL > 0.0F ? (size.displacement > 0.0F ? size.correction / size.displacement : 0.0F)
+                              : size.correction;
+}
+
+// Keeps the largest displacement component of the run, corrections included.
+void widen_displacement_scale(SolveState& L, std::span<const float> DU, std::span<const float> TU) {
+  for (float v : DU) L.displacement_scale = std::max(L.displacement_scale, std::fabs(v));
+  for (float v : TU) L.displacement_scale = std::max(L.displacement_scale, std::fabs(v));
+}
+
+float largest_component(std::span<const float> v) {
+  float m = 0.0F;
+  for (float x : v) m = std::max(m, std::fabs(x));
+  return m;
+}
+
+// A step that ended at its iteration limit without convergence: corrections that grow past the
+// displacements themselves are a diverging iteration and stop the run; otherwise the step is named
+// on the console and kept for the summary. Corrections that move nothing are not reported.
+void step_without_convergence(Solver& s, std::span<const float> DU, int KSTEP, int ITER) {
+  SolveState& L = s.loop;
+  if (!(largest_component(DU) > 1.0E-6F * L.displacement_scale)) return;
+  const bool absolute = s.CONTROL.TOL <= 0.0F;
+  const std::string measure = absolute ? " MAX UI = " : " RATIO (DU/U) = ";
+  static const Format value("(E12.5)");
+  const std::string shown = format_records(value, std::initializer_list<FormatItem>{L.tested_value}).front();
+  if (L.correction > L.displacement && L.correction > L.previous_correction) {
+    error_stop(s, {" THE ITERATIONS OF LOAD STEP " + std::to_string(KSTEP) + " DIVERGE:",
+                   " THE CORRECTIONS GROW AND THE LAST EXCEEDS THE",
+                   " DISPLACEMENTS (ITERATION " + std::to_string(ITER) + "," + measure + shown + ")"});
+  }
+  static const Format line("(' LOAD STEP',I6,' ENDS WITHOUT CONVERGENCE AFTER',I5,' ITERATIONS:',A,A)");
+  s.console.line(format_records(line, std::initializer_list<FormatItem>{KSTEP, ITER, measure, shown}).front());
+  L.unconverged_steps.push_back(KSTEP);
+}
+
+// The closing summary of the steps that ended without convergence.
+void unconverged_summary(Solver& s) {
+  const std::vector<int>& steps = s.loop.unconverged_steps;
+  if (steps.empty()) return;
+  static const Format head("(' LOAD STEPS WITHOUT CONVERGENCE:',I6)");
+  static const Format list("(1X,10I7)");
+  s.console.line(format_records(head, std::initializer_list<FormatItem>{static_cast<int>(steps.size())}).front());
+  std::vector<FormatItem> items(steps.begin(), steps.end());
+  for (const std::string& record : format_records(list, items)) s.console.line(record);
+}
+
 }  // namespace
 
 void stiffness_formation(int KSTEP, int NFORMI, int& KFCOUNT, int& KFORM, int& KKK) {
@@ -179,6 +252,15 @@ void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int 
     L.IREMOV = 0;
     L.ICONV = 0;
     V.ITER = 1;
+    L.correction = -1.0F;
+    L.previous_correction = -1.0F;
+    // Under scheme 0 the stiffness of a step that iterates is kept for its later iterations; a
+    // step of removal iterations forms it anew in each of them and keeps the tangent.
+    int range_code = 0;
+    CKRANGE(s, V.KSTEP, range_code);
+    const bool kept_stiffness = C.ISCHEME == 0 && range_code == 0 && convergence_tested(C) &&
+                                !(C.NKOTYP > 0 && V.KSTEP <= 2) &&
+                                !(C.NREMIT > 1 && removes_elements(C.ISTAGE, V.KSTEP, NUMEL, ITYPE, NAC, NDAC));
 
     bool removal_iteration = false;  // the next iteration continues a step that removes elements
     for (;;) {
@@ -211,10 +293,14 @@ void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int 
       ADDTIME(s);
       trace(s, {" B CALL ELPAC IN SOLVE: NKOTYP = ", C.NKOTYP, " ELTIME = ", s.ELTIME});
       L.NKOARG = C.NKOTYP > 0 && V.KSTEP == 2 && V.ITER == 1 ? C.NKOTYP : 0;
+      V.kept_stiffness = kept_stiffness && V.KFORM == 0;
       ELPAC(s, NEQ, MBAND, NUMEL, L.IFLAG, s.SIZES.IU10, s.SIZES.IU11, s.SIZES.IU9, ITYPE, DU, band, s.SIZES.IBMPT, NAC,
             NDAC, L.IREMOV, X, Y, L.NKOARG, NREC, IHIS, HTAB, JMAX, L.ICONV);
       timed_trace(s, " A CALL ELPAC IN SOLVE: ELTIME = ");
-      if (V.KSTEP > C.NSTEP) return;
+      if (V.KSTEP > C.NSTEP) {
+        unconverged_summary(s);
+        return;
+      }
 
       MATSOL(V.KKK, band);
       relax_and_check(s, RLOAD, V.ITER);
@@ -225,6 +311,7 @@ void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int 
         UPDAT(C.NKOTYP, L.IFLAG, NEQ, DU, TU, RLOAD);
         if (L.NKOARG > 0) std::fill(TU.begin(), TU.end(), 0.0F);
         check_displacements(s, DU, TU, V.ITER);
+        widen_displacement_scale(L, DU, TU);
         if (s.TEMPDAT.ITEMP != 0) thermal_correction_applied(s.TEMPDAT, relaxation(s, V.ITER));
       }
       if (C.NLOPT >= 2 && !(L.IFLAG == 0 && C.NKOTYP > 0) && !held) {
@@ -246,8 +333,12 @@ void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int 
         }
       } else {
         CKRANGE(s, V.KSTEP, L.ICONV);
-        if (L.ICONV != 1) CONVCK(s, NEQ, DU, TU, V.ITER, C.NITER, C.TOL, L.ICONV, C.ISCHEME);
+        if (L.ICONV != 1) {
+          CONVCK(s, NEQ, DU, TU, V.ITER, C.NITER, C.TOL, L.ICONV, C.ISCHEME);
+          measure_correction(s, NEQ, DU, TU);
+        }
         step_ends = L.ICONV == 1 || V.ITER == C.NITER;
+        if (step_ends && L.ICONV != 1 && convergence_tested(C)) step_without_convergence(s, DU, V.KSTEP, V.ITER);
       }
 
       if (step_ends) {

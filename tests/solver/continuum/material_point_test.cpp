@@ -133,6 +133,71 @@ TEST_F(MaterialPoint, HistoryFactorScalesTheModulusAndTheFirstTangentOfAStep) {
   }
 }
 
+TEST_F(MaterialPoint, AKeptStiffnessTakesTheElasticMatrixAtYieldingAndCutPoints) {
+  // A pressure-independent circular surface of strength K 10 (von Mises, q = sqrt(3 J2)): a shear
+  // strain of 0.02 (elastic shear stress 8) yields at tau = 10/sqrt(3), and with no tensile strength
+  // its principal tension of 8 cuts the point off instead. The tangent is then far softer than G =
+  // 400 in shear; a kept stiffness takes the elastic matrix (in plane stress the condensed one, E/(1
+  // - nu^2) = 1066.67 on the diagonal), with the history ratio of a new step on it as on the
+  // tangent. The stresses and the tangent are the same either way; an elastic point and a stiffness
+  // formed anew keep the tangent.
+  row[2] = 2.0F;
+  row[5] = 10.0F;
+  struct Case {
+    int KTYPE;
+    bool kept;
+    double shear_strain;
+    float tension_limit;
+    float ratio;
+    float flag;
+    double D11, D33;  // of the kept stiffness; 0: the tangent
+  };
+  const double plane_stress_D11 = 1000.0 / (1.0 - 0.25 * 0.25);
+  for (const Case c : {Case{1, true, 0.02, 1.0e6F, 1.0F, 1.0F, 1200.0, 400.0},
+                       Case{2, true, 0.02, 1.0e6F, 1.0F, 1.0F, plane_stress_D11, 400.0},
+                       Case{1, true, 0.02, 1.0e6F, 2.0F, 1.0F, 2400.0, 800.0},
+                       Case{1, true, 0.02, 0.0F, 1.0F, 2.0F, 1200.0, 400.0},
+                       Case{1, true, 0.01, 1.0e6F, 1.0F, 0.0F, 0.0, 0.0},
+                       Case{1, false, 0.02, 1.0e6F, 1.0F, 1.0F, 0.0, 0.0}}) {
+    SCOPED_TRACE(std::to_string(c.KTYPE) + (c.kept ? " kept " : " anew ") + std::to_string(c.shear_strain) + " " +
+                 std::to_string(c.tension_limit) + " " + std::to_string(c.ratio));
+    s.CONTROL.KTYPE = c.KTYPE;
+    in.kept_stiffness = c.kept;
+    in.HVAL1 = c.ratio;
+    in.ITER = 1;
+    std::array<float, 9> without{};
+    kolv::Matrix4 tangent;
+    for (bool with_stiffness : {false, true}) {
+      record = {};
+      record[word::TLIM] = c.tension_limit;
+      strain = {};
+      kolv::Matrix4 stiffness;
+      kolv::MATPC(s, {12, 0, 1, 1}, in, {record, strain}, {0.0, 0.0, c.shear_strain, 0.0, 0.0}, D, 0,
+                  with_stiffness ? &stiffness : nullptr);
+      if (!with_stiffness) {
+        without = record;
+        tangent = D;
+        continue;
+      }
+      EXPECT_EQ(record, without);
+      EXPECT_EQ(D.v, tangent.v);
+      EXPECT_EQ(record[word::YFLAG], c.flag);
+      if (c.flag == 1.0F) {
+        EXPECT_NEAR(record[word::SXY], 10.0 / std::sqrt(3.0), 1e-4);
+        EXPECT_LT(D(3, 3), 0.01 * 400.0 * c.ratio);
+      }
+      if (c.D11 == 0.0) {
+        EXPECT_EQ(stiffness.v, D.v);
+      } else {
+        EXPECT_NEAR(stiffness(1, 1), c.D11, 1e-9);
+        EXPECT_NEAR(stiffness(2, 2), c.D11, 1e-9);
+        EXPECT_NEAR(stiffness(3, 3), c.D33, 1e-9);
+        EXPECT_EQ(stiffness(1, 3), 0.0);
+      }
+    }
+  }
+}
+
 TEST_F(MaterialPoint, StrainComponentsByAnalysisType) {
   // Axisymmetric: the hoop strain u/r is the out-of-plane component; gxy = du/dy + dv/dx.
   s.CONTROL.KTYPE = 0;

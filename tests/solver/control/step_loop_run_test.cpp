@@ -251,6 +251,89 @@ TEST_F(SpringRun, RemovalStepRunsExactlyItsRemovalIterations) {
   }
 }
 
+// The console lines of a run that tell of steps without convergence.
+std::vector<std::string> convergence_lines(const std::string& console) {
+  std::vector<std::string> r;
+  const std::vector<std::string> lines = lines_of(console);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].find("WITHOUT CONVERGENCE") == std::string::npos) continue;
+    r.push_back(lines[k]);
+    if (lines[k].find("LOAD STEPS") != std::string::npos && k + 1 < lines.size()) r.push_back(lines[k + 1]);
+  }
+  return r;
+}
+
+TEST_F(SpringRun, StepsThatEndAtTheirIterationLimitAreNamedAndListedAtTheEnd) {
+  // Springs whose assembled tangent is twice their stiffness halve the error in each iteration:
+  // after three iterations of step 1 the correction is 1/8 and the displacement 7/8 of the answer,
+  // a ratio of 1/7, and every later step falls short alike. The run still ends well.
+  s.packages.TELPC = kolv::solver_test::spring_with_tangent(2.0);
+  InputDeck deck = spring_chain();
+  deck.read4 = kolv::solver_test::control_read4(1, 0, 1, 0, 0, 3, 0, 1.0E-3F);
+  ASSERT_EQ(run(deck), 0) << err.str() << console_text();
+  EXPECT_EQ(status(), 0);
+  const std::vector<std::string> lines = convergence_lines(console_text());
+  ASSERT_EQ(lines.size(), 7U) << console_text();
+  EXPECT_EQ(lines[0], " LOAD STEP     1 ENDS WITHOUT CONVERGENCE AFTER    3 ITERATIONS: RATIO (DU/U) =  0.14286E+00");
+  for (int k = 2; k <= 5; ++k) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(k - 1)].substr(0, 64),
+              " LOAD STEP     " + std::to_string(k) + " ENDS WITHOUT CONVERGENCE AFTER    3 ITERATIONS:");
+  }
+  EXPECT_EQ(lines[5], " LOAD STEPS WITHOUT CONVERGENCE:     5");
+  EXPECT_EQ(lines[6], "       1      2      3      4      5");
+  // Under an absolute tolerance the largest correction is shown: 1/8 of 0.07 at node 4.
+  Solver absolute(console);
+  absolute.packages = s.packages;
+  out.str("");
+  deck.read3 = kolv::solver_test::control_read3(1, 1, 1);
+  deck.read4 = kolv::solver_test::control_read4(1, 0, 1, 0, 0, 3, 0, -1.0E-5F);
+  deck.read12 = "      0      0      0      1      0";
+  deck.lists.clear();
+  write_input(deck.text());
+  ASSERT_EQ(kolv::run_solver_program(absolute, err), 0) << err.str() << console_text();
+  EXPECT_EQ(convergence_lines(console_text()),
+            (std::vector<std::string>{
+                " LOAD STEP     1 ENDS WITHOUT CONVERGENCE AFTER    3 ITERATIONS: MAX UI =  0.87500E-02",
+                " LOAD STEPS WITHOUT CONVERGENCE:     1", "       1"}));
+}
+
+// Where no convergence test can end a step, reaching the iteration limit says nothing: one
+// iteration, steps the range test accepts after one solution, removal iterations, scheme -1 with two
+// iterations, and a model in which nothing moves.
+struct SilentCase {
+  const char* name;
+  double tangent_factor;
+  int NITER, ISCHEME, IRANGE;
+  bool removal;
+  bool unloaded;
+};
+
+void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+
+class SilentLimits : public SpringRun, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(SilentLimits, AreNotReported) {
+  const SilentCase& c = GetParam();
+  s.packages.TELPC = kolv::solver_test::spring_with_tangent(c.tangent_factor);
+  InputDeck deck = spring_chain();
+  deck.read4 = kolv::solver_test::control_read4(1, c.removal ? 1 : 0, c.removal ? 4 : 1, 0, 0, c.NITER, c.ISCHEME,
+                                                1.0E-3F);
+  if (c.IRANGE != 0) deck.read5 = kolv::solver_test::control_read5(c.IRANGE, 0, 0, 1, 1.0F);
+  if (c.removal) kolv::solver_test::add_activity_rows(deck, {"    3     0     2     0"});
+  if (c.unloaded) deck.rest[deck.rest.size() - 1] = "  0.000000000E+00  0.000000000E+00";
+  if (c.IRANGE != 0) deck.ranges = {"    1", "  1.000000000E+00  2.000000000E+00"};
+  ASSERT_EQ(run(deck), 0) << err.str() << console_text();
+  EXPECT_EQ(convergence_lines(console_text()), std::vector<std::string>{}) << console_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SilentLimits,
+                         ::testing::Values(SilentCase{"OneIteration", 2.0, 1, 0, 0, false, false},
+                                           SilentCase{"StepsAcceptedAfterOneSolution", 2.0, 3, 0, 2, false, false},
+                                           SilentCase{"SchemeMinusOneWithTwoIterations", 1.0, 2, -1, 0, false, false},
+                                           SilentCase{"RemovalIterations", 2.0, 50, 0, 0, true, false},
+                                           SilentCase{"NothingMoves", 1.0, 5, 0, 0, false, true}),
+                         [](const ::testing::TestParamInfo<SilentCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SpringRun, WithoutActivityRowsTheRemovalIterationCountIsOne) {
   InputDeck deck = spring_chain();
   deck.read4 = kolv::solver_test::control_read4(1, 0, 5, 0, 0, 5, 0, 1.0E-3F);
@@ -416,6 +499,16 @@ INSTANTIATE_TEST_SUITE_P(
                      };
                    },
                    {" THE DISPLACEMENT CORRECTION IS NOT FINITE", " AT LOAD STEP 3, ITERATION 1"}},
+        // Springs assembling 0.4 of their stiffness overshoot by 1.5 times the error in each
+        // iteration: after ten the correction is 2.5 x 1.5^9 of the answer, the displacement
+        // 1.5^10 - 1 of it.
+        StoppedRun{"DivergingIterations",
+                   [](Solver& s, InputDeck& d) {
+                     s.packages.TELPC = kolv::solver_test::spring_with_tangent(0.4);
+                     d.read4 = kolv::solver_test::control_read4(1, 0, 1, 0, 0, 10, 0, 1.0E-3F);
+                   },
+                   {" THE ITERATIONS OF LOAD STEP 1 DIVERGE:", " THE CORRECTIONS GROW AND THE LAST EXCEEDS THE",
+                    " DISPLACEMENTS (ITERATION 10, RATIO (DU/U) =  0.16961E+01)"}},
         StoppedRun{"ElementOutsideTheBand",
                    [](Solver& s, InputDeck&) {
                      s.packages.TELPC = [](Solver& solver, const ElementCall& call) {

@@ -50,14 +50,20 @@ struct MaterialPointInput {
   int ITER = 1;                     // iteration number within the step
   bool heated = false;              // ITEMP nonzero and the element has a temperature material
   float EPST0 = 0.0F;               // thermal strain of the heated element (TEMPGET)
+  // The stiffness formed in this pass is kept for the later iterations of the step (scheme 0): a
+  // point yielding in shear or cut off in tension gives it its elastic matrix, never softer than
+  // its response to unloading.
+  bool kept_stiffness = false;
 };
 
 // Updates the point with the strain increment DE = (du/dx, dv/dy, du/dy, dv/dx, u/r) and returns its
 // tangent D; NKOARG 0 in normal passes, NKOTYP in the initial-stress pass (2: the horizontal stresses
 // follow the vertical one with the coefficient of lateral stress). Loads MATCUR. A stress that is not
-// finite ends the run through the error stop, naming the point.
+// finite ends the run through the error stop, naming the point. When stiffness is given it receives
+// the matrix for the element stiffness: D, or the elastic matrix of a yielding or cut point when the
+// stiffness is kept (MaterialPointInput::kept_stiffness).
 void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& in, PointState state,
-           const std::array<double, 5>& DE, Matrix4& D, int NKOARG);
+           const std::array<double, 5>& DE, Matrix4& D, int NKOARG, Matrix4* stiffness = nullptr);
 
 // The number of sub-increments of a nonlinear increment whose largest component is m: the nearest
 // whole number to m/DEMAX, at least 1 and at most NSUBMAX (at least 1 also when NSUBMAX is not).

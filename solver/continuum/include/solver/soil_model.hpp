@@ -29,4 +29,8 @@ inline constexpr int yield_tension_cut = 3;
 void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
            double& TLIM, double GFAC);
 
+// The elastic matrix of the constants that the last update set (D11, D12, DSH), condensed as the
+// update condenses its tangent for KTYPE 2 and 3; DNMEAN is left alone.
+Matrix4 elastic_tangent(const MATCUR& mc, int KTYPE);
+
 }  // namespace kolv

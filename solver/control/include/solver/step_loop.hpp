@@ -28,6 +28,10 @@ struct STEPVAR {
   int NUMCH = 0;  // history number of the current element (0: none)
   std::array<float, 2> HVAL{};   // history values of the current element at KSTEP
   std::array<float, 2> HVALO{};  // the same at KSTEP-1
+  // The stiffness formed in this pass is kept for the later iterations of the step (scheme 0 in a
+  // step that iterates): material points yielding or cut off give it their elastic matrix, so that
+  // it is never softer than their response to unloading.
+  bool kept_stiffness = false;
   // Embedded truss ends of the last output step: internal node numbers and their x and y
   // displacements (NTDSP entries).
   int NTDSP = 0;
@@ -47,6 +51,18 @@ struct SolveState {
   int ISPOS = 1;    // next position of the print-step list for the stress output
   int IPPOS = 1;    // and for the displacement output
   int NKOARG = 0;   // the continuum package's NKOTYP argument of this pass
+  // The corrections measured by the convergence test in the last two iterations of the step (the
+  // Euclidean norm of DU, or its largest component under an absolute tolerance; -1 before the
+  // first), the accumulated displacements measured alike, and the last value the test compared.
+  float correction = -1.0F;
+  float previous_correction = -1.0F;
+  float displacement = 0.0F;
+  float tested_value = 0.0F;
+  // The largest displacement component of the run, corrections included: a correction below a
+  // millionth of it moves nothing.
+  float displacement_scale = 0.0F;
+  // The steps that ended at their iteration limit without convergence.
+  std::vector<int> unconverged_steps;
 };
 
 // The progress record of "KOLVTIME.DAT".
@@ -103,6 +119,14 @@ void CKRANGE(Solver& s, int KSTEP, int& ICONV);
 // The convergence test of an iteration; a norm that is not a number stops the run.
 void CONVCK(Solver& s, int NEQ, std::span<const float> DU, std::span<const float> TU, int ITER, int NITER,
             float TOL, int& ICONV, int ISCHEME);
+// The sizes the convergence test compares: under a positive tolerance the Euclidean norms of the
+// correction DU and of the accumulated displacements TU (sums of squares in single precision), under
+// a zero or negative one their largest components.
+struct CorrectionSize {
+  float correction = 0.0F;
+  float displacement = 0.0F;
+};
+CorrectionSize correction_size(int NEQ, std::span<const float> DU, std::span<const float> TU, float TOL);
 
 // A displacement correction or norm that is not finite: the error stop naming the step and the
 // iteration (what names the value).
