@@ -9,6 +9,7 @@
 #include "kolv/format.hpp"
 #include "kolv/fp_mode.hpp"
 #include "kolv/program_run.hpp"
+#include "kolv/file_names.hpp"
 #include "kolv/status_files.hpp"
 #include "preprocessor/preprocessor.hpp"
 
@@ -55,8 +56,10 @@ void start_preprocessor(Preprocessor& p) {
   // The solver input of an earlier run, and its message, must not be taken for this run's when it
   // stops early.
   remove_stale_outputs(p.frame.files, {"KVQ7DT.DAT", message_file_name});
-  // Status 1 until a successful end overwrites it, so that no way of ending leaves a stale success.
+  // Status 1 until a successful end overwrites it, so that no way of ending leaves a stale success;
+  // the solver has not run on this model yet either.
   END_PROG(p.frame, 1);
+  write_single_integer(config_file("KOLVMS.DAT"), 1, p.frame.files);
   set_flush_to_zero();
   p.IDMAL = read_setup_file(p);
   p.MTOTL = MTOTL_words;

@@ -171,8 +171,15 @@ int run_reader_program(Reader& r, std::ostream& err) {
     // What this run writes for the next program, and an earlier run's message, must not be taken
     // for this run's when it stops early.
     remove_stale_outputs(r.frame.files, {"MESSAGE.TMP", "KEYDIM.TMP", message_file_name});
+    // The results of an earlier solver run are not this model's: they go, and the later programs'
+    // status files stop saying that they ended well.
+    remove_stale_outputs(r.frame.files, {"..\\DISPLT.DAT", "..\\CONTSS.DAT", "..\\CONTSSN.DAT", "..\\BEAMSF.DAT",
+                                         "..\\BEAMSS.DAT", "..\\RBARSS.DAT", "..\\TRUSS.DAT", "..\\T6.DAT",
+                                         "..\\T66.DAT", "..\\THSTR.DAT", "..\\THDIS.DAT"});
     // Status 1 until the run ends well: no way of ending leaves a stale success.
     write_single_integer(config_file("DKOLV.DAT"), 1, r.frame.files);
+    write_single_integer(config_file("MERVA.DAT"), 1, r.frame.files);
+    write_single_integer(config_file("KOLVMS.DAT"), 1, r.frame.files);
     run_reader(r);
   }, err);
 }

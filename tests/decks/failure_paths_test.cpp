@@ -95,6 +95,31 @@ TEST_F(FailurePaths, FileOnAFullDeviceEndsTheRunWithStatusOneAndAMessageNamingIt
   }
 }
 
+TEST_F(FailurePaths, ANewReaderRunClearsTheResultsAndStatusesOfTheEarlierRun) {
+  for (const Program* program : {&reader, &preprocessor, &solver}) {
+    ASSERT_EQ(run(*program).exit_status, 0) << program->name;
+  }
+  const std::vector<const char*> results = {"DISPLT.DAT", "CONTSS.DAT", "CONTSSN.DAT", "BEAMSF.DAT",
+                                            "BEAMSS.DAT", "RBARSS.DAT", "TRUSS.DAT",   "T6.DAT",
+                                            "T66.DAT",    "THSTR.DAT",  "THDIS.DAT"};
+  ASSERT_TRUE(std::filesystem::exists(project.project() / "DISPLT.DAT"));
+  for (const char* name : results) TempProject::write(project.project() / name, "an earlier result\n");
+  ASSERT_EQ(status(solver), 0);
+
+  // A reader run that fails at once: nothing of the earlier run looks current any more.
+  TempProject::write(project.work() / "TFNAME.TMP", "..\\missing.prj\n");
+  EXPECT_NE(run(reader).exit_status, 0);
+  for (const char* name : results) EXPECT_FALSE(std::filesystem::exists(project.project() / name)) << name;
+  for (const Program* program : {&reader, &preprocessor, &solver}) EXPECT_EQ(status(*program), 1) << program->name;
+
+  // A preprocessor run on its own also clears the solver's success.
+  TempProject::write(project.work() / "TFNAME.TMP", "..\\block.prj\n");
+  ASSERT_EQ(run(reader).exit_status, 0);
+  stale_success(solver);
+  ASSERT_EQ(run(preprocessor).exit_status, 0);
+  EXPECT_EQ(status(solver), 1);
+}
+
 TEST_F(FailurePaths, EarlierOutputsAreGoneWhenARunStopsEarly) {
   ASSERT_EQ(run(reader).exit_status, 0);
   ASSERT_EQ(run(preprocessor).exit_status, 0);

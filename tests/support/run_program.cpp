@@ -19,7 +19,8 @@ std::string slurp(const std::filesystem::path& p) {
 }  // namespace
 
 ProgramRun run_program(const std::filesystem::path& executable, const std::filesystem::path& work_folder,
-                       const std::filesystem::path& kolv_root, const std::string& input) {
+                       const std::filesystem::path& kolv_root, const std::string& input,
+                       const std::vector<std::string>& arguments) {
   // Standard streams go through files beside the working folder, so that nothing can block.
   const auto io = work_folder.parent_path() / ".io";
   std::filesystem::create_directories(io);
@@ -28,6 +29,9 @@ ProgramRun run_program(const std::filesystem::path& executable, const std::files
     std::ofstream in(in_path, std::ios::binary);
     in << input;
   }
+  std::vector<char*> argv = {const_cast<char*>(executable.c_str())};
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -36,7 +40,7 @@ ProgramRun run_program(const std::filesystem::path& executable, const std::files
     if (!freopen(in_path.c_str(), "rb", stdin) || !freopen(out_path.c_str(), "wb", stdout) ||
         !freopen(err_path.c_str(), "wb", stderr))
       _exit(127);
-    execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+    execv(executable.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;

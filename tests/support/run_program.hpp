@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kolv::test {
 
@@ -13,7 +14,9 @@ struct ProgramRun {
   std::string err;
 };
 
+// The arguments follow the program's name on its command line.
 ProgramRun run_program(const std::filesystem::path& executable, const std::filesystem::path& work_folder,
-                       const std::filesystem::path& kolv_root, const std::string& input = {});
+                       const std::filesystem::path& kolv_root, const std::string& input = {},
+                       const std::vector<std::string>& arguments = {});
 
 }  // namespace kolv::test

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -65,14 +67,18 @@ void ERRORLIST(Solver& s, int /*iuerr*/) {
     if (lines.size() == message_lines) break;
     lines.push_back(line);
   }
+  // The user sees the message on standard error as well, whether or not the front end can show it.
+  for (const std::string& line : lines) s.console.error_line(line);
   try {
     write_message_file(lines, 0, s.files);
   } catch (const FileError&) {
-    // The front end cannot show the message: the user still sees it on standard error.
-    for (const std::string& line : lines) s.console.error_line(line);
     s.console.error_line(std::string(" cannot write the file: ") + message_file_name);
     throw;
   }
+  std::error_code ignored;
+  const std::filesystem::path shown = s.files != nullptr ? std::filesystem::path(message_file_name)
+                                                         : std::filesystem::absolute(message_file_name, ignored);
+  s.console.error_line(" The message is in " + shown.string());
 }
 
 void CLOSE_FILES(Solver& s) {

@@ -401,6 +401,8 @@ void KOLVQ7(Solver& s) {
 }
 
 int run_solver_program(Solver& s, std::ostream& err) {
+  // What the user must see whatever the front end shows (the message of an error stop) goes to err.
+  s.console.set_error_stream(err);
   try {
     KOLVQ7(s);
     // The end of the program closes the message log.
@@ -426,7 +428,6 @@ int run_solver_program(Solver& s, std::ostream& err) {
 }
 
 int solver_main(Console& console, std::ostream& err, const ElementPackages& packages) {
-  console.set_error_stream(err);
   Solver s(console);
   s.packages = packages;
   return run_solver_program(s, err);

@@ -238,10 +238,13 @@ TEST_P(FailedRuns, EndWithStatusOneAndTheirMessage) {
   write_input(deck.text());
   if (GetParam().remove_input) std::filesystem::remove(project.work() / "KVQ7DT.DAT");
   EXPECT_EQ(kolv::run_solver_program(s, err), 1);
-  EXPECT_EQ(err.str(), "STOP 1\n");
   EXPECT_EQ(status(), 1);
   const std::string message = message_file();
   EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+  // Standard error shows the message too, and ends with the stop.
+  EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(" The message is in "), std::string::npos) << err.str();
+  EXPECT_EQ(err.str().substr(err.str().size() - 7), "STOP 1\n");
   EXPECT_NE(console_text().find(" PROGRAM IS TERMINATED DUE TO ERROR "), std::string::npos);
   EXPECT_EQ(file(project.work() / "ERROR.TMP").find("Program is finished successfully"), std::string::npos);
 }

@@ -448,11 +448,15 @@ TEST_P(StoppedRuns, EndWithTheirMessageAndStatusOne) {
   InputDeck deck = spring_chain();
   GetParam().prepare(s, deck);
   EXPECT_EQ(run(deck), 1);
-  EXPECT_EQ(err.str(), "STOP 1\n");
   EXPECT_EQ(status(), 1);
   std::vector<std::string> expected = {" " + std::to_string(GetParam().message.size())};
   for (std::string line : GetParam().message) expected.push_back(line.append(60 - line.size(), ' '));
   EXPECT_EQ(lines_of(message_file()), expected);
+  // Standard error shows the message, where it is kept for the front end, and the stop.
+  std::vector<std::string> shown = GetParam().message;
+  shown.push_back(" The message is in " + (std::filesystem::current_path() / "MESSAGE.INP").string());
+  shown.push_back("STOP 1");
+  EXPECT_EQ(lines_of(err.str()), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
