@@ -71,10 +71,14 @@ void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store, 
     if (!line.empty() && line[0] == '*') continue;
     const std::string_view card = line.substr(0, std::min(line.size(), card_columns));
     record.assign(card);
+    // A tab separates values as a blank does.
+    const bool tabs = card.find('\t') != std::string_view::npos;
+    if (tabs) std::replace(record.begin(), record.end(), '\t', ' ');
+    const std::size_t length = record.size();
     record.resize(card_columns, ' ');
     copy.record(record);
     if (kept != nullptr) {
-      kept->append(card);
+      kept->append(tabs ? std::string_view(record).substr(0, length) : card);
       kept->push_back('\n');
     }
   }

@@ -1,6 +1,7 @@
 // The reader as a program: runs DkolvQ7 in a temporary project with its own installation root.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,6 +103,48 @@ TEST_F(ReaderRun, InteractiveModeWithoutAnAnswerStops) {
   const auto r = run("");
   EXPECT_NE(r.exit_status, 0);
   EXPECT_EQ(status(), 1);
+}
+
+// The value lines of a deck file with the blanks between values turned into tabs.
+std::string tabbed(const std::string& text) {
+  std::string out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const auto first = line.find_first_not_of(' ');
+    const bool values = first != std::string::npos && (std::isdigit(static_cast<unsigned char>(line[first])) != 0 ||
+                                                       line[first] == '-');
+    if (values) {
+      std::string t = line.substr(0, first);
+      bool gap = false;
+      for (std::size_t i = first; i < line.size(); ++i) {
+        if (line[i] == ' ') {
+          gap = true;
+          continue;
+        }
+        if (gap) t += '\t';
+        gap = false;
+        t += line[i];
+      }
+      line = t;
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
+TEST_F(ReaderRun, TabsSeparateValuesAsBlanksDo) {
+  ASSERT_EQ(run().exit_status, 0);
+  const std::string checked = TempProject::read(project.work() / "MESSAGE.TMP");
+  const std::string dimensions = TempProject::read(project.work() / "KEYDIM.TMP");
+  for (const char* name : {"block.msh", "block.dat"}) {
+    const std::string text = TempProject::read(project.project() / name);
+    ASSERT_NE(tabbed(text), text);
+    TempProject::write(project.project() / name, tabbed(text));
+  }
+  const auto r = run();
+  ASSERT_EQ(r.exit_status, 0) << r.err << message();
+  EXPECT_EQ(TempProject::read(project.work() / "MESSAGE.TMP"), checked);
+  EXPECT_EQ(TempProject::read(project.work() / "KEYDIM.TMP"), dimensions);
 }
 
 }  // namespace
