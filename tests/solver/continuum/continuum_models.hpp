@@ -30,6 +30,7 @@ struct ContinuumModel {
   int KTYPE = 1;  // 0 axisymmetric, 1 plane strain, 2 plane stress
   int NSTEP = 1;
   int NOUTI = 1;
+  int NFORMI = 1;  // stiffness formation interval: 1 every step, 0 only step 1
   int NLOPT = 0;
   int NREMIT = 1;
   int NITER = 1;
@@ -114,7 +115,7 @@ struct ContinuumModel {
       for (long v : values) t << ' ' << v;
     };
     t << "    0\n" << title << "\n";
-    ints({KTYPE, 0, 0, NSTEP, NOUTI, 1, 0, 0});
+    ints({KTYPE, 0, 0, NSTEP, NOUTI, NFORMI, 0, 0});
     t << "\n";
     ints({NLOPT, static_cast<long>(activity.size()), NREMIT, 0, 0, NITER, ISCHEME});
     t << real_field(TOL) << "\n";
