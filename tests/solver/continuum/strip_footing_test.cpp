@@ -340,8 +340,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The elastic stiffness of step 1 throughout: slow near collapse, hence the many
         // iterations and the tight tolerance.
         FootingCase{"StiffnessOfTheFirstStep", 1, 0, 250, 1e-4F},
-        // The stiffness of each step's first iteration, kept for the step.
-        FootingCase{"StiffnessOfTheFirstIteration", 0, 1, 250, 1e-4F, false, "needs the scheme-0 kept-stiffness mend"}),
+        // The stiffness of each step's first iteration, kept for the step: elastic at the points
+        // that yield, so that points unloading in later iterations cannot make it diverge.
+        FootingCase{"StiffnessOfTheFirstIteration", 0, 1, 250, 1e-4F}),
     [](const ::testing::TestParamInfo<FootingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
