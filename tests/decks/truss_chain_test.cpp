@@ -33,7 +33,7 @@ struct TrussDeck {
   double GY0 = 0.0;
   std::vector<std::string> nodes;                         // node number, five codes, x, y
   std::vector<std::string> continuum;                     // NEL I1 I2 I3 I4 M5 M6 M7 M8 MATC THIC DEN
-  std::string continuum_material = "1000.0 0.0 0.0";      // E, Poisson's ratio, unit weight
+  std::string continuum_material = "1000.0 0.0 0.0";      // E, Poisson's ratio, coefficient of lateral stress K0
   std::vector<std::vector<std::string>> truss_materials;  // cards 7.4.1, 7.4.2 (and 7.4.3) of each
   std::vector<std::string> trusses;                       // NEL I J MATT
   std::vector<std::string> loads;                         // node, freedom, curve, magnitude
