@@ -1,10 +1,21 @@
 // The tension cut-off on the principal stresses of a material point.
 
+#include <algorithm>
 #include <cmath>
 
 #include "solver/yield_surface.hpp"
 
 namespace kolv {
+
+namespace {
+
+// A principal stress counts as tension only above this fraction of the point's largest principal
+// magnitude: a stress that is zero in theory (the free lateral stress of a point under vertical
+// load, say) comes out as rounding noise of either sign, and a cracked point (TLIM 0) must not be
+// cut by that noise.
+constexpr double tension_rounding = 1.0e-6;
+
+}  // namespace
 
 void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double CUTS, double& TLIM) {
   ICUT = 0;
@@ -20,7 +31,12 @@ void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double C
   double P1 = normal_at(a);
   double P2 = normal_at(a + 1.5708);
   double P3 = uz;
-  if (TLIM > P1 && TLIM > P2 && TLIM > P3) return;
+  const double noise = tension_rounding * std::max({std::fabs(P1), std::fabs(P2), std::fabs(P3)});
+  const auto tensile = [noise](double P) { return P > noise; };
+  // A positive limit is reached at equality; a limit of 0 (a cracked point) by any tension above
+  // the rounding noise.
+  const auto reaches_limit = [&](double P) { return tensile(P) && (TLIM > 0.0 ? P >= TLIM : P > TLIM); };
+  if (!reaches_limit(P1) && !reaches_limit(P2) && !reaches_limit(P3)) return;
 
   ICUT = 1;
   if (IYLD != 2) IYLD = 3;
@@ -29,17 +45,18 @@ void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double C
   D(2, 3) /= CUTS;
   D(3, 3) /= CUTS;
   D(3, 4) /= CUTS;
-  // The normal entries of the upper triangle, each divided once when either direction is cut.
+  // Every tensile direction is cut, whatever the limit was. The normal entries of the upper
+  // triangle are each divided once when either of their directions is cut.
   bool cut1 = false;
   bool cut2 = false;
-  if (P1 >= 0.0) {
+  if (tensile(P1)) {
     P1 = 0.0;
     cut1 = true;
     D(1, 1) /= CUTN;
     D(1, 2) /= CUTN;
     D(1, 4) /= CUTN;
   }
-  if (P2 >= 0.0) {
+  if (tensile(P2)) {
     P2 = 0.0;
     cut2 = true;
     D(2, 2) /= CUTN;
@@ -47,8 +64,7 @@ void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double C
     if (!cut1) D(1, 2) /= CUTN;
   }
   // Both in-plane directions cut release the out-of-plane direction, whatever its sign.
-  if (P1 == 0.0 && P2 == 0.0) P3 = 0.0;
-  if (P3 >= 0.0) {
+  if ((cut1 && cut2) || tensile(P3)) {
     P3 = 0.0;
     D(4, 4) /= CUTN;
     if (!cut1) D(1, 4) /= CUTN;

@@ -33,6 +33,7 @@ struct ContinuumModel {
   int NFORMI = 1;  // stiffness formation interval: 1 every step, 0 only step 1
   int NLOPT = 0;
   int NREMIT = 1;
+  int NKOTYP = 0;  // 2: initial stresses from the vertical stress by the materials' K0 in step 2
   int NITER = 1;
   int ISCHEME = 0;
   float TOL = 1.0e-4F;
@@ -117,7 +118,7 @@ struct ContinuumModel {
     t << "    0\n" << title << "\n";
     ints({KTYPE, 0, 0, NSTEP, NOUTI, NFORMI, 0, 0});
     t << "\n";
-    ints({NLOPT, static_cast<long>(activity.size()), NREMIT, 0, 0, NITER, ISCHEME});
+    ints({NLOPT, static_cast<long>(activity.size()), NREMIT, NKOTYP, 0, NITER, ISCHEME});
     t << real_field(TOL) << "\n";
     ints({0, static_cast<long>(edge_rows.size()), ITEMP, 0, 1});
     t << real_field(1.0) << "\n";

@@ -211,7 +211,9 @@ TEST(SoilModel, UniaxialTensionIsCappedAtTheTensionLimit) {
   // The cracked point still carries compression.
   p.update(mc, {-6e-4, 0.0, 0.0, 0.0}, 3);
   EXPECT_NEAR(p.SIG[0], -0.6, 1e-12);
-  EXPECT_NEAR(p.SIG[1], 0.0, 1e-12);
+  // syy is zero up to the rounding that each cut leaves in the uncut direction (its principal value
+  // is formed at the angle 1.5708, about 2e-11 of the cut stress); such noise is not cut.
+  EXPECT_NEAR(p.SIG[1], 0.0, 1e-9);
 }
 
 TEST(SoilModel, PressureIndependentSurfaceHasNoTensionCutoff) {

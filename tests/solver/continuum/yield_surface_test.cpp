@@ -271,12 +271,87 @@ TEST(TensionCutoff, APrincipalStressEqualToTheLimitIsCut) {
   kolv::CUTEN(IYLD, ICUT, D, s, 4.0, 8.0, TLIM);
   EXPECT_EQ(ICUT, 1);
   EXPECT_NEAR(s[0], 0.0, 1e-12);
-  // With no tension left every non-negative principal stress is cut.
+  // With no tension left any tension is cut, but a principal stress of exactly 0 is none.
   Vec4 unloaded = {0.0, 30.0, 0.0, 20.0};
   D = elastic(mc);
   kolv::CUTEN(IYLD, ICUT, D, unloaded, 4.0, 8.0, TLIM);
+  EXPECT_EQ(ICUT, 0);
+  Vec4 pulled = {-0.01, 30.0, 0.0, 20.0};
+  kolv::CUTEN(IYLD, ICUT, D, pulled, 4.0, 8.0, TLIM);
   EXPECT_EQ(ICUT, 1);
+  EXPECT_NEAR(pulled[0], 0.0, 1e-12);
 }
+
+// Which principal directions the cut-off cuts, for principal stresses along x, y and z (tension
+// positive; no shear, so the principal frame is the x-y frame): a tension counts only above 1e-6
+// of the point's largest principal magnitude, so that rounding noise of a zero stress is never cut.
+struct CutCase {
+  const char* name;
+  double TLIM;
+  std::array<double, 3> tension;  // P1 (x), P2 (y), P3 (z)
+  bool triggers;
+  std::array<bool, 3> cut;        // the directions set to 0
+};
+
+class TensionCutoffCases : public testing::TestWithParam<CutCase> {};
+
+TEST_P(TensionCutoffCases, CutsOnlyTensionAboveRounding) {
+  const CutCase& c = GetParam();
+  const MATCUR mc = material(1.0, 0.0, 0.5, 10.0, 0.8);
+  constexpr double CUTN = 4.0;
+  constexpr double CUTS = 8.0;
+  Matrix4 D = elastic(mc);
+  Vec4 s = {-c.tension[0], -c.tension[1], 0.0, -c.tension[2]};
+  int IYLD = 1;
+  int ICUT = 7;
+  double TLIM = c.TLIM;
+  kolv::CUTEN(IYLD, ICUT, D, s, CUTN, CUTS, TLIM);
+
+  EXPECT_EQ(ICUT, c.triggers ? 1 : 0);
+  EXPECT_EQ(IYLD, c.triggers ? 3 : 1);
+  EXPECT_EQ(TLIM, c.triggers ? 0.0 : c.TLIM);
+  // The cut directions hold 0, the others keep their stress (the second principal value is formed
+  // at the rounded angle 1.5708, hence the tolerance).
+  const std::array<std::size_t, 3> component = {0, 1, 3};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double expected = c.triggers && c.cut[k] ? 0.0 : -c.tension[k];
+    EXPECT_NEAR(s[component[k]], expected, 1e-9 * (1.0 + std::fabs(expected))) << "direction " << k + 1;
+  }
+  EXPECT_EQ(s[2], 0.0);
+  // A normal entry is divided by CUTN when either of its directions is cut, the shear entry by
+  // CUTS whenever the cut-off acts; no shear coupling appears.
+  const Matrix4 elastic_D = elastic(mc);
+  const std::array<int, 3> index = {1, 2, 4};
+  for (std::size_t a = 0; a < 3; ++a) {
+    for (std::size_t b = 0; b < 3; ++b) {
+      const bool reduced = c.triggers && (c.cut[a] || c.cut[b]);
+      EXPECT_NEAR(D(index[a], index[b]), elastic_D(index[a], index[b]) / (reduced ? CUTN : 1.0), 1e-9)
+          << index[a] << "," << index[b];
+    }
+    EXPECT_NEAR(D(index[a], 3), 0.0, 1e-9);
+  }
+  EXPECT_NEAR(D(3, 3), mc.DSH / (c.triggers ? CUTS : 1.0), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TensionCutoff, TensionCutoffCases,
+    testing::Values(
+        // The free lateral stress of a point under a vertical load of 100: zero up to rounding.
+        CutCase{"RoundingNoiseAgainstCompression", 0.0, {4e-7, -100.0, -30.0}, false, {false, false, false}},
+        CutCase{"ExactZeroIsNoTension", 0.0, {0.0, -100.0, -30.0}, false, {false, false, false}},
+        CutCase{"SmallTensionAlone", 0.0, {1e-3, 0.0, 0.0}, true, {true, false, false}},
+        CutCase{"SmallTensionAgainstCompression", 0.0, {0.01, -100.0, -30.0}, true, {true, false, false}},
+        // A genuine tension is cut; the noise in the other in-plane direction is not, so the
+        // out-of-plane direction is not released either.
+        CutCase{"TensionBesideNoise", 0.0, {5.0, 4e-7, -100.0}, true, {true, false, false}},
+        CutCase{"NoiseBesideTension", 0.0, {4e-7, 5.0, -100.0}, true, {false, true, false}},
+        CutCase{"OutOfPlaneTension", 0.0, {-100.0, -30.0, 2.0}, true, {false, false, true}},
+        // A positive limit: below it nothing is cut; once one principal stress reaches it every
+        // tension is cut, and both in-plane directions cut release the out-of-plane one.
+        CutCase{"BelowAPositiveLimit", 100.0, {90.0, 50.0, -20.0}, false, {false, false, false}},
+        CutCase{"AboveAPositiveLimit", 100.0, {150.0, 50.0, -30.0}, true, {true, true, true}},
+        CutCase{"EqualToAPositiveLimit", 100.0, {100.0, -30.0, -20.0}, true, {true, false, false}}),
+    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
 TEST(TensionCutoff, BothInPlaneDirectionsCutReleaseTheOutOfPlaneDirection) {
   // TLIM 100, principal tensions 150 and 50: after the decision every direction is tested against

@@ -37,7 +37,9 @@ void FROOT(const MATCUR& mc, double A, double B, const Vec4& S0, const Vec4& S1,
            int N);
 // Tension cut-off on the in-plane principal stresses and the out-of-plane stress: when one reaches
 // TLIM, every tensile principal stress is cut to 0, the stiffness of the cut directions is divided
-// by CUTN (shear by CUTS), TLIM falls to 0 and ICUT is 1; IYLD becomes 3 unless it is 2.
+// by CUTN (shear by CUTS), TLIM falls to 0 and ICUT is 1; IYLD becomes 3 unless it is 2. Tensile
+// means above 1e-6 of the point's largest principal magnitude, so rounding noise is never cut.
+// Both in-plane directions cut release the out-of-plane direction as well.
 void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double CUTS, double& TLIM);
 // Zeroes the released stress components: sz for KTYPE >= 2, sy as well for KTYPE 3.
 void CORSR(int KTYPE, Vec4& stress);
