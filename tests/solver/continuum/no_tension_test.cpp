@@ -108,9 +108,9 @@ TEST_F(NoTensionSoil, SlopeCutStaysPutAfterTheExcavation) {
   // A 12 by 6 body of unit four-node elements in plane strain under its own weight (unit weight
   // 20), on rollers at the base and on both sides. Steps 1 and 2 set the initial stresses by K0 =
   // 0.5; step 3 removes the elements right of x = 6 and above y = 3 over four removal iterations,
-  // leaving a vertical cut 3 high whose crest is pulled into tension; step 4 changes nothing, so it
-  // must end where step 3 ended.
-  GTEST_SKIP() << "step 4 drifts away while the stiffness kept in an iterating step is the cut tangent";
+  // leaving a vertical cut 3 high whose crest is pulled into tension; steps 4 and 5 change nothing.
+  // The removal step runs its four iterations without a convergence test, so step 4 settles what
+  // they leave out of balance and stays close to step 3; step 5 must end where step 4 ended.
   constexpr int nx = 12, ny = 6;
   const auto unit_cells = [](double u, double v) { return std::array<double, 2>{nx * u, ny * v}; };
   const auto mesh = kolv::solver_test::mapped_mesh(nx, ny, ElementKind::quad4, unit_cells);
@@ -118,11 +118,11 @@ TEST_F(NoTensionSoil, SlopeCutStaysPutAfterTheExcavation) {
   model.materials = {no_tension_soil(0.5F)};
   model.NLOPT = 1;
   model.NKOTYP = 2;
-  model.NSTEP = 4;
-  model.NITER = 10;
+  model.NSTEP = 5;
+  model.NITER = 100;
   model.NREMIT = 4;
   model.GY0 = -1.0F;
-  model.print_steps = {3, 4};
+  model.print_steps = {3, 4, 5};
   for (auto& element : model.elements) element.unit_weight = 20.0;
   for (int i = 0; i <= nx; ++i) model.nodes[static_cast<std::size_t>(grid_node(nx, i, 0) - 1)].fix_y = true;
   for (int j = 0; j <= ny; ++j) {
@@ -135,40 +135,55 @@ TEST_F(NoTensionSoil, SlopeCutStaysPutAfterTheExcavation) {
     for (int i = 6; i < nx; ++i) model.activity.push_back({j * nx + i + 1, 0, 3});
   }
   ASSERT_EQ(run(model), 0) << err.str() << console_text();
+  EXPECT_EQ(console_text().find("WITHOUT CONVERGENCE"), std::string::npos) << console_text();
 
   const auto displacements = kolv::test::read_displacement_file(result("DISPLT.DAT"));
   const auto stresses = kolv::test::read_stress_file(result("CONTSS.DAT"));
-  ASSERT_EQ(displacements.size(), 2U);
-  ASSERT_EQ(stresses.size(), 2U);
-
-  // Displacements within 1e-3 of the largest displacement of step 3.
+  ASSERT_EQ(displacements.size(), 3U);
+  ASSERT_EQ(stresses.size(), 3U);
   double largest = 0.0;
   for (const auto& d : displacements[0].nodes) largest = std::max({largest, std::fabs(d[0]), std::fabs(d[1])});
   ASSERT_GT(largest, 0.0);
-  ASSERT_EQ(displacements[1].nodes.size(), displacements[0].nodes.size());
-  for (std::size_t n = 0; n < displacements[0].nodes.size(); ++n) {
-    EXPECT_NEAR(displacements[1].nodes[n][0], displacements[0].nodes[n][0], 1e-3 * largest) << "node " << n + 1;
-    EXPECT_NEAR(displacements[1].nodes[n][1], displacements[0].nodes[n][1], 1e-3 * largest) << "node " << n + 1;
-  }
-  // Stresses within 1e-3 of the overburden at the base (20 times 6). (The yield flags are not
-  // compared: a cracked point shows 2 only when its last update opened the crack.)
-  const double overburden = 20.0 * ny;
-  ASSERT_EQ(stresses[1].elements.size(), stresses[0].elements.size());
-  int cut = 0;
-  for (std::size_t e = 0; e < stresses[0].elements.size(); ++e) {
-    const auto& before = stresses[0].elements[e];
-    const auto& after = stresses[1].elements[e];
-    ASSERT_EQ(after.points.size(), before.points.size());
-    for (std::size_t k = 0; k < before.points.size(); ++k) {
-      SCOPED_TRACE(testing::Message() << "element " << before.number << " point " << k + 1);
-      EXPECT_EQ(after.points[k].blank, before.points[k].blank);
-      if (before.points[k].flag == 2.0) ++cut;
-      for (std::size_t c = 0; c < 4; ++c) {
-        EXPECT_NEAR(after.points[k].stress[c], before.points[k].stress[c], 1e-3 * overburden);
+  const double overburden = 20.0 * ny;  // the vertical stress at the base
+
+  // Displacements within a fraction of the largest displacement of step 3, stresses within that
+  // fraction of the overburden. (The yield flags are not compared: a cracked point shows 2 only
+  // when its last update opened the crack.)
+  const auto expect_close = [&](std::size_t a, std::size_t b, double fraction) {
+    SCOPED_TRACE("print steps " + std::to_string(a + 3) + " and " + std::to_string(b + 3));
+    ASSERT_EQ(displacements[b].nodes.size(), displacements[a].nodes.size());
+    for (std::size_t n = 0; n < displacements[a].nodes.size(); ++n) {
+      for (std::size_t c = 0; c < 2; ++c) {
+        EXPECT_NEAR(displacements[b].nodes[n][c], displacements[a].nodes[n][c], fraction * largest) << "node " << n + 1;
       }
     }
-  }
+    ASSERT_EQ(stresses[b].elements.size(), stresses[a].elements.size());
+    for (std::size_t e = 0; e < stresses[a].elements.size(); ++e) {
+      const auto& before = stresses[a].elements[e];
+      const auto& after = stresses[b].elements[e];
+      ASSERT_EQ(after.points.size(), before.points.size());
+      for (std::size_t k = 0; k < before.points.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "element " << before.number << " point " << k + 1);
+        EXPECT_EQ(after.points[k].blank, before.points[k].blank);
+        for (std::size_t c = 0; c < 4; ++c) {
+          EXPECT_NEAR(after.points[k].stress[c], before.points[k].stress[c], fraction * overburden);
+        }
+      }
+    }
+  };
+  // What the four removal iterations leave out of balance moves two nodes at the crest by up to 6 %
+  // of the largest displacement; once in equilibrium, nothing moves.
+  expect_close(0, 1, 0.1);
+  expect_close(1, 2, 1e-3);
+
   // The crest of the cut is genuinely cracked.
+  int cut = 0;
+  for (const auto& element : stresses[2].elements) {
+    for (const auto& point : element.points) cut += point.flag == 2.0;
+  }
+  for (const auto& element : stresses[0].elements) {
+    for (const auto& point : element.points) cut += point.flag == 2.0;
+  }
   EXPECT_GT(cut, 0);
 }
 
