@@ -32,6 +32,7 @@ struct ContinuumModel {
   int NOUTI = 1;
   int NLOPT = 0;
   int NREMIT = 1;
+  int NKOTYP = 0;  // initial stresses from the first two steps: 1 elastic, 2 with the lateral coefficient
   int NITER = 1;
   int ISCHEME = 0;
   float TOL = 1.0e-4F;
@@ -116,7 +117,7 @@ struct ContinuumModel {
     t << "    0\n" << title << "\n";
     ints({KTYPE, 0, 0, NSTEP, NOUTI, 1, 0, 0});
     t << "\n";
-    ints({NLOPT, static_cast<long>(activity.size()), NREMIT, 0, 0, NITER, ISCHEME});
+    ints({NLOPT, static_cast<long>(activity.size()), NREMIT, NKOTYP, 0, NITER, ISCHEME});
     t << real_field(TOL) << "\n";
     ints({0, static_cast<long>(edge_rows.size()), ITEMP, 0, 1});
     t << real_field(1.0) << "\n";
