@@ -305,9 +305,16 @@ void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int 
       MATSOL(V.KKK, band);
       relax_and_check(s, RLOAD, V.ITER);
       CKRANGE(s, V.KSTEP, L.ICONV);
-      // Scheme -1 applies no correction in the first iteration of a step that iterates.
-      const bool held = L.ICONV == 0 && C.ISCHEME == -1 && V.ITER == 1;
-      if (!held) {
+      // Scheme -1 applies no correction in the first iteration of a step that iterates: the pass of
+      // the second iteration then finds a zero correction (and no thermal share carried by it), so
+      // that its out-of-balance belongs to the states the third pass starts from again. The first
+      // two steps of the initial-stress procedure run this one iteration only and keep it.
+      const bool single_iteration = C.NKOTYP > 0 && V.KSTEP <= 2;
+      const bool held = L.ICONV == 0 && C.ISCHEME == -1 && V.ITER == 1 && !single_iteration;
+      if (held) {
+        std::fill(DU.begin(), DU.end(), 0.0F);
+        if (s.TEMPDAT.ITEMP != 0) thermal_correction_applied(s.TEMPDAT, 0.0F);
+      } else {
         UPDAT(C.NKOTYP, L.IFLAG, NEQ, DU, TU, RLOAD);
         if (L.NKOARG > 0) std::fill(TU.begin(), TU.end(), 0.0F);
         check_displacements(s, DU, TU, V.ITER);

@@ -33,7 +33,7 @@ struct ContinuumModel {
   int NFORMI = 1;  // stiffness formation interval: 1 every step, 0 only step 1
   int NLOPT = 0;
   int NREMIT = 1;
-  int NKOTYP = 0;  // 2: initial stresses from the vertical stress by the materials' K0 in step 2
+  int NKOTYP = 0;  // initial stresses from the first two steps: 1 elastic, 2 with the lateral coefficient
   int NITER = 1;
   int ISCHEME = 0;
   float TOL = 1.0e-4F;
