@@ -462,7 +462,8 @@ TEST_F(BeamChain, RingOfEquivalentBeamsCarriesItsHoopThrustAtEveryPrintPoint) {
 
 // The fixed-capacity solver, when the test run names it (KOLV_FIXED_CAPACITY_SOLVER), writes the
 // same bytes as the release solver into every result file of a model with beams: the cantilever of
-// closed-form beams, and the lined block whose layered beams carry reinforcing bars.
+// closed-form beams, the ring of closed-form beams under the plate rule, and the lined block whose
+// layered beams carry reinforcing bars.
 TEST_F(BeamChain, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
   const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
   if (fixed == nullptr || *fixed == '\0') GTEST_SKIP() << "KOLV_FIXED_CAPACITY_SOLVER is not set";
@@ -474,7 +475,8 @@ TEST_F(BeamChain, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
   lined.replace(lined.size() - 2, 2, "1\n2\n");
   // Each model with the number line of its first beam.
   const std::vector<std::tuple<std::string, std::string, std::string>> models = {
-      {cantilever_data, cantilever_mesh, "\n    1\n"}, {lined, lined_block, "\n    3\n"}};
+      {cantilever_data, cantilever_mesh, "\n    1\n"}, {ring_data(2), ring_mesh(), "\n    1\n"},
+      {lined, lined_block, "\n    3\n"}};
   const char* const files[] = {"DISPLT.DAT", "BEAMSF.DAT", "T6.DAT", "BEAMSS.DAT", "RBARSS.DAT", "CONTSS.DAT",
                                "CONTSSN.DAT"};
   for (const auto& [data, mesh, first_beam] : models) {
