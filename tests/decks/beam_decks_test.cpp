@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -371,9 +373,97 @@ TEST_F(BeamChain, CantileverInClosedFormThroughTheChain) {
   }
 }
 
+// A ring of sixteen equivalent beams (beam type 2, closed form: shear factor -1) on a circle of
+// radius R = 5, the unit square section (A = 1, I = 1/12) with E = 30000 and nu = 0.25, each node
+// loaded inwards by 2 p R sin(pi/16), the resultant of a pressure p = 20 over its share of the
+// circle. Node 1 (at angle 0) is held across the radius and in rotation, node 5 (at 90 degrees)
+// across the radius: they take no reaction. card_62 is the beam condition with the point code 0 and
+// the beam type 2.
+constexpr int ring_beams = 16;
+constexpr double ring_radius = 5.0;
+constexpr double ring_pressure = 20.0;
+
+double ring_angle(int k) { return 2.0 * std::numbers::pi * k / ring_beams; }
+
+std::string ring_data(int KTYPEB) {
+  const double P = 2.0 * ring_pressure * ring_radius * std::sin(std::numbers::pi / ring_beams);
+  std::string loads;
+  for (int k = 0; k < ring_beams; ++k) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%d 1 1 %.9e\n%d 2 1 %.9e\n", k + 1, -P * std::cos(ring_angle(k)), k + 1,
+                  -P * std::sin(ring_angle(k)));
+    loads += line;
+  }
+  const std::string nodes = std::to_string(ring_beams);
+  return "1\nRing of equivalent beams\n0 1 1 0 0.0\n1 1 10 0 0.001\n0 0\n" + nodes + "\n0\n" + nodes + "\n" +
+         std::to_string(KTYPEB) + " 0 2\n1\n1 0 0 0 0.0 -1.0\n0.5 0.5 1.0 1.0 0.083333333 30000 0.25\n0\n0\n0 0.0 0.0\n" +
+         std::to_string(2 * ring_beams) + "\n" + loads + "1 3\n0.0 0.0\n1.0 1.0\n2.0 1.0\n0\n0\n1\n1\n";
+}
+
+std::string ring_mesh() {
+  std::string mesh = "Ring\nsixteen nodes on a circle\n" + std::to_string(ring_beams) + " 0 " +
+                     std::to_string(ring_beams) + " 0\nNodes\n NODE  IDX  IDY  IDT  IEX  IEY     X     Y\n";
+  for (int k = 0; k < ring_beams; ++k) {
+    const bool first = k == 0;
+    const bool quarter = k == ring_beams / 4;
+    char line[96];
+    std::snprintf(line, sizeof line, "%d %d %d %d 1 1 %.9f %.9f\n", k + 1, quarter ? 1 : 0, first ? 1 : 0, first ? 1 : 0,
+                  ring_radius * std::cos(ring_angle(k)), ring_radius * std::sin(ring_angle(k)));
+    mesh += line;
+  }
+  mesh += "Beam elements\n  NEL    I    J MSEC NODEK\n";
+  for (int e = 1; e <= ring_beams; ++e) {
+    mesh += std::to_string(e) + " " + std::to_string(e) + " " + std::to_string(e % ring_beams + 1) + " 1 0\n";
+  }
+  return mesh;
+}
+
+TEST_F(BeamChain, RingOfEquivalentBeamsCarriesItsHoopThrustAtEveryPrintPoint) {
+  // Every beam is a chord carrying the hoop thrust -p R and nothing else, at its ends and at its
+  // middle print point alike; the polygon shrinks uniformly, every node moving inwards by
+  // p R^2/(E* A) with the modulus of the beam condition: E under condition 1, the plate modulus
+  // E/(1 - nu^2) under condition 2 (a plate strip in plane strain). Five printed digits.
+  const double E = 30000.0;
+  const double nu = 0.25;
+  const double thrust = -ring_pressure * ring_radius;
+  for (const auto& [KTYPEB, modulus] : {std::pair{1, E}, std::pair{2, E / (1.0 - nu * nu)}}) {
+    SCOPED_TRACE("beam condition " + std::to_string(KTYPEB));
+    TempProject::write(project.project() / "model.dat", ring_data(KTYPEB));
+    TempProject::write(project.project() / "model.msh", ring_mesh());
+    prepare();
+    solve();
+    const double u_r = ring_pressure * ring_radius * ring_radius / modulus;
+    std::vector<kolv::test::DisplacementStep> displacements;
+    ASSERT_NO_THROW(displacements = kolv::test::read_displacement_file(project.project() / "DISPLT.DAT"));
+    ASSERT_EQ(displacements.size(), 1U);
+    ASSERT_EQ(displacements[0].nodes.size(), static_cast<std::size_t>(ring_beams));
+    for (int k = 0; k < ring_beams; ++k) {
+      const auto& node = displacements[0].nodes[static_cast<std::size_t>(k)];
+      const double c = std::cos(ring_angle(k));
+      const double sn = std::sin(ring_angle(k));
+      EXPECT_NEAR(node[0] * c + node[1] * sn, -u_r, 1e-4 * u_r) << "node " << k + 1;
+      EXPECT_NEAR(-node[0] * sn + node[1] * c, 0.0, 1e-4 * u_r) << "node " << k + 1;
+    }
+    std::vector<kolv::test::BeamForceStep> forces;
+    ASSERT_NO_THROW(forces = kolv::test::read_beam_force_file(project.project() / "BEAMSF.DAT"));
+    ASSERT_EQ(forces.size(), 1U);
+    ASSERT_EQ(forces[0].elements.size(), static_cast<std::size_t>(ring_beams));
+    for (const auto& element : forces[0].elements) {
+      ASSERT_EQ(element.points.size(), 3U);
+      for (const auto& p : element.points) {
+        SCOPED_TRACE("element " + std::to_string(element.number) + ", point " + std::to_string(p.number));
+        EXPECT_NEAR(p.thrust, thrust, 2e-4 * std::fabs(thrust));
+        EXPECT_NEAR(p.moment, 0.0, 1e-4 * std::fabs(thrust));
+        EXPECT_NEAR(p.shear, 0.0, 1e-4 * std::fabs(thrust));
+      }
+    }
+  }
+}
+
 // The fixed-capacity solver, when the test run names it (KOLV_FIXED_CAPACITY_SOLVER), writes the
 // same bytes as the release solver into every result file of a model with beams: the cantilever of
-// closed-form beams, and the lined block whose layered beams carry reinforcing bars.
+// closed-form beams, the ring of closed-form beams under the plate rule, and the lined block whose
+// layered beams carry reinforcing bars.
 TEST_F(BeamChain, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
   const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
   if (fixed == nullptr || *fixed == '\0') GTEST_SKIP() << "KOLV_FIXED_CAPACITY_SOLVER is not set";
@@ -385,7 +475,8 @@ TEST_F(BeamChain, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
   lined.replace(lined.size() - 2, 2, "1\n2\n");
   // Each model with the number line of its first beam.
   const std::vector<std::tuple<std::string, std::string, std::string>> models = {
-      {cantilever_data, cantilever_mesh, "\n    1\n"}, {lined, lined_block, "\n    3\n"}};
+      {cantilever_data, cantilever_mesh, "\n    1\n"}, {ring_data(2), ring_mesh(), "\n    1\n"},
+      {lined, lined_block, "\n    3\n"}};
   const char* const files[] = {"DISPLT.DAT", "BEAMSF.DAT", "T6.DAT", "BEAMSS.DAT", "RBARSS.DAT", "CONTSS.DAT",
                                "CONTSSN.DAT"};
   for (const auto& [data, mesh, first_beam] : models) {

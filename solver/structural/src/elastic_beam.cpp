@@ -16,8 +16,22 @@ namespace {
 using namespace beam_steps;
 
 constexpr int link_type = 3;
+constexpr int plate_rule = 2;  // beam condition 2: a plate strip in plane strain
 
 bool is_spring(int ITYPB) { return spring_freedom(ITYPB) != 0; }
+
+// The modulus of the closed form: the section's E times the modulus factor f, under the plate rule
+// the plate modulus E/(1 - nu^2). The section law gives the layer points the same modulus, so the
+// end forces (K U) and the section forces integrated over the layers come out of one stiffness.
+double closed_form_modulus(const BeamKernelContext& c, float f) {
+  const BeamRecord& r = c.record;
+  double E = static_cast<double>(r.BPROP[5]) * static_cast<double>(f);
+  if (c.s.CONTROL.KTYPEB == plate_rule) {
+    const double nu = r.BPROP[6];
+    E /= 1.0 - nu * nu;
+  }
+  return E;
+}
 
 }  // namespace
 
@@ -26,7 +40,7 @@ void MODLB_E(BeamKernelContext& c, int k, int p, double de, double dg, Tangent2&
   const MaterialRow& row = c.s.MATTAB.BMAT[m];
   mc.load(row);
   double E = static_cast<double>(row[0]) * static_cast<double>(c.step.HVALO[0]);
-  if (c.s.CONTROL.KTYPEB == 2) E /= 1.0 - mc.NU * mc.NU;
+  if (c.s.CONTROL.KTYPEB == plate_rule) E /= 1.0 - mc.NU * mc.NU;
   const double G = std::fabs(static_cast<double>(s)) * E / (2.0 * (1.0 + mc.NU));
   D(1, 1) = E;
   D(2, 1) = 0.0;
@@ -44,7 +58,7 @@ void MODLB_E(BeamKernelContext& c, int k, int p, double de, double dg, Tangent2&
 void BMSTIF(BeamKernelContext& c, Matrix9& K, float f) {
   const BeamRecord& r = c.record;
   K.fill(0.0);
-  const double E = static_cast<double>(r.BPROP[5]) * static_cast<double>(f);
+  const double E = closed_form_modulus(c, f);
   const double A = r.BPROP[3];
   const double I = r.BPROP[4];
   const double nu = r.BPROP[6];
@@ -124,7 +138,7 @@ void BMFORCE(BeamKernelContext& c, const Vec9& U, const Matrix9& K, float f) {
   for (std::size_t i = 0; i < 6; ++i) st.EFOR[i] = to_single(static_cast<double>(st.EFOR[i]) + dF[i]);
   const BeamTemperature& T = c.temperature;
   if (link_type == r.ITYPB || is_spring(r.ITYPB) || !T.heated) return;
-  const double E = static_cast<double>(r.BPROP[5]) * static_cast<double>(f);
+  const double E = closed_form_modulus(c, f);
   const double A = r.BPROP[3];
   const double I = r.BPROP[4];
   auto& e = st.EFOR;
@@ -175,7 +189,7 @@ void BELEM_E(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT
     BMFORCE(c, U, K, fN);
     for (std::size_t i = 0; i < 6; ++i) F[i] = -static_cast<double>(st.EFOR[i]);
     if (T.heated) {
-      const double E = r.BPROP[5];
+      const double E = closed_form_modulus(c, 1.0F);
       const double A = r.BPROP[3];
       const double I = r.BPROP[4];
       F[3] -= E * A * T.EPST * static_cast<double>(fN);

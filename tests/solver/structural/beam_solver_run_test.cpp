@@ -129,13 +129,15 @@ INSTANTIATE_TEST_SUITE_P(Forms, CantileverRun,
                                   (std::get<1>(info.param) == 0.0 ? "AlongX" : "At30Degrees");
                          });
 
-class HeatedCantilever : public BeamRun, public ::testing::WithParamInterface<Form> {};
+class HeatedCantilever : public BeamRun, public ::testing::WithParamInterface<std::tuple<Form, int>> {};
 
 TEST_P(HeatedCantilever, FacesDifferingByDTBendItWithoutSectionForces) {
   // Face 1 of both elements heated by dT = 100 by step 3, face 2 not, alpha 1e-5, depth d = 0.4:
   // the curvature alpha dT/d bends the free cantilever to the tip deflection alpha dT L^2/(2 d) and
-  // the rotation alpha dT L/d; the mean rise dT/2 lengthens it by alpha dT L/2; no section forces.
-  const Form form = GetParam();
+  // the rotation alpha dT L/d; the mean rise dT/2 lengthens it by alpha dT L/2; no section forces,
+  // whatever the modulus of the beam condition (the temperature terms take the stiffness's modulus).
+  const auto [form, KTYPEB] = GetParam();
+  deck.KTYPEB = KTYPEB;
   line(2, 2.0, 0.0);
   deck.beams = {beam(1, 1, 2, form), beam(2, 2, 3, form)};
   deck.NSTEP = 6;
@@ -162,8 +164,12 @@ TEST_P(HeatedCantilever, FacesDifferingByDTBendItWithoutSectionForces) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, HeatedCantilever, ::testing::Values(closed_form, integrated, layered),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, HeatedCantilever,
+                         ::testing::Combine(::testing::Values(closed_form, integrated, layered), ::testing::Values(3, 2)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == 2 ? "UnderThePlateRule" : "");
+                         });
 
 class NineFreedomRun : public BeamRun, public ::testing::WithParamInterface<Form> {};
 
@@ -316,6 +322,86 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SpringCase{"Axial", 11, 1, 1, E * A / 2.0}, SpringCase{"Transverse", 12, 1, 2, 12 * E * I / 8.0},
                       SpringCase{"Rotation", 13, 1, 3, 4 * E * I / 2.0}, SpringCase{"AxialAtJ", -11, 2, 1, E * A / 2.0},
                       SpringCase{"RotationAtJ", -13, 2, 3, 4 * E * I / 2.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A ring of beams under a uniform radial pressure, and the modulus its section is meant to carry:
+// E under beam conditions 1 and 3, the plate modulus E/(1 - nu^2) under condition 2 (a plate strip in
+// plane strain).
+struct RingCase {
+  const char* name;
+  Form form;
+  int KTYPEB;
+  double modulus;
+};
+
+class RingRun : public BeamRun, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(RingRun, HoopThrustAtEveryPrintPointAndTheRadialDisplacement) {
+  // n beams between nodes on a circle of radius R, each node loaded inwards by 2 p R sin(pi/n), the
+  // resultant of the pressure p over its share of the circle: every beam is a chord carrying the
+  // hoop thrust -p R and nothing else, and the polygon shrinks uniformly, each chord by
+  // p R/(E* A) of its length, so every node moves inwards by u = p R^2/(E* A). Node 1 (at angle 0)
+  // is held across the radius and in rotation, the node at 90 degrees across the radius: they take
+  // no reaction. Three print points per beam: its two ends and its middle.
+  const RingCase& c = GetParam();
+  constexpr int n = 16;
+  const double R = 5.0;
+  const double p = 20.0;
+  const double P = 2.0 * p * R * std::sin(std::numbers::pi / n);
+  deck.KTYPEB = c.KTYPEB;
+  for (int k = 0; k < n; ++k) {
+    const double angle = 2.0 * std::numbers::pi * k / n;
+    deck.nodes.push_back({R * std::cos(angle), R * std::sin(angle), {0, 0, 0}});
+    deck.loads.push_back({k + 1, 1, -P * std::cos(angle)});
+    deck.loads.push_back({k + 1, 2, -P * std::sin(angle)});
+  }
+  deck.nodes[0].fixed = {0, 1, 1};
+  deck.nodes[n / 4].fixed = {1, 0, 0};
+  for (int e = 1; e <= n; ++e) deck.beams.push_back(beam(e, e, e % n + 1, c.form, 3));
+  deck.print_steps = {1};
+  run();
+
+  const double u_r = p * R * R / (c.modulus * A);
+  for (int k = 0; k < n; ++k) {
+    SCOPED_TRACE("node " + std::to_string(k + 1));
+    const double angle = 2.0 * std::numbers::pi * k / n;
+    const double radial = u(k + 1, 1) * std::cos(angle) + u(k + 1, 2) * std::sin(angle);
+    const double tangential = -u(k + 1, 1) * std::sin(angle) + u(k + 1, 2) * std::cos(angle);
+    EXPECT_NEAR(radial, -u_r, 1e-5 * u_r);
+    EXPECT_NEAR(tangential, 0.0, 1e-5 * u_r);
+    EXPECT_NEAR(u(k + 1, 3), 0.0, 1e-5 * u_r / R);
+  }
+  // The printed section forces (four digits): the hoop thrust at the ends and in the middle alike,
+  // no bending, no shear.
+  std::vector<kolv::test::BeamForceStep> printed;
+  ASSERT_NO_THROW(printed = kolv::test::read_beam_force_file(project.project() / "BEAMSF.DAT"));
+  ASSERT_EQ(printed.size(), 1U);
+  ASSERT_EQ(printed[0].elements.size(), static_cast<std::size_t>(n));
+  const double thrust = -p * R;
+  for (const auto& element : printed[0].elements) {
+    ASSERT_EQ(element.points.size(), 3U);
+    for (const auto& point : element.points) {
+      SCOPED_TRACE("element " + std::to_string(element.number) + ", point " + std::to_string(point.number));
+      EXPECT_NEAR(point.thrust, thrust, 2e-4 * std::fabs(thrust));
+      EXPECT_NEAR(point.moment, 0.0, 1e-4 * std::fabs(thrust) * 0.4);
+      EXPECT_NEAR(point.shear, 0.0, 1e-4 * std::fabs(thrust));
+    }
+  }
+  // The state's section rows to single precision: every print point of a beam from one stiffness.
+  for (int e = 1; e <= n; ++e) {
+    const BSTATE st = state(e);
+    for (int row = 1; row <= 3; ++row) EXPECT_NEAR(st.sfor(2, row), thrust, 1e-5 * std::fabs(thrust)) << e << " " << row;
+  }
+}
+
+constexpr double plate = E / (1.0 - nu * nu);
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, RingRun,
+    ::testing::Values(RingCase{"ClosedFormPlainE", closed_form, 1, E}, RingCase{"ClosedFormPlate", closed_form, 2, plate},
+                      RingCase{"ClosedFormUniaxial", closed_form, 3, E},
+                      RingCase{"IntegratedPlainE", integrated, 1, E}, RingCase{"IntegratedPlate", integrated, 2, plate},
+                      RingCase{"LayeredPlate", layered, 2, plate}, RingCase{"LayeredUniaxial", layered, 3, E}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BeamRun, LinkTakesItsThreeStiffnesses) {

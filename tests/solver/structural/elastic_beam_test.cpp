@@ -2,7 +2,9 @@
 // springs, the end forces it accumulates, and its section law.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "beam_test_support.hpp"
 
@@ -113,6 +115,39 @@ TEST_F(ClosedForm, SpringsAndLinks) {
   }
   EXPECT_EQ(K(1, 2), 0.0);
   EXPECT_EQ(K(3, 5), 0.0);
+}
+
+TEST_F(ClosedForm, PlateRuleCarriesThePlateModulus) {
+  // Under beam condition 2 (a plate strip in plane strain) every entry of the closed form carries
+  // E/(1 - nu^2) with the section's nu, as the section law gives its points: beams of six and nine
+  // freedoms (the shear term included) and springs. A link keeps its own three stiffnesses.
+  const double plate = 1.0 / (1.0 - 0.25 * 0.25);
+  s.MATTAB.BMAT[7] = {0, 0, 0, 0, 100.0F, 200.0F, 300.0F, 0, 0, 0, 0};
+  record.MATZ = {7, 0, 0};
+  const struct {
+    int ITYPB, NDOF;
+    double factor;
+  } cases[] = {{0, 6, plate}, {0, 9, plate}, {1, 6, plate}, {11, 6, plate}, {-13, 6, plate}, {3, 6, 1.0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE("type " + std::to_string(k.ITYPB) + ", " + std::to_string(k.NDOF) + " freedoms");
+    record.ITYPB = k.ITYPB;
+    record.NDOF = k.NDOF;
+    s.CONTROL.KTYPEB = 1;
+    const Matrix9 plain = stiffness(0.5F);
+    s.CONTROL.KTYPEB = 2;
+    const Matrix9 K = stiffness(0.5F);
+    double largest = 0.0;
+    for (int i = 1; i <= 9; ++i) {
+      for (int j = 1; j <= 9; ++j) {
+        EXPECT_NEAR(K(i, j), k.factor * plain(i, j), 1e-12 * std::fabs(k.factor * plain(i, j))) << i << "," << j;
+        largest = std::max(largest, std::fabs(K(i, j)));
+      }
+    }
+    EXPECT_GT(largest, 0.0);
+  }
+  // The modulus of an axial spring under the plate rule, by hand: E f/(1 - nu^2) A/L.
+  record.ITYPB = 11;
+  EXPECT_NEAR(stiffness(0.5F)(1, 1), 0.5 * E * plate * A / L, 1e-9 * E * A / L);
 }
 
 TEST_F(ClosedForm, EndForcesAccumulateOverAllFreedoms) {

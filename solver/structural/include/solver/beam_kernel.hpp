@@ -112,12 +112,15 @@ int STATC(Matrix9& KS, Vec9& FS, int IDC, int NDOF, int KFORM);
 void NEWANG(float& COSA, float& SINA, float XI, float YI, float C, float S, float& L, const Vec9& U);
 
 // The linear-elastic section law at layer point k of row p: stresses and strains grow by the
-// increments, D = [[E', 0], [0, G]] with E' = E HVALO(1) (divided by 1 - nu^2 in plane stress) and
-// G = |s| E' / (2 (1 + nu)).
+// increments, D = [[E', 0], [0, G]] with E' = E HVALO(1) (divided by 1 - nu^2 under beam condition 2,
+// the plate rule) and G = |s| E' / (2 (1 + nu)).
 void MODLB_E(BeamKernelContext& c, int k, int p, double de, double dg, Tangent2& D, int m, float s);
-// The closed-form stiffness of the linear-elastic beam, link or spring with the modulus factor f.
+// The closed-form stiffness of the linear-elastic beam, link or spring with the modulus factor f: the
+// section's E f, divided by 1 - nu^2 under the plate rule as in the section law (links keep their
+// own three stiffnesses).
 void BMSTIF(BeamKernelContext& c, Matrix9& K, float f);
-// Adds the closed-form end-force increments K U to the accumulated end forces EFOR.
+// Adds the closed-form end-force increments K U to the accumulated end forces EFOR; the temperature
+// terms take the modulus of the stiffness.
 void BMFORCE(BeamKernelContext& c, const Vec9& U, const Matrix9& K, float f);
 
 // The error stop for a condensation of beam element NEL that meets a zero or undefined pivot at
