@@ -64,15 +64,16 @@ ModelDimensions read_model_dimensions(Preprocessor& p) {
   read_integers(p, in, what, {&d.NLOAD, &d.NUMLH, &d.NUMSP});
   read_integers(p, in, what, {&d.history_elements, &d.history_nodes, &d.print_steps});
 
-  // The tables are sized by these counts: each is checked before anything is allocated.
+  // The tables are sized by these counts: each is checked before anything is allocated. NUMEST
+  // and the three list counts are not among them: 0 or below means no edge-load row and no list
+  // (the partitions they size then have no room).
   const std::pair<const char*, int> counts[] = {
       {"NUMNP", d.NUMNP},           {"NCONT", d.NCONT},
       {"NBEAM", d.NBEAM},           {"NTRUSS", d.NTRUSS},
-      {"NUMEST", d.NUMEST},         {"Activity rows", d.activity_rows},
+      {"Activity rows", d.activity_rows},
       {"Largest history", d.largest_history}, {"Largest NSTMCH", d.largest_NSTMCH},
       {"NLOAD", d.NLOAD},           {"NUMLH", d.NUMLH},
-      {"NUMSP", d.NUMSP},           {"History elements", d.history_elements},
-      {"History nodes", d.history_nodes}, {"Print steps", d.print_steps}};
+      {"NUMSP", d.NUMSP}};
   const auto dimension_error = [&p, &in](const std::string& detail) {
     const std::vector<std::string> lines = {std::string(header_52), " ERROR IN THE MODEL DIMENSIONS", detail,
                                             " File: " + in.path().string()};

@@ -71,14 +71,23 @@ inline void skip_mesh_heading(Reader& r, std::string_view block) {
   end_input_error(r.frame, group_line.empty() ? 2 : 3, stop_code);
 }
 
-// The count of a count card (value `v` as read): the number of cards, rows or list entries that
-// follow, or a size of the model. A negative count, or one beyond the range of an integer, is an
-// input error of the card group: the preprocessor sizes its tables with these counts.
-inline void require_count(Reader& r, float v, std::string_view group, const char* name, int stop_code) {
-  if (v < 0.0F) card_error(r, group, std::string(" ") + name + " is less than 0 ", stop_code);
+// The count of a count card (value `v` as read) that may be 0 or below: such a count means that
+// nothing follows, in the reader and in the preprocessor alike, and is passed on as given (held at
+// the lowest integer when it lies below it). A count beyond the largest integer is an input error
+// of the card group.
+inline void require_integer_count(Reader& r, float v, std::string_view group, const char* name, int stop_code) {
   if (!(v < 2147483648.0F)) {
     card_error(r, group, std::string(" ") + name + " is greater than 2147483647 ", stop_code);
   }
+}
+
+// The count of a count card that must not be negative: a size of the model's tables, or a count
+// that the programs of the chain read with different sign tests, so that a negative one has no
+// single meaning. A negative count, or one beyond the range of an integer, is an input error of
+// the card group.
+inline void require_count(Reader& r, float v, std::string_view group, const char* name, int stop_code) {
+  if (v < 0.0F) card_error(r, group, std::string(" ") + name + " is less than 0 ", stop_code);
+  require_integer_count(r, v, group, name, stop_code);
 }
 
 // A card whose values are all echoed as reals; the echo holds `echoed` values (the card's own count

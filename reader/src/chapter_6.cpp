@@ -51,15 +51,23 @@ int integer_card(Reader& r, const char* label) {
   return count;
 }
 
-// A count card: its count, echoed, then checked (below 0 or beyond an integer is an input error of
-// the card group, whose digits are the stop code).
-int count_card(Reader& r, const char* label, const char* name) {
+// Whether a count card may be negative: a section or material count sizes the beam tables that
+// reach the solver, while a negative point count means a curve without points.
+enum class Negative { rejected, none };
+
+// A count card: its count, echoed, then checked (beyond an integer, or below 0 where a negative
+// count is rejected, is an input error of the card group, whose digits are the stop code).
+int count_card(Reader& r, const char* label, const char* name, Negative negative = Negative::rejected) {
   const int count = integer_card(r, label);
   std::string digits;
   for (const char* c = label; *c != '\0'; ++c) {
     if (*c != '.') digits += *c;
   }
-  cards::require_count(r, value(r, 1), label, name, std::stoi(digits));
+  if (negative == Negative::rejected) {
+    cards::require_count(r, value(r, 1), label, name, std::stoi(digits));
+  } else {
+    cards::require_integer_count(r, value(r, 1), label, name, std::stoi(digits));
+  }
   return count;
 }
 
@@ -168,7 +176,8 @@ void zone_sections(Reader& r) {
     if (layers > layer_limit) {
       input_error(r.frame, header_48, "6.4.2.2.2 ", {" TOTAL NUMBER OF LAYERS EXCEEDS 20 "}, 64222);
     }
-    const int points = count_card(r, "6.4.2.2.3", "The number of points");
+    // A negative count: no point card; the preprocessor passes it on unchanged, with no point.
+    const int points = count_card(r, "6.4.2.2.3", "The number of points", Negative::none);
     if (points > 0) {
       integer_card(r, "6.4.2.2.4-1");  // the curve's material row, not a count
       for (int k = 0; k < points; ++k) real_card(r, "6.4.2.2.4-2", 2, 2);

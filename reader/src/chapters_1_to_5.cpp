@@ -71,7 +71,8 @@ void chapters_1_to_3(Reader& r) {
     cards::read(r, "3.2.1", 1, 1);
     const int ranges = ivalue(r, 1);
     echo(r, integers, {ranges});
-    cards::require_count(r, value(r, 1), "3.2.1", "The number of step ranges", 321);
+    // A count of 0 or below: no step range (the preprocessor reads none either).
+    cards::require_integer_count(r, value(r, 1), "3.2.1", "The number of step ranges", 321);
     for (int i = 0; i < ranges; ++i) {
       cards::read(r, "3.2.2.1", 2, 2);
       echo(r, reals, {value(r, 1), value(r, 2)});
@@ -202,7 +203,8 @@ void chapter_5(Reader& r) {
   cards::read(r, "5.3.1", 1, 1);
   const int materials = ivalue(r, 1);
   echo(r, integers, {materials});
-  cards::require_count(r, value(r, 1), "5.3.1", "The number of materials", 531);
+  // A count of 0 or below: no material card (the preprocessor reads none either).
+  cards::require_integer_count(r, value(r, 1), "5.3.1", "The number of materials", 531);
   WDEBUG(r.frame, 8.0F, 1);
   for (int m = 0; m < materials; ++m) material(r);
 
@@ -216,7 +218,8 @@ void chapter_5(Reader& r) {
   cards::read(r, "5.5.1", 1, 2);
   r.NUMEST = ivalue(r, 1);
   echo(r, integers, {r.NUMEST, ivalue(r, 2)});
-  cards::require_count(r, value(r, 1), "5.5.1", "NUMEST", 551);
+  // A count of 0 or below: no edge-load row; it reaches "KEYDIM.TMP" as given.
+  cards::require_integer_count(r, value(r, 1), "5.5.1", "NUMEST", 551);
   for (int i = 0; i < r.NUMEST; ++i) real_card(r, "5.5.2.1", 7, 7);
 }
 

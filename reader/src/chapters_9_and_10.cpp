@@ -36,7 +36,8 @@ void histories(Reader& r) {
   cards::read(r, "9.2", 1, 1);
   const int h = ivalue(r, 1);
   echo(r, integers, {h});
-  cards::require_count(r, value(r, 1), "9.2", "The number of histories", 92);
+  // A count below 0 reads no history, as the preprocessor does.
+  cards::require_integer_count(r, value(r, 1), "9.2", "The number of histories", 92);
   if (h == 0) return;
   WDEBUG(r.frame, 18.0F, 1);
   for (int i = 0; i < h; ++i) {
@@ -98,7 +99,8 @@ void output_list(Reader& r, int which, const char* label, int stop_code) {
   const int n = ivalue(r, 1);
   r.list_counts[static_cast<std::size_t>(which)] = n;
   echo(r, integers, {n});
-  cards::require_count(r, value(r, 1), label, "The number of list entries", stop_code);
+  // A count of 0 or below: no list; the count reaches "KEYDIM.TMP" as given.
+  cards::require_integer_count(r, value(r, 1), label, "The number of list entries", stop_code);
   std::vector<int>& list = r.lists[static_cast<std::size_t>(which)];
   list.clear();
   if (n <= 0) return;

@@ -3,10 +3,12 @@
 // and the model dimensions are reached; every run must end as a normal end or an input error with
 // its status and message.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.hpp"
 #include "kolv/free_format.hpp"
@@ -33,15 +35,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (exit_status == 0) {
     fuzz::check(store.exists("MESSAGE.TMP") && store.exists("KEYDIM.TMP") && !store.exists(message_file_name));
     // The model dimensions size the preprocessor's tables: every count (behind the first record,
-    // the quadratic-element flag) is a whole number of 0 or more.
-    std::string keydim = store.text("KEYDIM.TMP");
-    keydim.erase(0, keydim.find('\n'));
-    for (char& c : keydim) {
-      if (c == '\n') c = ' ';
+    // the quadratic-element flag) is a whole number of 0 or more, except the edge-load count (first
+    // value of record 3) and the three list counts (record 5), where 0 or below means none.
+    const std::string text = store.text("KEYDIM.TMP");
+    std::vector<std::string> records;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      records.push_back(text.substr(at, end - at));
+      at = end + 1;
     }
-    for (std::string_view value : split_values(keydim)) {
-      int count = 0;
-      fuzz::check(parse_int(value, count) && count >= 0);
+    fuzz::check(records.size() == 5);
+    for (std::size_t record = 1; record < records.size(); ++record) {
+      std::size_t k = 0;
+      for (std::string_view value : split_values(records[record])) {
+        int count = 0;
+        const bool may_be_negative = (record == 2 && k == 0) || record == 4;
+        fuzz::check(parse_int(value, count) && (may_be_negative || count >= 0));
+        ++k;
+      }
     }
   }
   return 0;

@@ -2,6 +2,7 @@
 // deck and model dimensions of a small continuum model.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -206,32 +207,34 @@ TEST_F(ReaderDeck, ListsAndChapterNineWithoutActivityRows) {
 
 namespace {
 
-// A bad value on a count card: negative, beyond the range of an integer, or not a number.
+// A bad value on a count card: negative (where a negative count has no meaning), beyond the range
+// of an integer, or not a number.
 struct BadCount {
   const char* group;
   std::vector<Change> changes;  // the card (and what must come before it)
   const char* name;             // as the message names the count
   int code;                     // stop code of the card group
+  bool negative_means_none = false;  // a negative count reads nothing (tested below)
 };
 
 TEST_F(ReaderDeck, BadCountCardsAreInputErrorsOfTheirCardGroup) {
   // Each count card, with {} standing for the bad value.
   const std::vector<BadCount> counts = {
-      {"3.2.1", {{4, "1 0\n{}"}}, "The number of step ranges", 321},
+      {"3.2.1", {{4, "1 0\n{}"}}, "The number of step ranges", 321, true},
       {"4.1", {{5, "{}"}}, "NUMNP", 41},
       {"5.1", {{6, "{}"}}, "NCONT", 51},
-      {"5.3.1", {{9, "{}"}}, "The number of materials", 531},
-      {"5.5.1", {{12, "{} 0"}}, "NUMEST", 551},
+      {"5.3.1", {{9, "{}"}}, "The number of materials", 531, true},
+      {"5.5.1", {{12, "{} 0"}}, "NUMEST", 551, true},
       {"6.1", {{13, "{}"}}, "The number of beam elements", 61},
       {"7.1", {{14, "{}"}}, "NTRUSS", 71},
       {"8.1", {{15, "{}\n0"}}, "The number of activity rows", 81},
       {"8.1", {{15, "1 {}\n0\n1 1 0 0"}}, "The number of continuum group rows", 81},
       {"8.1", {{15, "1 0 0 {}\n0\n1 1 0 0"}}, "The number of truss group rows", 81},
-      {"9.2", {{15, "1\n0\n1 1 0 0"}, {16, "0 0.0 0.0\n{}"}}, "The number of histories", 92},
+      {"9.2", {{15, "1\n0\n1 1 0 0"}, {16, "0 0.0 0.0\n{}"}}, "The number of histories", 92, true},
       {"10.1", {{17, "{}"}}, "NLOAD", 101},
-      {"10.5.1", {{21, "{}"}}, "The number of list entries", 1051},
-      {"10.6.1", {{22, "{}"}}, "The number of list entries", 1061},
-      {"10.7.1", {{23, "{}"}}, "The number of list entries", 1071},
+      {"10.5.1", {{21, "{}"}}, "The number of list entries", 1051, true},
+      {"10.6.1", {{22, "{}"}}, "The number of list entries", 1061, true},
+      {"10.7.1", {{23, "{}"}}, "The number of list entries", 1071, true},
   };
   struct Bad {
     const char* value;
@@ -241,6 +244,7 @@ TEST_F(ReaderDeck, BadCountCardsAreInputErrorsOfTheirCardGroup) {
       {"-1", " is less than 0"}, {"3.0E9", " is greater than 2147483647"}, {"x", ""}};
   for (const BadCount& c : counts) {
     for (const Bad& bad : bad_values) {
+      if (c.negative_means_none && bad.value[0] == '-') continue;
       SCOPED_TRACE(std::string(c.group) + " " + c.name + " = " + bad.value);
       auto data = base_data();
       for (const Change& change : c.changes) {
@@ -264,6 +268,70 @@ TEST_F(ReaderDeck, BadCountCardsAreInputErrorsOfTheirCardGroup) {
       const std::string detail = "  " + std::string(c.name) + bad.detail + " ";
       EXPECT_EQ(checked().back(), detail);
     }
+  }
+}
+
+// A negative count on a count card. Where the chain gives 0 or below a meaning (nothing follows:
+// no step range, no material, no edge-load row, no history, no list), the reader echoes the count
+// alone, reads the next card group at once and passes the count on as given; where the count sizes
+// the model's tables or the programs read it with different sign tests, it is an input error of
+// its card group.
+struct NegativeCount {
+  const char* group;
+  std::vector<Change> changes;  // the deck with the negative count
+  std::vector<int> dropped;     // entries of the data file left out (the cards the count announced)
+  int code;                     // 0: accepted
+  std::vector<float> echo;      // accepted: the count's echo record ...
+  std::vector<float> next;      // ... and the record right behind it
+  std::size_t keydim_record;    // accepted: the record of "KEYDIM.TMP" that carries the count ...
+  const char* keydim;           // ... as it must read
+  const char* detail;           // rejected: the detail line behind the error
+};
+
+TEST_F(ReaderDeck, NegativeCountsKeepTheirMeaningOrAreInputErrors) {
+  const std::vector<float> element_card = {1, 1, 2, 3, 4, 0, 0, 0, 0, 1, 1, 0};
+  const std::vector<NegativeCount> cases = {
+      {"3.2.1", {{4, "1 0\n-2"}}, {}, 0, {-2}, {4}, 1, " 4 1 0 0", ""},
+      {"5.3.1", {{9, "-1"}}, {10, 11}, 0, {-1}, element_card, 1, " 4 1 0 0", ""},
+      {"5.5.1", {{12, "-3 0"}}, {}, 0, {-3, 0}, {0}, 2, " -3 0 0 1", ""},
+      {"9.2", {{15, "1\n0\n1 1 0 0"}, {16, "0 0.0 0.0\n-2"}}, {}, 0, {-2}, {1}, 2, " 0 1 0 1", ""},
+      {"10.5.1", {{21, "-3"}}, {}, 0, {-3}, {0}, 4, " -3 0 0", ""},
+      {"10.6.1", {{22, "-1"}}, {}, 0, {-1}, {0}, 4, " 0 -1 0", ""},
+      {"10.7.1", {{23, "-500"}}, {}, 0, {-500}, {0}, 4, " 0 0 -500", ""},
+      {"4.1", {{5, "-1"}}, {}, 41, {}, {}, 0, "", "NUMNP is less than 0"},
+      {"5.1", {{6, "-2"}}, {}, 51, {}, {}, 0, "", "NCONT is less than 0"},
+      {"6.1", {{13, "-1"}}, {}, 61, {}, {}, 0, "", "The number of beam elements is less than 0"},
+      {"7.1", {{14, "-1"}}, {}, 71, {}, {}, 0, "", "NTRUSS is less than 0"},
+      {"8.1", {{15, "-1\n0"}}, {}, 81, {}, {}, 0, "", "The number of activity rows is less than 0"},
+      {"8.1", {{15, "2 0 -1\n0\n1 1 0 0\n2 1 0 0"}}, {}, 81, {}, {}, 0, "", "The number of beam group rows is less than 0"},
+      {"10.1", {{17, "-1"}}, {}, 101, {}, {}, 0, "", "NLOAD is less than 0"},
+  };
+  for (const NegativeCount& c : cases) {
+    SCOPED_TRACE(std::string(c.group) + (c.code == 0 ? " accepted" : " rejected"));
+    auto data = base_data();
+    for (const Change& change : c.changes) data[static_cast<std::size_t>(change.line)] = change.text;
+    for (auto at = c.dropped.rbegin(); at != c.dropped.rend(); ++at) data.erase(data.begin() + *at);
+    std::filesystem::remove(project.work() / "KEYDIM.TMP");
+    ASSERT_EQ(run(data), c.code);
+    const auto deck = checked();
+    if (c.code != 0) {
+      EXPECT_EQ(kolv::read_single_integer(project.config() / "DKOLV.DAT"), 1);
+      EXPECT_EQ(deck[deck.size() - 2], "  ERROR IN CARD GROUP " + std::string(c.group));
+      EXPECT_EQ(deck.back(), "  " + std::string(c.detail) + " ");
+      EXPECT_FALSE(std::filesystem::exists(project.work() / "KEYDIM.TMP"));
+      continue;
+    }
+    EXPECT_EQ(kolv::read_single_integer(project.config() / "DKOLV.DAT"), 0);
+    // The count's echo is followed by the next card group's record: nothing was read for it. (The
+    // search starts behind the title line.)
+    std::size_t at = 2;
+    while (at + 1 < deck.size() && !(numbers_of(deck[at]) == c.echo && numbers_of(deck[at + 1]) == c.next)) ++at;
+    EXPECT_LT(at + 1, deck.size()) << "no echo of the count followed by the next card group";
+    const auto keydim_records = keydim();
+    ASSERT_EQ(keydim_records.size(), 5U);
+    EXPECT_EQ(keydim_records[c.keydim_record], c.keydim);
+    // The kept lists stay empty: the X-Y plot checks and the default post file see no entry.
+    for (const auto& list : reader->lists) EXPECT_TRUE(list.empty());
   }
 }
 

@@ -89,7 +89,8 @@ void read_materials(Solver& s) {
   for (int c = 1; c <= z.NCURV; ++c) {
     int points = 0;
     read_input(s, numbered("POINT CURVE", c), {&points});
-    if (points < 0 || points > curve_point_capacity) {
+    // A negative count is a curve without points: none follows.
+    if (points > curve_point_capacity) {
       input_detail_error(s, numbered("POINT CURVE", c) + " HAS " + std::to_string(points) + " POINTS (AT MOST " +
                                 std::to_string(curve_point_capacity) + ")");
     }

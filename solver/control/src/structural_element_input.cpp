@@ -2,6 +2,7 @@
 // "T9.TMP".
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "element_input_steps.hpp"
@@ -33,7 +34,8 @@ void check_count(Solver& s, int e, const std::string& what, int value, int low, 
 
 // The section of a beam fits the beam state: 1 to 24 layers (two points each and the two extreme
 // fibres in 50), at most 5 in a zone of Gauss points, 1 to 5 points along the axis, at most 5 bar
-// layers, a material for every zone with layers and for the bars.
+// layers (a count of 0 or below: no bars, as a negative point count of the section's curve gives),
+// a material for every zone with layers and for the bars.
 void check_beam_section(Solver& s, int e, const BeamRecord& r) {
   int layers = 0;
   for (std::size_t z = 0; z < 3; ++z) {
@@ -45,9 +47,9 @@ void check_beam_section(Solver& s, int e, const BeamRecord& r) {
   }
   check_count(s, e, "LAYERS", layers, 1, beam_layer_capacity);
   check_count(s, e, "NGPB", r.NGPB, 1, beam_row_capacity);
-  check_count(s, e, "NBAR", r.NBAR, 0, curve_point_capacity);
-  check_table_number(s, e, "BAR MATERIAL", r.MATR, r.NBAR == 0);
-  check_table_number(s, e, "POINT CURVE", r.IBAR, r.NBAR == 0);
+  check_count(s, e, "NBAR", r.NBAR, std::numeric_limits<int>::min(), curve_point_capacity);
+  check_table_number(s, e, "BAR MATERIAL", r.MATR, r.NBAR <= 0);
+  check_table_number(s, e, "POINT CURVE", r.IBAR, r.NBAR <= 0);
   // A link takes its stiffnesses from the material of zone 1.
   if (s.CONTROL.KBEAM == linear_elastic_kernel && r.ITYPB == link_type && r.MATZ[0] == 0) {
     element_error(s, e, "A LINK NEEDS THE MATERIAL OF ZONE 1");

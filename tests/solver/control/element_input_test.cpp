@@ -649,6 +649,27 @@ TEST_F(ElementInput, JointCurvesBelongToTheMaterialsInTheOrderOfTheirRecords) {
   EXPECT_EQ(s.MATTAB.JCUR[2], (std::array<float, 8>{21, 22, 23, 24, 25, 26, 27, 28}));
 }
 
+// A beam section whose point curve has a negative point count: the curve record holds the count
+// alone and the beam has no bar layers (a count of 0 or below); nothing more is read for it.
+TEST_F(ElementInput, NegativePointCountIsACurveWithoutPointsAndABeamWithoutBars) {
+  Model m = two_free_nodes();
+  m.NBEAM = 1;
+  add_beam(m, 1, 1, 2);
+  m.records[0] = "1 1 2 1 0 0 2 0";   // IBAR: curve 1, the beam's section
+  m.records[1] = "4 1 0 0 0 0 -3 0";  // NBAR -3, no bar material
+  m.NMATB = 1;
+  m.NMATR = 1;
+  m.NCURV = 1;
+  m.materials = {"1 3.0E7 0.2 0 0 0 0 0", "0 0 0 0", "1 2.0E8 0.3 0 0 0 0 0", "0 0 0 0", "-3"};
+  read(m);
+  const auto r = record<kolv::BeamRecord>(1);
+  EXPECT_EQ(r.NBAR, -3);
+  EXPECT_EQ(r.IBAR, 1);
+  for (const auto& point : s.MATTAB.CURV[1]) EXPECT_EQ(point, (std::array<float, 2>{0.0F, 0.0F}));
+  // The count was the last record read.
+  EXPECT_EQ(s.KVQ7DT.record_number(), m.nodes.size() + m.records.size() + m.materials.size());
+}
+
 TEST_F(ElementInput, WithoutBarMaterialsNoCurveIsRead) {
   Model m = square();
   m.NMATB = 1;
