@@ -217,6 +217,7 @@ void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int 
       if (V.KSTEP > C.NSTEP) return;
 
       MATSOL(V.KKK, band);
+      stop_if_mechanism(s, V.KKK, band, NUMNP, ID, JRENUM, JNT);
       relax_and_check(s, RLOAD, V.ITER);
       CKRANGE(s, V.KSTEP, L.ICONV);
       // Scheme -1 applies no correction in the first iteration of a step that iterates.
