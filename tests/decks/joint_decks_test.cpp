@@ -2,11 +2,13 @@
 // pressed onto a joint whose lower face is fixed, the pressure raised over three steps across two
 // segments of the normal curve, for the continuous, the strut-and-shear and the strut joint in
 // plane strain and in axisymmetry; the same block pushed sideways beyond slip while a strut holds
-// it; a joint of a linear analysis; and a quadratic block on a thin joint.
+// it; the block on a strut joint with nothing holding it sideways, which the solver stops as a
+// mechanism; a joint of a linear analysis; and a quadratic block on a thin joint.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,45 @@ TEST_F(JointDecks, PushedSidewaysEveryJointPointSlipsAtItsMohrCoulombLimit) {
   // strut, whose weight is half the holder's side 7-3 of length 0.59.
   const double holder = -steps[1].elements.at(2).points.at(0).stress[1] * 0.59;
   EXPECT_NEAR(holder, 120.0 - (c + p * tan_phi), 1e-3 * 120.0);
+}
+
+// The block on a strut joint (normal stiffness only) with its left side not held in x: nothing
+// holds the block sideways. The solver stops at its first solution, naming the x displacement of
+// the block node whose x equation comes last (the x equations of all four block nodes together
+// make the floating mode, so the pivot of the last of them vanishes), and the fixed-capacity
+// solver, when the test run names it (KOLV_FIXED_CAPACITY_SOLVER), stops with the same message.
+TEST_F(JointDecks, BlockOnAStrutJointWithoutLateralSupportIsAMechanism) {
+  Deck d = block_on_a_joint(3, 1, 0.0);
+  d.nodes[3] = "4 0 0 1 1 1 0.0 0.1";
+  d.nodes[5] = "6 0 0 1 1 1 0.0 1.1";
+  top_pressure(d, 0.0);
+  TempProject::write(project.project() / "model.msh", d.mesh());
+  TempProject::write(project.project() / "model.dat", d.data());
+  ASSERT_NO_FATAL_FAILURE(prepare());
+  ASSERT_NO_FATAL_FAILURE(solve(" THE MODEL IS A MECHANISM (A MISSING SUPPORT OR"));
+
+  // The block node of the highest internal number, from the solver input's renumbering list.
+  const kolv::test::SolverInput input = solver_input();
+  const auto internal = [&input](int n) {
+    return input.renumbering.empty() ? n : input.renumbering.at(static_cast<std::size_t>(n - 1));
+  };
+  int last = 3;
+  for (const int n : {4, 5, 6}) {
+    if (internal(n) > internal(last)) last = n;
+  }
+  const std::string message = TempProject::read(project.work() / "MESSAGE.INP");
+  EXPECT_NE(message.find(" CONNECTION): NO STIFFNESS FOR THE X DISPLACEMENT"), std::string::npos) << message;
+  EXPECT_NE(message.find(" OF NODE " + std::to_string(last) + " AT LOAD STEP 1, ITERATION 1"), std::string::npos)
+      << message;
+  // No step has ended: no displacements were written.
+  EXPECT_TRUE(displacements().empty());
+
+  const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
+  if (fixed == nullptr || *fixed == '\0') return;
+  const auto run = kolv::test::run_program(fixed, project.work(), project.kolv_root());
+  EXPECT_EQ(run.exit_status, 1) << run.out;
+  EXPECT_EQ(kolv::read_single_integer(project.config() / "KOLVMS.DAT"), 1);
+  EXPECT_EQ(TempProject::read(project.work() / "MESSAGE.INP"), message);
 }
 
 TEST_F(JointDecks, JointOfALinearAnalysisTakesItsNormalStiffness) {

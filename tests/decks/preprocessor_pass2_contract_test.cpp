@@ -1,7 +1,8 @@
 // The solver input file as the contract between the preprocessor and the solver: a continuum deck
 // with activity rows, edge loads, a history and nodal loads, and the bundled example, go from the
-// user's files through DkolvQ7 and MervaQ7 to "KVQ7DT.DAT"; KolvQ7 runs the file, and a reader of
-// the whole file in the solver's order gives back the model of the deck.
+// user's files through DkolvQ7 and MervaQ7 to "KVQ7DT.DAT"; KolvQ7 runs the file (the staged deck
+// up to its first solution, where it stops as a mechanism), and a reader of the whole file in the
+// solver's order gives back the model of the deck.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -88,7 +89,9 @@ TEST_F(PreprocessorToSolver, StagedContinuumDeckReadsBackInTheSolversOrder) {
   TempProject::write(project.project() / "model.dat", staged_data);
   TempProject::write(project.project() / "model.msh", staged_mesh);
   prepare();
-  solve();
+  // Element 1 (removal step 0) is never active, and nothing holds element 2 in x: the solver stops
+  // at its first solution, the model being a mechanism.
+  solve(" THE MODEL IS A MECHANISM (A MISSING SUPPORT OR");
   SolverInput s;
   ASSERT_NO_THROW(s = solver_input());
 

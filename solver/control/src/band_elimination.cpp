@@ -148,8 +148,9 @@ class Elimination {
   using Tile = V[H][NV];
 
  public:
-  Elimination(RowWindow& window, int neq, int mband, int* lastnz, double* load)
+  Elimination(RowWindow& window, int neq, int mband, int* lastnz, double* load, double* pivots)
       : window_(window), neq_(neq), reach_(mband - 1), panel_(panel_rows(mband)), lastnz_(lastnz), load_(load),
+        pivots_(pivots),
         max_strips_(std::max(1, (std::min(reach_, neq) + W - 1) / W)), panels_((neq + panel_ - 1) / panel_),
         slots_{Panel(panel_, max_strips_), Panel(panel_, max_strips_)} {
     for (int v = 0; v < NV; ++v)
@@ -426,7 +427,9 @@ class Elimination {
     for (int k = 0; k < count; ++k) {
       const int m = q.n0 + k;
       double* rm = row(m);
+      // Every earlier row has reduced row m by now: its pivot is final.
       const double pivot = rm[0];
+      if (pivots_ != nullptr) pivots_[m] = pivot;
       q.tri_last[static_cast<std::size_t>(k)] = 0;
       q.zero_pivot[static_cast<std::size_t>(k)] = pivot == 0.0;
       if (pivot == 0.0) {
@@ -774,6 +777,7 @@ class Elimination {
   const int panel_;
   int* const lastnz_;
   double* const load_;
+  double* const pivots_;
   const int max_strips_;
   const int panels_;
   M lane_[NV];
@@ -859,26 +863,27 @@ void row_strip_baseline(Elimination<Baseline>& e, BaselinePanel& q, int s) { Ker
 
 int panel_rows(int mband) { return 8 * std::clamp((mband - 1) / 32, 1, max_panel_rows / 8); }
 
-void factorise(RowWindow& rows, int neq, int mband, int* lastnz, VectorUnit unit, int threads, double* load) {
+void factorise(RowWindow& rows, int neq, int mband, int* lastnz, VectorUnit unit, int threads, double* load,
+               double* pivots) {
   if (neq <= 0 || mband <= 0) return;
   // Small bands are not worth a thread unless asked for.
   threads = threads <= 0 && static_cast<double>(neq) * mband * mband < 4e6 ? 1 : kolv::thread_count(threads);
   unit = vector_unit_used(unit);
 #if defined(__x86_64__)
   if (unit == VectorUnit::avx512) {
-    Elimination<Avx512> elimination(rows, neq, mband, lastnz, load);
+    Elimination<Avx512> elimination(rows, neq, mband, lastnz, load, pivots);
     return run(elimination, threads, triangle_avx512, panel_strip_avx512, row_strip_avx512);
   }
   if (unit == VectorUnit::avx2) {
-    Elimination<Avx2> elimination(rows, neq, mband, lastnz, load);
+    Elimination<Avx2> elimination(rows, neq, mband, lastnz, load, pivots);
     return run(elimination, threads, triangle_avx2, panel_strip_avx2, row_strip_avx2);
   }
   if (unit == VectorUnit::avx2_128) {
-    Elimination<Avx2Narrow> elimination(rows, neq, mband, lastnz, load);
+    Elimination<Avx2Narrow> elimination(rows, neq, mband, lastnz, load, pivots);
     return run(elimination, threads, triangle_avx2_128, panel_strip_avx2_128, row_strip_avx2_128);
   }
 #endif
-  Elimination<Baseline> elimination(rows, neq, mband, lastnz, load);
+  Elimination<Baseline> elimination(rows, neq, mband, lastnz, load, pivots);
   run(elimination, threads, triangle_baseline, panel_strip_baseline, row_strip_baseline);
 }
 

@@ -33,9 +33,10 @@ int panel_rows(int mband);
 // elimination of TRIA does per entry; lastnz receives neq values. The same bits for every vector
 // unit and thread count. When load is given (neq values), each panel's pivot rows also reduce it as
 // soon as they are final, by reduce_row in ascending rows: the forward half of BACKS done while the
-// rows are at hand.
+// rows are at hand. When pivots is given (neq values), it receives the pivot of each row, taken
+// when the row becomes the pivot row.
 void factorise(RowWindow& rows, int neq, int mband, int* lastnz, VectorUnit unit, int threads,
-               double* load = nullptr);
+               double* load = nullptr, double* pivots = nullptr);
 // The same for a band held row by row in one array.
 void factorise(double* band, int neq, int mband, int* lastnz, VectorUnit unit, int threads,
                double* load = nullptr);

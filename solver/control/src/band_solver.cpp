@@ -4,6 +4,7 @@
 #include "solver/band_solver.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -71,15 +72,18 @@ void timing_point(const BandSystem& band, std::string_view main_text,
     band.timing_trace(TimingLine{main_text, false, band.NSOL});
 }
 
-// Equations without stiffness get the diagonal 1.0 and a zero load, so a zero solution.
+// Equations without stiffness get the diagonal 1.0 and a zero load, so a zero solution. The
+// diagonals, so replaced, are kept as the measure of the pivots.
 void apply_small_diagonal_rule(BandSystem& band) {
   band.replaced_equations.clear();
+  band.assembled_diagonal.resize(static_cast<std::size_t>(band.NEQ));
   if (band.NSOL != 0) {
     out_of_core_band::replace_small_diagonals(band, small_diagonal);
     return;
   }
   for (int i = 1; i <= band.NEQ; ++i) {
     double& diagonal = band.BANDK[row_start(band, i)];
+    band.assembled_diagonal[static_cast<std::size_t>(i - 1)] = diagonal > small_diagonal ? diagonal : 1.0;
     if (diagonal > small_diagonal) continue;
     diagonal = 1.0;
     band.RLOAD[static_cast<std::size_t>(i - 1)] = 0.0;
@@ -143,6 +147,8 @@ void BandSystem::allocate(int neq, int mband) {
   row_buffer_1.clear();
   row_buffer_2.clear();
   replaced_equations.clear();
+  assembled_diagonal.clear();
+  pivots.clear();
 }
 
 void BandSystem::allocate_out_of_core(int neq, int mband, const std::filesystem::path& path) {
@@ -157,6 +163,8 @@ void BandSystem::allocate_out_of_core(int neq, int mband, const std::filesystem:
   row_buffer_1.assign(static_cast<std::size_t>(mband), 0.0);
   row_buffer_2.assign(static_cast<std::size_t>(mband), 0.0);
   replaced_equations.clear();
+  assembled_diagonal.clear();
+  pivots.assign(static_cast<std::size_t>(neq), 0.0);
   STIFF.open(path, sizeof(double) * static_cast<std::size_t>(std::max(mband, 1)), true);
   clear_band();
 }
@@ -256,6 +264,17 @@ void MATSOL(int KKK, BandSystem& band) {
 }
 
 void TRIA(BandSystem& band) { factorise(band, false); }
+
+int weak_pivot_equation(const BandSystem& band) {
+  if (band.NEQ <= 0 || band.assembled_diagonal.size() != static_cast<std::size_t>(band.NEQ)) return 0;
+  for (int i = 1; i <= band.NEQ; ++i) {
+    const auto e = static_cast<std::size_t>(i - 1);
+    const double pivot = band.NSOL == 0 ? band.BANDK[row_start(band, i)] : band.pivots[e];
+    // Not above the share of its diagonal: a zero pivot and one that is not a number are weak too.
+    if (!(std::fabs(pivot) > weak_pivot_share * band.assembled_diagonal[e])) return i;
+  }
+  return 0;
+}
 
 void BACKS(BandSystem& band) {
   if (band.NEQ <= 0) return;

@@ -32,7 +32,8 @@ void write_rows(BandSystem& band, int first, int count, const double* from) {
   band.STIFF.write_records(static_cast<std::size_t>(first) + 1, std::as_bytes(std::span<const double>(from, values)));
 }
 
-// Row by row: each pivot row reads and writes every row it reaches.
+// Row by row: each pivot row reads and writes every row it reaches. The pivots are kept as each
+// row is read to be the pivot row, the last row's at the end.
 void factorise_row_by_row(BandSystem& band) {
   const int neq = band.NEQ;
   std::span<double> pivot_row(band.row_buffer_1);
@@ -42,6 +43,7 @@ void factorise_row_by_row(BandSystem& band) {
     band.LASTNZ[n] = 0;
     band.read_row(n + 1, pivot_row);
     const double pivot = pivot_row[0];
+    band.pivots[n] = pivot;
     if (pivot == 0.0) continue;  // skipped, and not written back
     const int length = std::min(band.MBAND, neq - n);
     for (int l = 1; l < length; ++l) {
@@ -55,7 +57,11 @@ void factorise_row_by_row(BandSystem& band) {
     }
     band.write_row(n + 1, pivot_row);
   }
-  if (neq > 0) band.LASTNZ[neq - 1] = 0;
+  if (neq > 0) {
+    band.LASTNZ[neq - 1] = 0;
+    band.read_row(neq, target_row);
+    band.pivots[neq - 1] = target_row[0];
+  }
 }
 
 // The rows a panel of the blocked elimination reaches, in a ring of slots (row r in slot r mod
@@ -113,12 +119,13 @@ class FileWindow final : public band_elimination::RowWindow {
 }  // namespace
 
 void factorise(BandSystem& band, bool reduce_load) {
+  band.pivots.resize(static_cast<std::size_t>(band.NEQ));
   const int capacity = band_elimination::panel_rows(band.MBAND) + band.MBAND - 1;
   const auto window_values = static_cast<std::size_t>(capacity) * static_cast<std::size_t>(band.MBAND);
   if (band.MBAND > 0 && window_values <= band.window_bytes / sizeof(double)) {
     FileWindow window(band, capacity);
     band_elimination::factorise(window, band.NEQ, band.MBAND, band.LASTNZ.data(), band.vector_unit, band.threads,
-                                reduce_load ? band.RLOAD.data() : nullptr);
+                                reduce_load ? band.RLOAD.data() : nullptr, band.pivots.data());
   } else {
     factorise_row_by_row(band);
     if (reduce_load) reduce(band);
@@ -170,6 +177,7 @@ void replace_small_diagonals(BandSystem& band, double small) {
     bool changed = false;
     for (int n = first; n < first + count; ++n) {
       double& diagonal = rows[static_cast<std::size_t>(n - first) * ld];
+      band.assembled_diagonal[static_cast<std::size_t>(n)] = diagonal > small ? diagonal : 1.0;
       if (diagonal > small) continue;
       diagonal = 1.0;
       band.RLOAD[static_cast<std::size_t>(n)] = 0.0;

@@ -6,7 +6,8 @@
 
 namespace kolv::out_of_core_band {
 
-// With reduce_load, RLOAD is also reduced as BACKS's forward half does.
+// With reduce_load, RLOAD is also reduced as BACKS's forward half does. The pivot of each row goes
+// to band.pivots as the elimination meets it.
 void factorise(BandSystem& band, bool reduce_load);
 // The forward reduction and the back substitution of BACKS.
 void reduce(BandSystem& band);
@@ -14,6 +15,7 @@ void substitute(BandSystem& band);
 // Writes NEQ zero records.
 void clear(BandSystem& band);
 // Diagonals not above small become 1.0, with a zero load; the equations are listed in the band.
+// Each diagonal, as it now stands, goes to band.assembled_diagonal (NEQ values).
 void replace_small_diagonals(BandSystem& band, double small);
 
 }  // namespace kolv::out_of_core_band

@@ -303,6 +303,7 @@ void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int 
       }
 
       MATSOL(V.KKK, band);
+      stop_if_mechanism(s, V.KKK, band, NUMNP, ID, JRENUM, JNT);
       relax_and_check(s, RLOAD, V.ITER);
       CKRANGE(s, V.KSTEP, L.ICONV);
       // Scheme -1 applies no correction in the first iteration of a step that iterates: the pass of

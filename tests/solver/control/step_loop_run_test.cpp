@@ -531,8 +531,35 @@ INSTANTIATE_TEST_SUITE_P(
                        kolv::read_element_record(solver.scratch_unit(call.IU9), r);
                      };
                    },
-                   {" ELEMENT 1: THE TRUSS PACKAGE", " LEFT THE ELEMENT RECORD AND STATE FILES OUT OF STEP"}}),
+                   {" ELEMENT 1: THE TRUSS PACKAGE", " LEFT THE ELEMENT RECORD AND STATE FILES OUT OF STEP"}},
+        // Node 1 not held in x: the chain floats, and the last of its x equations (node 4) has no
+        // stiffness left in the elimination.
+        StoppedRun{"ChainWithoutSupport",
+                   [](Solver&, InputDeck& d) {
+                     d.nodes[0] = "     1  0  1  1  1  1  0.000000000E+00  0.000000000E+00";
+                   },
+                   {" THE MODEL IS A MECHANISM (A MISSING SUPPORT OR",
+                    " CONNECTION): NO STIFFNESS FOR THE X DISPLACEMENT", " OF NODE 4 AT LOAD STEP 1, ITERATION 1"}},
+        // The same with the nodes renumbered in reverse: internal node 4 is the user's node 1.
+        StoppedRun{"RenumberedChainWithoutSupport",
+                   [](Solver&, InputDeck& d) {
+                     d.nodes[0] = "     1  0  1  1  1  1  0.000000000E+00  0.000000000E+00";
+                     d.read8 = "    0     0     1     0     1";
+                     d.renumbering = {"     4     3     2     1"};
+                   },
+                   {" THE MODEL IS A MECHANISM (A MISSING SUPPORT OR",
+                    " CONNECTION): NO STIFFNESS FOR THE X DISPLACEMENT", " OF NODE 1 AT LOAD STEP 1, ITERATION 1"}}),
     [](const ::testing::TestParamInfo<StoppedRun>& info) { return std::string(info.param.name); });
+
+// A free freedom that no element stiffens (the y of node 2, across the springs' line) gets its
+// zero solution from the small-diagonal rule: not a mechanism, and the run is that of the chain.
+TEST_F(SpringRun, FreedomWithoutAnyStiffnessIsNoMechanism) {
+  InputDeck deck = spring_chain();
+  deck.nodes[1] = "     2  0  0  1  1  1  1.000000000E+00  0.000000000E+00";
+  ASSERT_EQ(run(deck), 0) << err.str() << console_text();
+  EXPECT_EQ(status(), 0);
+  EXPECT_EQ(displacement_file(), chain_displacements());
+}
 
 TEST_F(SpringRun, HistoryValuesOfEachStepReachThePackage) {
   // History 1: (0, 1, 2) and (10, 2, 0); element 1 follows it from its activity row.

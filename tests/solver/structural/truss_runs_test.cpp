@@ -367,16 +367,24 @@ TEST_F(TrussRun, RemovedBarReleasesItsForceInEqualParts) {
 
 // The displacements of the bond-slip model (36 freedoms per truss) with the band in memory and, in
 // the fixed-capacity build, on "STIFF.TMP" when its capacity is made too small: the same bits.
+// The model has no mechanism: node 2 is held in y (free in y, it could turn about node 3 on truss 2
+// while the two slips of truss 1 take up its x), and beside the bond that yields (without a tangent
+// after it) a strong elastic bond holds the mean slip.
 TEST_F(TrussRun, BandOnDiskGivesTheSameDisplacements) {
   TrussModel m;
   m.NSTEP = 2;
-  m.nodes = {{x_slip_free, 0, 0}, {{0, 0, 1, 0, 1}, 2, 0}, {x_free, 4, 1}};
+  m.nodes = {{x_slip_free, 0, 0}, {{0, 1, 1, 0, 1}, 2, 0}, {x_free, 4, 1}};
   ModelTruss slip = bar(1, 1, 2, 1000, 0.5);
   slip.MS = 2;
   slip.Kslip = 100;
   slip.Cmax = 1;
   slip.Dslip = 0.1;
-  m.trusses = {slip, bar(2, 2, 3, 1000, 0.5), bar(3, 1, 3, 500, 0.5)};
+  ModelTruss strong = bar(4, 1, 2, 1000, 0.5);
+  strong.MS = 1;
+  strong.Kslip = 200;
+  strong.Cmax = 1000;
+  strong.Dslip = 0.2;
+  m.trusses = {slip, bar(2, 2, 3, 1000, 0.5), bar(3, 1, 3, 500, 0.5), strong};
   m.loads = {{1, 4, 0.5}, {2, 1, 1.0}, {3, 1, -0.5}};
   m.curve = {0, 2, 6, 6};
   ASSERT_TRUE(run(m));
@@ -387,7 +395,7 @@ TEST_F(TrussRun, BandOnDiskGivesTheSameDisplacements) {
   kolv::Console console2{in2, out2};
   kolv::Solver second{console2};
   second.packages = s.packages;
-  second.capacity.MAXD = 16;  // the band of 4 by 4 needs 20 words in memory, 14 on disk
+  second.capacity.MAXD = 16;  // the band of 4 by 3 needs 12 words beside the 5 of RLOAD in memory, 11 on disk
   printed.clear();
   std::ostringstream err2;
   ASSERT_EQ(kolv::run_solver_program(second, err2), 0) << err2.str() << out2.str();

@@ -40,6 +40,9 @@ inline constexpr std::string_view stiff_file_name = "STIFF.TMP";
 
 // Diagonals not above this are replaced by 1.0 before the elimination, with a zero load.
 inline constexpr double small_diagonal = 1e-300;
+// A pivot not above this share of its row's diagonal as assembled has lost all the row's stiffness
+// to the rows before it: the equations are singular, the model a mechanism.
+inline constexpr double weak_pivot_share = 1e-12;
 
 // One line of the timing trace of the equation solution. The solver's trace sink brings ELTIME up to
 // date and writes, in free format, the text and ELTIME, or (fixed-capacity form) the text, NSOL,
@@ -85,6 +88,12 @@ struct BandSystem {
   // Equations whose diagonal the last factorisation replaced by 1.0; each solve gives them a zero
   // load.
   std::vector<int> replaced_equations;
+  // The diagonal of each equation as assembled for the last factorisation of MATSOL, after the
+  // small-diagonal rule (NEQ values): the measure of the pivots.
+  std::vector<double> assembled_diagonal;
+  // Out of core, the pivot of each row of the last factorisation, kept by the elimination when it
+  // reads the row (NEQ values). In memory the pivots stay in BANDK.
+  std::vector<double> pivots;
   // Called at the four timing points of MATSOL when set; the solver sets it while DBGTIME is 1.
   TimingTrace timing_trace;
   VectorUnit vector_unit = VectorUnit::automatic;
@@ -135,6 +144,11 @@ void TRIA(BandSystem& band);
 
 // Reduces RLOAD with the stored multipliers and substitutes back.
 void BACKS(BandSystem& band);
+
+// After MATSOL has factorised (KKK not 2): the lowest equation whose pivot is weak, not above
+// weak_pivot_share times its assembled diagonal (zero and not-a-number pivots included), or 0 when
+// every pivot holds. 0 also before any factorisation of MATSOL.
+int weak_pivot_equation(const BandSystem& band);
 
 // C(i, j) = FAC * sum over k = 1..K of A(i, k)*B(k, j), i = 1..M, j = 1..N. All column by column;
 // A and C have leading extent LDA, B has LDB. C must not overlap A or B.

@@ -29,6 +29,7 @@
 #include "solver/loads.hpp"
 #include "solver/material_constants.hpp"
 #include "solver/material_tables.hpp"
+#include "solver/mechanism_check.hpp"
 #include "solver/memory_check.hpp"
 #include "solver/step_loop.hpp"
 #include "solver/temperature_loads.hpp"
