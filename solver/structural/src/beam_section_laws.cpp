@@ -100,7 +100,7 @@ void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, f
   }
   if (stiffness != nullptr) {
     *stiffness = D;
-    if (cracking && c.step.kept_stiffness && mc.E != 0.0 && !linear_material(NLOPT)) {
+    if (cracking && c.step.kept_stiffness && mc.E != 0.0) {
       // The cracking and crushing law is stiffest on its elastic branch: a crushed or cracked point
       // answers a return to it with the elastic moduli.
       const double Eb = KTYPEB == 2 ? mc.E / (1.0 - mc.NU * mc.NU) : mc.E;
