@@ -24,6 +24,36 @@ void advance(Vec4& U, const Vec4& DU) {
 double X(const JointCurve& CURVE, int k) { return CURVE[static_cast<std::size_t>(k - 1)]; }
 double Y(const JointCurve& CURVE, int k) { return CURVE[static_cast<std::size_t>(k + 3)]; }
 
+// The normal stiffness a kept stiffness takes at the total normal strain u: an opened point (beyond
+// X3, on the last segment) answers its closing with the slope of the segment below X3, the stiffer
+// of the two; a closed point keeps its tangent.
+double kept_normal_stiffness(const JointCurve& CURVE, double u, double tangent) {
+  if (!(u > X(CURVE, 3))) return tangent;
+  const double closing = (Y(CURVE, 3) - Y(CURVE, 2)) / (X(CURVE, 3) - X(CURVE, 2));
+  return std::max(tangent, closing);
+}
+
+// The tangent of a nonlinear joint point for a stiffness kept for the later iterations of the step: a
+// slipping point takes the shear stiffness ks it answers unloading with, an opened one the stiffness
+// of its closing.
+void kept_joint_tangent(int IJT, const MATCUR& mc, const JointCurve& CURVE, const Vec4& U, Matrix4& D) {
+  if (IJT == strut_joint) {
+    D(1, 1) = kept_normal_stiffness(CURVE, U[0], D(1, 1));
+    D(2, 2) = kept_normal_stiffness(CURVE, U[1], D(2, 2));
+    return;
+  }
+  const double ks = ks_of(mc);
+  if (IJT == strut_and_shear_joint) {
+    D(1, 1) = ks;
+    D(2, 1) = ks;
+    D(1, 2) = kept_normal_stiffness(CURVE, U[1], D(1, 2));
+    D(2, 2) = kept_normal_stiffness(CURVE, U[3], D(2, 2));
+    return;
+  }
+  D(1, 1) = ks;
+  D(2, 2) = kept_normal_stiffness(CURVE, U[1], D(2, 2));
+}
+
 }  // namespace
 
 bool joint_law_is_linear(int NLOPT, int MODEL) { return MODEL == 0 || NLOPT == 0; }
@@ -176,6 +206,7 @@ void JMATPC(Solver& s, CSTATE& state, int I, int J, const Vec4& DE, Matrix4& D, 
 
   const auto law = IJT == strut_and_shear_joint ? PJMTPK : IJT == strut_joint ? CJMTPK : MTPK11;
   for (int k = 0; k < n; ++k) law(mc, NLOPT, MODEL, FLAG, U, DU, SIG, D, CURVE);
+  if (v.kept_stiffness && !joint_law_is_linear(NLOPT, MODEL)) kept_joint_tangent(IJT, mc, CURVE, U, D);
 
   const double ratio = v.HVALO[0] == 0.0F ? 0.0 : static_cast<double>(v.HVAL[0]) / HVALO1;
   for (double& d : D.v) d *= ratio;

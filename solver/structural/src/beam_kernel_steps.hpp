@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "solver/beam_kernel.hpp"
 
@@ -35,10 +36,12 @@ inline double thermal_strain(const BeamTemperature& t, double y, bool old) {
 // the point rows.
 void clear_kernel_output(BeamKernelContext& c, Vec9& F, Matrix9& K);
 
-// The stress of a sampling point after its update: (axial, shear).
+// The stress of a sampling point after its update: (axial, shear); and, when the law gives one, the
+// tangent for the element stiffness in place of the point's tangent.
 struct PointStress {
   double sigma = 0.0;
   double tau = 0.0;
+  std::optional<Tangent2> stiffness;
 };
 
 // One sampling point of the section at coordinate y, over the rows of the beam rule. The section
@@ -81,7 +84,7 @@ void integrate_point(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
     const double sigma = stress.sigma - D(1, 1) * e1;
     const double tau = stress.tau - D(2, 1) * e1;
     for (int j = 1; j <= NDOF; ++j) F[static_cast<std::size_t>(j - 1)] -= (w.B1(1, j) * sigma + w.B1(2, j) * tau) * weight;
-    if (c.step.KFORM == 0) ELSTF(NDOF, w.B1, D, K, weight);
+    if (c.step.KFORM == 0) ELSTF(NDOF, w.B1, stress.stiffness ? *stress.stiffness : D, K, weight);
   }
 }
 

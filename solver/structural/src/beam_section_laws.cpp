@@ -42,7 +42,24 @@ void set_tangent(Tangent2& D, double D11, double D21, double D12, double D22) {
   error_stop(s, records);
 }
 
-void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, float k, Tangent2& D, int m) {
+// The (axial, shear) entries of a 4 by 4 matrix of the stress-point update under the beam condition:
+// the top-left corner for KTYPEB 3, rows and columns 1 and 3 otherwise.
+void beam_entries(Tangent2& D, const Matrix4& D4, int KTYPEB, double ratio) {
+  if (KTYPEB == 3) {
+    set_tangent(D, ratio * D4(1, 1), ratio * D4(2, 1), ratio * D4(1, 2), ratio * D4(2, 2));
+  } else {
+    set_tangent(D, ratio * D4(1, 1), ratio * D4(3, 1), ratio * D4(1, 3), ratio * D4(3, 3));
+  }
+}
+
+// Whether a point of the stress-point update gives a kept stiffness its elastic matrix: it yields in
+// shear or is cut off in tension.
+bool elastic_for_kept_stiffness(const BeamKernelContext& c, const MATCUR& mc, int code) {
+  return c.step.kept_stiffness && mc.E != 0.0 && (code == yield_shear || code == yield_tension_cut);
+}
+
+void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, float k, Tangent2& D, int m,
+                     Tangent2* stiffness) {
   Solver& s = c.s;
   MATCUR& mc = s.MATCUR;
   BSTATE& st = c.state;
@@ -79,10 +96,18 @@ void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, f
   if (!cracking) {
     // The uniaxial update returns its (axial, shear) tangent in the top-left corner; the others keep
     // the shear in row and column 3.
-    if (KTYPEB == 3) {
-      set_tangent(D, ratio * D4(1, 1), ratio * D4(2, 1), ratio * D4(1, 2), ratio * D4(2, 2));
-    } else {
-      set_tangent(D, ratio * D4(1, 1), ratio * D4(3, 1), ratio * D4(1, 3), ratio * D4(3, 3));
+    beam_entries(D, D4, KTYPEB, ratio);
+  }
+  if (stiffness != nullptr) {
+    *stiffness = D;
+    if (cracking && c.step.kept_stiffness && mc.E != 0.0) {
+      // The cracking and crushing law is stiffest on its elastic branch: a crushed or cracked point
+      // answers a return to it with the elastic moduli.
+      const double Eb = KTYPEB == 2 ? mc.E / (1.0 - mc.NU * mc.NU) : mc.E;
+      const double Gb = std::fabs(static_cast<double>(k)) * Eb / (2.0 * (1.0 + mc.NU));
+      set_tangent(*stiffness, ratio * Eb, 0.0, 0.0, ratio * Gb);
+    } else if (!cracking && elastic_for_kept_stiffness(c, mc, code)) {
+      beam_entries(*stiffness, elastic_tangent(mc, KTYPEB), KTYPEB, ratio);
     }
   }
   st.sptm(1, p, r) = static_cast<float>(code - 1);
@@ -94,13 +119,14 @@ void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, f
   st.epsm(2, p, r) = to_single(EPS[2]);
 }
 
-void von_mises_bar(BeamKernelContext& c, int p, int r, double de, double dg, float k, Tangent2& D, int mr) {
+void von_mises_bar(BeamKernelContext& c, int p, int r, double de, double dg, float k, Tangent2& D, int mr,
+                   Tangent2* stiffness) {
   BSTATE& st = c.state;
   load_scaled(c.s.MATCUR, c.s.MATTAB.RMAT[mr], c.step);
   double sigma = st.sptr(2, p, r);
   double tau = st.sptr(3, p, r);
   int IYLD = static_cast<int>(st.sptr(1, p, r)) + 1;
-  bar_point_law(c, mr, c.s.MATCUR.E, de, dg, k, sigma, tau, IYLD, D);
+  bar_point_law(c, mr, c.s.MATCUR.E, de, dg, k, sigma, tau, IYLD, D, stiffness);
   st.sptr(1, p, r) = static_cast<float>(IYLD - 1);
   st.sptr(2, p, r) = to_single(sigma);
   st.sptr(3, p, r) = to_single(tau);
@@ -108,7 +134,8 @@ void von_mises_bar(BeamKernelContext& c, int p, int r, double de, double dg, flo
   st.epsr(2, p, r) = to_single(static_cast<double>(st.epsr(2, p, r)) + dg);
 }
 
-void plane_stress_bar(BeamKernelContext& c, int p, int r, double de, double dg, float k, Tangent2& D, int mr) {
+void plane_stress_bar(BeamKernelContext& c, int p, int r, double de, double dg, float k, Tangent2& D, int mr,
+                      Tangent2* stiffness) {
   Solver& s = c.s;
   MATCUR& mc = s.MATCUR;
   BSTATE& st = c.state;
@@ -121,6 +148,10 @@ void plane_stress_bar(BeamKernelContext& c, int p, int r, double de, double dg, 
   Matrix4 D4;
   MAT2D(mc, code, EPS, DEPS, SIG, 2, D4, s.CONTROL.NLOPT, TLIM, k);
   set_tangent(D, D4(1, 1), D4(3, 1), D4(1, 3), D4(3, 3));
+  if (stiffness != nullptr) {
+    *stiffness = D;
+    if (elastic_for_kept_stiffness(c, mc, code)) beam_entries(*stiffness, elastic_tangent(mc, 2), 2, 1.0);
+  }
   st.sptr(1, p, r) = static_cast<float>(code - 1);
   st.sptr(2, p, r) = to_single(SIG[0]);
   st.sptr(3, p, r) = to_single(SIG[2]);
@@ -131,7 +162,7 @@ void plane_stress_bar(BeamKernelContext& c, int p, int r, double de, double dg, 
 }  // namespace
 
 void bar_point_law(BeamKernelContext& c, int mr, double E, double de, double dg, float k, double& sigma, double& tau,
-                   int& IYLD, Tangent2& D) {
+                   int& IYLD, Tangent2& D, Tangent2* stiffness) {
   Solver& s = c.s;
   const MaterialRow& row = s.MATTAB.RMAT[mr];
   const double sy = row[5];
@@ -142,17 +173,24 @@ void bar_point_law(BeamKernelContext& c, int mr, double E, double de, double dg,
   if (E == 0.0) {
     // A bar material not present: no stiffness and the stress as it stands.
     set_tangent(D, 0.0, 0.0, 0.0, 0.0);
+    if (stiffness != nullptr) *stiffness = D;
     return;
   }
   VMISE(IYLD, de, dg, sigma, tau, E, nu, sy, D, NLOPT, YTYPE, k);
+  if (stiffness == nullptr) return;
+  *stiffness = D;
+  if (c.step.kept_stiffness && IYLD == 2) {
+    // A yielding bar unloads elastically.
+    set_tangent(*stiffness, E, 0.0, 0.0, std::fabs(static_cast<double>(k)) * E / (2.0 * (1.0 + nu)));
+  }
 }
 
 void MODLB(BeamKernelContext& c, int MODE, int p, int r, double de, double dg, float k, Tangent2& D, int m,
-           int mr) {
+           int mr, Tangent2* stiffness) {
   switch (MODE) {
-    case 1: main_body_point(c, p, r, de, dg, k, D, m); break;
-    case 2: von_mises_bar(c, p, r, de, dg, k, D, mr); break;
-    default: plane_stress_bar(c, p, r, de, dg, k, D, mr); break;
+    case 1: main_body_point(c, p, r, de, dg, k, D, m, stiffness); break;
+    case 2: von_mises_bar(c, p, r, de, dg, k, D, mr, stiffness); break;
+    default: plane_stress_bar(c, p, r, de, dg, k, D, mr, stiffness); break;
   }
 }
 

@@ -176,7 +176,7 @@ void BELEM_E(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT
   const auto update = [&](int k, int p, double de, double dg, double e0, Tangent2& D, int m) {
     MODLB_E(c, k, p, de, dg, D, m, shear);
     st.epsm(1, k, p) = static_cast<float>(st.epsm(1, k, p) + e0);
-    return PointStress{st.sptm(2, k, p), st.sptm(3, k, p)};
+    return PointStress{st.sptm(2, k, p), st.sptm(3, k, p), std::nullopt};
   };
   const auto fibre = [&](int k, int p, double de, double dg, double e0, int m) {
     Tangent2 D;

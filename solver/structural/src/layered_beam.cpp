@@ -40,9 +40,10 @@ void BELEM(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, 
     add_strain(st.epsm(1, p, i), e0);
   };
   const auto point = [&](int p, int i, double de, double dg, double e0, Tangent2& D, int m) {
-    MODLB(c, 1, p, i, de, dg, k, D, m, 0);
+    Tangent2 stiffness;
+    MODLB(c, 1, p, i, de, dg, k, D, m, 0, &stiffness);
     add_strain(st.epsm(1, p, i), e0);
-    return PointStress{st.sptm(2, p, i), st.sptm(3, p, i)};
+    return PointStress{st.sptm(2, p, i), st.sptm(3, p, i), stiffness};
   };
   integrate_main_body(c, U, F, K, IBMPT, true, history, fibre, point);
 
@@ -56,9 +57,10 @@ void BELEM(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, 
       const double y = static_cast<double>(r.YTOP) - depth / 2.0 + static_cast<double>(layer[0]);
       integrate_point(c, U, F, K, IBMPT, y, layer[1], 1.0, true,
                       [&](int i, double de, double dg, double e0, Tangent2& D) {
-                        MODLB(c, mode, j, i, de, dg, k, D, 0, r.MATR);
+                        Tangent2 stiffness;
+                        MODLB(c, mode, j, i, de, dg, k, D, 0, r.MATR, &stiffness);
                         add_strain(st.epsr(1, j, i), e0);
-                        return PointStress{st.sptr(2, j, i), st.sptr(3, j, i)};
+                        return PointStress{st.sptr(2, j, i), st.sptr(3, j, i), stiffness};
                       });
     }
   }

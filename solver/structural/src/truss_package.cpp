@@ -37,6 +37,18 @@ void plain_stiffness(std::span<double> K, double cx, double cy, double k, double
   }
 }
 
+// The modulus of the stiffness: the tangent ET, or under a kept stiffness the elastic modulus of a
+// member at its yield stress or slack (states 1 and 3) or on the post-buckling path (5 and 6), which
+// answers unloading, being made taut again or straightening with it. A fractured member carries
+// nothing either way and keeps its tangent.
+double stiffness_modulus(const TrussPass& pass, const TrussRecord& r, const TSTATE& t, double ET) {
+  namespace ts = truss_state;
+  const bool softened = t.ISTAT == ts::tension_yield || t.ISTAT == ts::compression_yield ||
+                        t.ISTAT == ts::buckled || t.ISTAT == ts::buckled_yielding;
+  if (!pass.kept_stiffness || !softened || r.NONLIN == 0) return ET;
+  return static_cast<double>(r.E) * pass.HVALO1;
+}
+
 }  // namespace
 
 int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, TSTATE& t, TrussArrays& a,
@@ -88,6 +100,7 @@ int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, 
   if (pass.heated) sigma += ET * pass.EPST;
   const double N = -static_cast<double>(pass.HVAL[1]) * r.A * sigma;
 
+  const double ES = stiffness_modulus(pass, r, t, ET);
   // Modulus factor of the stiffness.
   const double F = pass.HVALO1 != 0.0F ? static_cast<double>(pass.HVAL[0]) * pass.HVAL[1] / pass.HVALO1 : 0.0;
   a.R.fill(0.0);
@@ -97,7 +110,7 @@ int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, 
     a.R[2] = -N * cx;
     a.R[3] = -N * cy;
     const bool on_path = t.ISTAT >= truss_state::buckled;
-    const double k = r.A * ET * F / (on_path ? Lu : Lc);
+    const double k = r.A * ES * F / (on_path ? Lu : Lc);
     const double kg = control.NLOPT >= 2 && !on_path ? N / Lc : 0.0;
     plain_stiffness(a.K, cx, cy, k, kg);
     float gx = 0.0F;
@@ -110,7 +123,9 @@ int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, 
     a.R[3] += w * gy;
   } else {
     TRUSS_RLV(r, a.B, N, a.S, t.TBOND, a.R, ND);
-    TRUSS_STIF(r, a.B, F * ET, a.S, t.TKSLIP, a.K, ND);
+    // A bond at its strength answers a reversal with its bond stiffness.
+    const double bond_tangent = pass.kept_stiffness ? static_cast<double>(r.Kslip) : static_cast<double>(t.TKSLIP);
+    TRUSS_STIF(r, a.B, F * ES, a.S, bond_tangent, a.K, ND);
     TRUSS_GRAVITY(r, control, pass.HVAL[1], a.R, ND);
   }
   return ND;
@@ -187,6 +202,7 @@ void TELPC(Solver& s, const ElementCall& call) {
   pass.IACT = call.IACT;
   pass.HVAL = v.HVAL;
   pass.HVALO1 = v.HVALO[0];
+  pass.kept_stiffness = v.kept_stiffness;
   TELPC(s, pass, s.scratch_unit(call.IU9), s.scratch_unit(call.IU10), s.scratch_unit(call.IU11), call.DU, call.band,
         call.X, call.Y);
 }

@@ -229,7 +229,8 @@ solver_test::InputDeck BeamDeck::deck() const {
   d.read7 = integers({NUMNP, 0, count(beams), 0, count(BMAT), count(RMAT)});
   d.read8 = integers({0, count(curves), NLOAD, IBMPT, 0});
   d.read9 = real(0.0) + integers({10, 0});
-  d.read10 = NLOAD > 0 ? integers({1, 3}) : integers({0, 0});
+  const int NTIME = step_factors.empty() ? 3 : NSTEP + 2;
+  d.read10 = NLOAD > 0 ? integers({1, NTIME}) : integers({0, 0});
   d.read11 = integers({0}) + real(GX0) + real(GY0) + integers({0, 0});
   d.read12 = integers({0, 0, 0, 1, count(print_steps)});
   d.lists.clear();
@@ -268,7 +269,16 @@ solver_test::InputDeck BeamDeck::deck() const {
     }
   }
   for (const FrameLoad& l : loads) d.rest.push_back(integers({l.node, l.dof, 1}) + real(l.value));
-  if (NLOAD > 0) {
+  if (NLOAD > 0 && !step_factors.empty()) {
+    std::string times = real(0.0);
+    std::string values = real(0.0);
+    for (int k = 1; k <= NSTEP + 1; ++k) {
+      times += real(k);
+      values += real(step_factors.at(static_cast<std::size_t>(std::min(k, NSTEP) - 1)));
+    }
+    d.rest.push_back(times);
+    d.rest.push_back(values);
+  } else if (NLOAD > 0) {
     d.rest.push_back(real(0.0) + real(full_load_step > 0 ? full_load_step : NSTEP) + real(NSTEP + 1));
     d.rest.push_back(real(0.0) + real(1.0) + real(1.0));
   }

@@ -135,6 +135,8 @@ struct BeamDeck {
   int NSTEP = 1;
   // The step at which the load-time curve reaches 1 (0: the last step); it stays 1 after it.
   int full_load_step = 0;
+  // The load factor of each step 1 to NSTEP, replacing the rising curve when given.
+  std::vector<float> step_factors;
   int NLOPT = 0;
   int NREMIT = 1;
   int NITER = 10;

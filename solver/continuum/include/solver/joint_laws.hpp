@@ -86,7 +86,10 @@ void CJNSS(const MATCUR& mc, int NLOPT, int MODEL, int& FLAG, double un, double&
 // element's material into MATCUR with kn and ks scaled by HVALO(1), divides a nonlinear increment
 // into sub-increments (DEMAX, NSUBMAX), runs the law of IJT, scales D by HVAL(1)/HVALO(1) (0 when
 // HVALO(1) is 0) and stores the stresses, the total strains and the flag. NKOARG is not used. A
-// stress that is not finite ends the run through the error stop, naming the point.
+// stress that is not finite ends the run through the error stop, naming the point. When the
+// stiffness is kept for the later iterations of the step (STEPVAR::kept_stiffness), a nonlinear
+// point's D is not softer than its response to a return: ks in shear (a slipping point sticks
+// again), and an opened point (normal strain beyond X3) at least the slope of the curve below X3.
 void JMATPC(Solver& s, CSTATE& state, int I, int J, const Vec4& DE, Matrix4& D, int NKOARG, int IJT);
 
 // The factor of safety printed for a continuous joint point: its shear reserve tmax/|tau| under

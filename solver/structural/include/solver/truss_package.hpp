@@ -40,6 +40,10 @@ struct TrussPass {
   bool heated = false;
   float EPST0 = 0.0F;
   float EPST = 0.0F;
+  // The stiffness of this pass is kept for the later iterations of the step (scheme 0): a member
+  // yielding, slack or buckled gives it its elastic modulus and a slipping bond its bond stiffness,
+  // the stiffnesses they answer unloading with.
+  bool kept_stiffness = false;
 };
 
 // The element arrays of one truss, double precision, positions 1 to ND in use.
