@@ -171,8 +171,8 @@ constexpr double wall_compliance() { return (1.0 + nu) * a / E * ((1.0 - 2.0 * n
 TEST_F(Examples, TunnelWallFollowsLameAndTheLinerTakesItsShareOfThePressureLeft) {
   using namespace tunnel;
   copy_example("tunnel");
-  for (const char* card : {"500000.0 0.25 1.0", "-256 2 1 0 1000.0 0.0 0.0", "-16 4 2 0 1000.0 0.0 0.0",
-                           "3.0 1.0 0.6", "0.1 0.1 1.0 0.2 0.00066666667 15000000.0 0.2", "2 1 3 0", "1 4 1000 0"}) {
+  for (const char* card : {"500000.0 0.25 1.0", "-256 2 1 0 1000.0 0.0 0.0", "-16 4 2 0 1000.0 0.0 0.0", "3.0 1.0 0.6",
+                           "0.1 0.1 1.0 0.2 0.00066666667 15000000.0 0.2", "2 1 3 0", "1 4 1000 0"}) {
     expect_card(card);
   }
   ASSERT_EQ(mesh.nodes.size(), 404U);
@@ -338,16 +338,26 @@ TEST_F(Examples, FootingSettlesElasticallyAndYieldsTowardsThePrandtlPressure) {
 TEST_F(Examples, FootingFindsNoEquilibriumAboveThePrandtlPressure) {
   // The footing's run with an eleventh step at 1.1 of the Prandtl pressure: the first ten steps
   // converge as before and the eleventh does not, so that the mesh's collapse load lies between
-  // 0.98 and 1.1 of (2 + pi) su.
+  // 0.98 and 1.1 of (2 + pi) su. The first ten take at most eight iterations each; an iteration
+  // limit of 15 keeps the run short.
   copy_example("footing");
   ASSERT_NO_FATAL_FAILURE(change_card("1 10 1 1 0.0001", "1 11 1 1 0.0001"));
+  ASSERT_NO_FATAL_FAILURE(change_card("10 1 50 -1 0.0001", "10 1 15 -1 0.0001"));
   ASSERT_NO_FATAL_FAILURE(change_card("2 12", "2 13"));
   ASSERT_NO_FATAL_FAILURE(change_card("11.0 1.0 0.98", "11.0 1.0 1.1\n12.0 1.0 1.1"));
+  ASSERT_NO_FATAL_FAILURE(change_card("10\n1 2 3 4 5 6 7 8 9 10", "11\n1 2 3 4 5 6 7 8 9 10 11"));
   const auto solver = run_chain();
   // The step either ends at its iteration limit (the run goes on) or diverges (the run stops).
   if (solver.exit_status == 0) {
-    EXPECT_NE(solver.out.find("\n LOAD STEPS WITHOUT CONVERGENCE:     1\n      11\n"), std::string::npos)
-        << solver.out;
+    EXPECT_NE(solver.out.find("\n LOAD STEPS WITHOUT CONVERGENCE:     1\n      11\n"), std::string::npos) << solver.out;
+    // The settlement runs away: more than ten times that at 0.98.
+    std::vector<kolv::test::DisplacementStep> displacements;
+    ASSERT_NO_THROW(displacements = kolv::test::read_displacement_file(project.project() / "DISPLT.DAT"));
+    ASSERT_EQ(displacements.size(), 11U);
+    const auto settlement = [&](std::size_t k) {
+      return displacements[0].nodes[footing::centre - 1][1] - displacements[k].nodes[footing::centre - 1][1];
+    };
+    EXPECT_GT(settlement(10), 10.0 * settlement(9));
   } else {
     EXPECT_EQ(solver.exit_status, 1) << solver.out << solver.err;
     EXPECT_NE(TempProject::read(project.work() / "MESSAGE.INP").find("THE ITERATIONS OF LOAD STEP 11 DIVERGE"),
@@ -365,8 +375,8 @@ TEST_F(Examples, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
     SCOPED_TRACE(name);
     copy_example(name);
     ASSERT_NO_FATAL_FAILURE(run_to_convergence());
-    const char* const files[] = {"DISPLT.DAT", "CONTSS.DAT", "CONTSSN.DAT", "BEAMSF.DAT", "BEAMSS.DAT",
-                                 "T6.DAT",     "THSTR.DAT",  "THDIS.DAT"};
+    const char* const files[] = {"DISPLT.DAT", "CONTSS.DAT", "CONTSSN.DAT", "BEAMSF.DAT",
+                                 "BEAMSS.DAT", "T6.DAT",     "THSTR.DAT",   "THDIS.DAT"};
     std::vector<std::string> release;
     for (const char* f : files) {
       const std::filesystem::path path = project.project() / f;
