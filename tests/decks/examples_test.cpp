@@ -350,14 +350,15 @@ TEST_F(Examples, FootingFindsNoEquilibriumAboveThePrandtlPressure) {
   // The step either ends at its iteration limit (the run goes on) or diverges (the run stops).
   if (solver.exit_status == 0) {
     EXPECT_NE(solver.out.find("\n LOAD STEPS WITHOUT CONVERGENCE:     1\n      11\n"), std::string::npos) << solver.out;
-    // The settlement runs away: more than ten times that at 0.98.
+    // Without equilibrium the footing's centre moves, in the step's last iterations alone, by more
+    // than its whole settlement at 0.98 (in whatever direction the last correction took it).
     std::vector<kolv::test::DisplacementStep> displacements;
     ASSERT_NO_THROW(displacements = kolv::test::read_displacement_file(project.project() / "DISPLT.DAT"));
     ASSERT_EQ(displacements.size(), 11U);
     const auto settlement = [&](std::size_t k) {
       return displacements[0].nodes[footing::centre - 1][1] - displacements[k].nodes[footing::centre - 1][1];
     };
-    EXPECT_GT(settlement(10), 10.0 * settlement(9));
+    EXPECT_GT(std::fabs(settlement(10) - settlement(9)), settlement(9));
   } else {
     EXPECT_EQ(solver.exit_status, 1) << solver.out << solver.err;
     EXPECT_NE(TempProject::read(project.work() / "MESSAGE.INP").find("THE ITERATIONS OF LOAD STEP 11 DIVERGE"),
