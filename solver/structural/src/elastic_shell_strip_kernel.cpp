@@ -31,7 +31,7 @@ ElasticModuli load_moduli(BeamKernelContext& c, int m, double cfac) {
 }  // namespace
 
 void MODLB_AE(BeamKernelContext& c, int, int p, int r, double de1, double de2, double dg, float k, Tangent3& D, int m,
-              int, double cfac) {
+              int, double cfac, Tangent3* stiffness) {
   const ElasticModuli e = load_moduli(c, m, cfac);
   const double Gs = std::fabs(static_cast<double>(k)) * e.E / (2.0 * (1.0 + e.nu));
   D.fill(0.0);
@@ -40,6 +40,7 @@ void MODLB_AE(BeamKernelContext& c, int, int p, int r, double de1, double de2, d
   D(1, 2) = e.nu * e.Ebar;
   D(2, 2) = e.Ebar;
   D(3, 3) = Gs;
+  if (stiffness != nullptr) *stiffness = D;
   BSTATE& st = c.state;
   st.sptm(2, p, r) = to_single(st.sptm(2, p, r) + e.Ebar * (de1 + e.nu * de2));
   st.sptm(4, p, r) = to_single(st.sptm(4, p, r) + e.Ebar * (e.nu * de1 + de2));

@@ -31,6 +31,18 @@ void widen(const Tangent2& D2, Tangent3& D) {
   D(2, 2) = D2(2, 2);
 }
 
+// The tangent of a bar for the element stiffness, widened as the bar's D is: only the entries the
+// callers read.
+void widen_stiffness(const Tangent2& S2, Tangent3* stiffness, int MODE) {
+  if (stiffness == nullptr) return;
+  if (MODE == 2) {
+    widen(S2, *stiffness);
+  } else {
+    stiffness->fill(0.0);
+    (*stiffness)(1, 1) = S2(1, 1);
+  }
+}
+
 // Row j of B times U over the NDOF freedoms.
 double row_times(const ShellRows& B, int row, const Vec9& U, int NDOF) {
   double sum = 0.0;
@@ -41,7 +53,7 @@ double row_times(const ShellRows& B, int row, const Vec9& U, int NDOF) {
 }  // namespace
 
 void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de2, double dg, float k, Tangent3& D,
-             int m, int mr, double cfac) {
+             int m, int mr, double cfac, Tangent3* stiffness) {
   Solver& s = c.s;
   MATCUR& mc = s.MATCUR;
   BSTATE& st = c.state;
@@ -59,6 +71,16 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
     for (int i = 1; i <= 3; ++i) {
       for (int j = 1; j <= 3; ++j) D(i, j) = D4(i, j);
     }
+    if (stiffness != nullptr) {
+      *stiffness = D;
+      // A wall point that yields or is cut off answers unloading with its elastic matrix.
+      if (c.step.kept_stiffness && mc.E != 0.0 && (code == yield_shear || code == yield_tension_cut)) {
+        const Matrix4 elastic = elastic_tangent(mc, plane_stress);
+        for (int i = 1; i <= 3; ++i) {
+          for (int j = 1; j <= 3; ++j) (*stiffness)(i, j) = elastic(i, j);
+        }
+      }
+    }
     st.sptm(1, p, r) = static_cast<float>(code - 1);
     st.sptm(2, p, r) = to_single(SIG[0]);
     st.sptm(3, p, r) = to_single(SIG[2]);
@@ -73,12 +95,15 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
   mc.load(row);
   mc.E = static_cast<double>(row[0]) * cfac;
   Tangent2 D2;
+  Tangent2 S2;
+  Tangent2* bar_stiffness = stiffness != nullptr ? &S2 : nullptr;
   if (MODE == 2) {
     double sigma = st.sptr(2, p, r);
     double tau = st.sptr(3, p, r);
     int IYLD = static_cast<int>(st.sptr(1, p, r)) + 1;
-    bar_point_law(c, mr, mc.E, de1, dg, k, sigma, tau, IYLD, D2);
+    bar_point_law(c, mr, mc.E, de1, dg, k, sigma, tau, IYLD, D2, bar_stiffness);
     widen(D2, D);
+    widen_stiffness(S2, stiffness, MODE);
     st.sptr(1, p, r) = static_cast<float>(IYLD - 1);
     st.sptr(2, p, r) = to_single(sigma);
     st.sptr(3, p, r) = to_single(tau);
@@ -91,9 +116,10 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
   double sigma = st.sptr(5, point, p);
   double tau = 0.0;
   int IYLD = static_cast<int>(st.sptr(4, point, p)) + 1;
-  bar_point_law(c, mr, mc.E, de2, 0.0, k, sigma, tau, IYLD, D2);
+  bar_point_law(c, mr, mc.E, de2, 0.0, k, sigma, tau, IYLD, D2, bar_stiffness);
   D.fill(0.0);
   D(1, 1) = D2(1, 1);
+  widen_stiffness(S2, stiffness, MODE);
   st.sptr(4, point, p) = static_cast<float>(IYLD - 1);
   st.sptr(5, point, p) = to_single(sigma);
   add_strain(st.epsr(3, point, p), de2);
@@ -130,6 +156,8 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
   ShellRows B1;
   ShellRows B2;
   Tangent3 D;
+  // The tangent the stiffness is formed with; D forms the stresses of the temperature change.
+  Tangent3 stiffness;
   double c1 = 1.0;
   double c0 = 1.0;
   for (int l = 1; l <= NL; ++l) {
@@ -157,7 +185,7 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
         const double xi = IBMPT == 1 ? 0.5 : row_position(rules, i, NGPB);
         BMTXB_A(B1, xi, yf, NDOF, L, C, S, rI, rJ, 1);
         law(c, 1, fibre, i, row_times(B1, 1, U, NDOF) - e0, row_times(B1, 2, U, NDOF) - e0, row_times(B1, 3, U, NDOF),
-            k, D, m, r.MATR, c1);
+            k, D, m, r.MATR, c1, nullptr);
         add_strain(st.epsm(1, fibre, i), e0);
         add_strain(st.epsm(3, fibre, i), e0);
       }
@@ -183,7 +211,7 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
             B2 = B1;
           }
           law(c, 1, p, i, row_times(B2, 1, U, NDOF) - e0, row_times(B2, 2, U, NDOF) - e0, row_times(B2, 3, U, NDOF), k,
-              D, m, r.MATR, c1);
+              D, m, r.MATR, c1, &stiffness);
           add_strain(st.epsm(1, p, i), e0);
           add_strain(st.epsm(3, p, i), e0);
           ss = st.sptm(2, p, i);
@@ -204,7 +232,7 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
         for (int j = 1; j <= NDOF; ++j) {
           F[static_cast<std::size_t>(j - 1)] -= (B1(1, j) * ss_free + B1(2, j) * sh_free + B1(3, j) * tau_free) * w;
         }
-        if (KFORM == 0 && !closed_form) ELSTF_A(NDOF, B1, D, K, w, c0, 1);
+        if (KFORM == 0 && !closed_form) ELSTF_A(NDOF, B1, stiffness, K, w, c0, 1);
       }
     }
   }
@@ -234,7 +262,7 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
             } else {
               B2 = B1;
             }
-            MODLB_A(c, 2, j, i, row_times(B2, 1, U, NDOF) - e0, 0.0, 0.0, k, D, 0, r.MATR, 1.0);
+            MODLB_A(c, 2, j, i, row_times(B2, 1, U, NDOF) - e0, 0.0, 0.0, k, D, 0, r.MATR, 1.0, &stiffness);
             add_strain(st.epsr(1, j, i), e0);
             sigma = st.sptr(2, j, i);
             const double tau = st.sptr(3, j, i);
@@ -244,7 +272,7 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
           }
           const double free = sigma - D(1, 1) * e1;
           for (int d = 1; d <= NDOF; ++d) F[static_cast<std::size_t>(d - 1)] -= B1(1, d) * free * w;
-          if (KFORM == 0) ELSTF_A(NDOF, B1, D, K, w, 1.0, 2);
+          if (KFORM == 0) ELSTF_A(NDOF, B1, stiffness, K, w, 1.0, 2);
         }
       }
     }
@@ -264,11 +292,11 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
           const double xi = (XI[static_cast<std::size_t>(q - 1)] + 1.0) / 2.0;
           const double w = radius(xi) * A;
           BMTXB_A(B1, xi, y, NDOF, L, C, S, rI, rJ, 3);
-          MODLB_A(c, 3, j, q, 0.0, row_times(B1, 1, U, NDOF) - e0, 0.0, k, D, 0, r.MATR, 1.0);
+          MODLB_A(c, 3, j, q, 0.0, row_times(B1, 1, U, NDOF) - e0, 0.0, k, D, 0, r.MATR, 1.0, &stiffness);
           add_strain(st.epsr(3, q + 2, j), e0);
           const double free = st.sptr(5, q + 2, j) - D(1, 1) * e1;
           for (int d = 1; d <= NDOF; ++d) F[static_cast<std::size_t>(d - 1)] -= B1(1, d) * free * w;
-          if (KFORM == 0) ELSTF_A(NDOF, B1, D, K, w, 1.0, 3);
+          if (KFORM == 0) ELSTF_A(NDOF, B1, stiffness, K, w, 1.0, 3);
         }
       }
     }

@@ -222,7 +222,7 @@ solver_test::InputDeck BeamDeck::deck() const {
   const auto count = [](const auto& v) { return static_cast<int>(v.size()); };
   const int NUMNP = count(nodes);
   const int NLOAD = count(loads);
-  d.read3 = integers({1, KTYPEB, KBEAM, NSTEP, 1, 1, 0, 0});
+  d.read3 = integers({KTYPE, KTYPEB, KBEAM, NSTEP, 1, 1, 0, 0});
   d.read4 = integers({NLOPT, count(activity), NREMIT, 0, 0, NITER, ISCHEME}) + real(TOL);
   d.read5 = integers({0, 0, 0, 0, 1}) + real(1.0);
   d.read6 = real(0.0) + integers({NUMNP});

@@ -126,10 +126,11 @@ class BeamFrame {
   int IU11_ = 11;
 };
 
-// A model of beams as a solver input file "KVQ7DT.DAT" (plane strain, one load-time curve rising from
-// 0 at time 0 to 1): nodes with their fixed freedoms, beam records, activity rows,
+// A model of beams as a solver input file "KVQ7DT.DAT" (plane strain by default, one load-time curve
+// rising from 0 at time 0 to 1): nodes with their fixed freedoms, beam records, activity rows,
 // main-body and bar materials, point curves and nodal loads.
 struct BeamDeck {
+  int KTYPE = 1;  // 0 axisymmetric (the shell strips of KBEAM 3), 1 plane strain
   int KTYPEB = 3;
   int KBEAM = 2;
   int NSTEP = 1;

@@ -43,13 +43,18 @@ int RXI_A(int n, std::array<double, hoop_point_capacity>& XI, std::array<double,
 
 // The section law of a shell point with the modulus factor c. MODE 1 main-body point p of row r
 // (BMAT row m), MODE 2 meridional bar p of row r, MODE 3 point r of hoop-bar layer p (RMAT row mr);
-// de1, de2 and dg the meridional, hoop and shear strain increments, k the shear factor.
+// de1, de2 and dg the meridional, hoop and shear strain increments, k the shear factor. When
+// stiffness is given it receives the tangent for the element stiffness: D, or, when the stiffness
+// is kept for the later iterations of the step (STEPVAR::kept_stiffness), the elastic tangent of a
+// wall point that yields or is cut off and of a bar that yields, so that the kept stiffness is not
+// softer than the point's response to unloading.
 void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de2, double dg, float k, Tangent3& D,
-             int m, int mr, double cfac);
+             int m, int mr, double cfac, Tangent3* stiffness = nullptr);
 // The linear-elastic main-body point law: stresses and strains grow by the increments with the
-// plane-stress modulus of E c and the shear modulus |k| E c / (2 (1 + nu)).
+// plane-stress modulus of E c and the shear modulus |k| E c / (2 (1 + nu)). stiffness, when given,
+// receives D.
 void MODLB_AE(BeamKernelContext& c, int MODE, int p, int r, double de1, double de2, double dg, float k, Tangent3& D,
-              int m, int mr, double cfac);
+              int m, int mr, double cfac, Tangent3* stiffness = nullptr);
 // Adds the closed-form main-body stiffness of the elastic strip to K: the section rigidities of the
 // zone-1 material with modulus E c1, integrated along the axis, times c0.
 void ELSTF_AE(BeamKernelContext& c, Matrix9& K, double c1, double c0);
