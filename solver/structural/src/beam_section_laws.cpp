@@ -293,6 +293,16 @@ void VMISE(int& IYLD, double de, double dg, double& sigma, double& tau, double E
     tau += a * dte;
     de_rest = de * (1.0 - a);
     dg_rest = dg * (1.0 - a);
+  } else if (dse * sigma + 3.0 * dte * tau < 0.0) {
+    // From the surface into it and out past its far side (a reversal within one increment): the
+    // part of the increment across the elastic range is elastic, the rest yields on the far side.
+    const double a = von_mises_fraction(sigma, tau, dse, dte, sy);
+    if (a > 0.0 && a < 1.0) {
+      sigma += a * dse;
+      tau += a * dte;
+      de_rest = de * (1.0 - a);
+      dg_rest = dg * (1.0 - a);
+    }
   }
   IYLD = 2;
   for (int i = 0; i < bar_substeps; ++i) {

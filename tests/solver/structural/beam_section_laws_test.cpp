@@ -178,6 +178,23 @@ TEST(VonMisesBar, AxialStrainBeyondYieldKeepsTheYieldStress) {
   EXPECT_NEAR(sigma, sy - 200.0, 1e-9 * sy);
   EXPECT_EQ(D(1, 1), E);
   EXPECT_NEAR(D(2, 2), 0.8 * E / 2.6, 1e-7 * E);  // the shear factor is single precision
+  // A reversal past the far side of the surface within one increment crosses the elastic range
+  // (2 sy / E of the strain) and yields in compression: from sy, -0.003 ends at -sy.
+  sigma = sy;
+  tau = 0.0;
+  IYLD = 2;
+  kolv::VMISE(IYLD, -0.003, 0.0, sigma, tau, E, 0.3, sy, D, 1, 2.0, 0.8F);
+  EXPECT_EQ(IYLD, 2);
+  EXPECT_NEAR(sigma, -sy, 1e-9 * sy);
+  EXPECT_NEAR(D(1, 1), 0.0, 1e-9 * E);
+  // The same with shear on the path: the stress ends on the far side, on the surface up to the
+  // drift of the law's ten explicit sub-steps.
+  sigma = sy / 2.0;
+  tau = sy / 2.0;
+  kolv::VMISE(IYLD, -0.004, -0.004, sigma, tau, E, 0.3, sy, D, 1, 2.0, 0.8F);
+  EXPECT_NEAR(std::sqrt(sigma * sigma + 3.0 * tau * tau), sy, 0.05 * sy);
+  EXPECT_LT(sigma, 0.0);
+  EXPECT_LT(tau, 0.0);
   // Linear analysis and an elastic material ignore the yield stress.
   for (const auto& [NLOPT, YTYPE] : {std::pair{0, 2.0}, {2, 2.0}, {1, -1.0}}) {
     double s1 = 0.0;
