@@ -169,7 +169,8 @@ bool RecordFile::read_memory(std::size_t record, std::span<std::byte> data) {
   const std::string& bytes = *memory_;
   const auto offset = static_cast<std::size_t>(byte_offset(path_, record, record_length_));
   if (offset > bytes.size() || bytes.size() - offset < record_length_) return false;
-  std::memcpy(data.data(), bytes.data() + offset, data.size());
+  // A read that only passes a record over has no buffer to fill.
+  if (!data.empty()) std::memcpy(data.data(), bytes.data() + offset, data.size());
   return true;
 }
 
@@ -178,7 +179,7 @@ void RecordFile::write_memory(std::size_t record, std::span<const std::byte> dat
   const auto offset = static_cast<std::size_t>(byte_offset(path_, record, record_length_));
   // Writing past the end is allowed: the gap reads as zero bytes.
   if (bytes.size() < offset + record_length_) bytes.resize(offset + record_length_, '\0');
-  std::memcpy(bytes.data() + offset, data.data(), data.size());
+  if (!data.empty()) std::memcpy(bytes.data() + offset, data.data(), data.size());
   std::memset(bytes.data() + offset + data.size(), 0, record_length_ - data.size());
 }
 
