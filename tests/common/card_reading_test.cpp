@@ -195,20 +195,21 @@ TEST_F(CardReadingTest, ValueCountErrorListsTheCard) {
     EXPECT_EQ(stop_code_of([&] { CKNVAR(frame, in, "3.1.1", c.min_count, c.max_count, frame.values); }),
               300);
 
+    // The listing, then the file and line of the card.
     std::vector<std::string> expected{header};
     expected.insert(expected.end(), c.listing.begin(), c.listing.end());
+    expected.push_back(" File deck.dat, line 1");
     EXPECT_EQ(message_tmp_records(), expected);
 
-    // The front end gets the seven lines after the header, and the status 1.
+    // The front end gets the eight lines after the header, and the status 1.
     const auto message = lines_of(TempProject::read(project_.work() / "MESSAGE.INP"));
     ASSERT_EQ(message.size(), 9U);
-    EXPECT_EQ(std::stoi(message[0]), 7);
-    for (std::size_t i = 0; i < 7; ++i) {
-      std::string line = c.listing[i];
+    EXPECT_EQ(std::stoi(message[0]), 8);
+    for (std::size_t i = 0; i < 8; ++i) {
+      std::string line = expected[i + 1];
       line.resize(60, ' ');
       EXPECT_EQ(message[i + 1], line) << "message line " << i + 1;
     }
-    EXPECT_EQ(message[8], std::string(60, ' '));
     EXPECT_EQ(std::stoi(TempProject::read(project_.config() / "DKOLV.DAT")), 1);
   }
 }
@@ -226,6 +227,7 @@ TEST_F(CardReadingTest, PreprocessorListsOnTheConsole) {
       " ------------",
       "  Blank data ",
       " ------------",
+      " File deck.dat, line 1",
   };
   EXPECT_EQ(lines_of(console_out_.str()), expected);
   // No dialog and no status.
@@ -238,10 +240,11 @@ TEST_F(CardReadingTest, UnreadableCardsAreInputErrors) {
     const char* name;
     const char* text;
     const char* detail;
+    const char* place;  // the file and the line that was read last
   } cases[] = {
-      {"letter in a numeric field", "1 X1 3\n", "Value is not a number: X1"},
-      {"two decimal points", "1.2.3\n", "Value is not a number: 1.2.3"},
-      {"end of file where a card is expected", "", "End of file where a card is expected"},
+      {"letter in a numeric field", "1 X1 3\n", "Value is not a number: X1", "File deck.dat, line 1"},
+      {"two decimal points", "1.2.3\n", "Value is not a number: 1.2.3", "File deck.dat, line 1"},
+      {"end of file where a card is expected", "", "End of file where a card is expected", "File deck.dat"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,7 +255,7 @@ TEST_F(CardReadingTest, UnreadableCardsAreInputErrors) {
         "************* ERROR IN THE USER INPUT **************",
         "ERROR IN CARD GROUP 9.3.2",
         c.detail,
-        "File: deck.dat",
+        c.place,
     };
     EXPECT_EQ(trimmed(message_tmp_records()), expected);
     EXPECT_EQ(std::stoi(TempProject::read(project_.config() / "DKOLV.DAT")), 1);
