@@ -329,4 +329,34 @@ TEST(TextLineWriting, EchoAndWriteText) {
 }
 
 }  // namespace
+
+// The place of a fault in a user's file as message lines of at most 60 columns: one line when it
+// fits, else the place and the detail apart, a long name broken behind its separators.
+TEST(PlaceLines, FitSixtyColumnsAndKeepTheDetailLast) {
+  const std::string long_name = "..\\projects\\tunnel lining\\stage two\\variants\\model-with-a-long-name.msh";
+  const struct {
+    const char* name;
+    std::string file;
+    std::size_t line;
+    const char* detail;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one line", "..\\m.dat", 37, " material 2 of element 5",
+       {" Data file ..\\m.dat, line 37: material 2 of element 5"}},
+      {"no detail", "..\\m.dat", 4, "", {" Data file ..\\m.dat, line 4"}},
+      {"no line read yet", "..\\m.dat", 0, "", {" Data file ..\\m.dat"}},
+      {"detail on its own line", "..\\m.dat", 12, " expected 7 nodes (card 4.1), found a heading after 6",
+       {" Data file ..\\m.dat, line 12:", " expected 7 nodes (card 4.1), found a heading after 6"}},
+      {"long name", long_name, 3, " NODEK 99 is not a node of the mesh",
+       {" Data file, line 3:", "  ..\\projects\\tunnel lining\\stage two\\variants\\",
+        "  model-with-a-long-name.msh", " NODEK 99 is not a node of the mesh"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> lines = place_lines("Data file", c.file, c.line, c.detail);
+    EXPECT_EQ(lines, c.lines);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 60U) << line;
+  }
+}
+
 }  // namespace kolv
