@@ -11,6 +11,7 @@
 #include "kolv/dialog.hpp"
 #include "kolv/errors.hpp"
 #include "kolv/format.hpp"
+#include "kolv/status_files.hpp"
 
 namespace kolv {
 
@@ -45,8 +46,8 @@ std::size_t last_nonblank_column(std::string_view line) {
 
 // The value-count error: the header, the count message and the listing of the card, in the file
 // being written (reader) or on the console (preprocessor); then the dialog, the status and stop 300.
-[[noreturn]] void value_count_error(DeckFrame& frame, std::string_view label, int max_count,
-                                    const CardCount& found, std::string_view card) {
+[[noreturn]] void value_count_error(DeckFrame& frame, const TextReader& unit, std::string_view label,
+                                    int max_count, const CardCount& found, std::string_view card) {
   const Format count_message(
       "(' Card Group No: ',A11,' requires ',I5,' data entry',/,"
       "' But user input contains ',I5,' data ',/,"
@@ -69,6 +70,7 @@ std::size_t last_nonblank_column(std::string_view line) {
       records.push_back(free_format_record(std::array{FormatItem(text)}));
     }
   }
+  for (std::string& line : place_lines(unit, "")) records.push_back(std::move(line));
   if (frame.program == DeckProgram::preprocessor) {
     for (const std::string& r : records) frame.console.line(r);
     for (const std::string& r : records) frame.console.error_line(r);
@@ -147,7 +149,7 @@ int CKNVAR(DeckFrame& frame, TextReader& unit, std::string_view label, int min_c
   }
   const CardCount found = count_card_values(card);
   if (found.count < min_count || found.count > max_count) {
-    value_count_error(frame, label, max_count, found, card);
+    value_count_error(frame, unit, label, max_count, found, card);
   }
 
   // Read the same record again, free-format. In node mode the last two values are the coordinates
@@ -203,8 +205,40 @@ void read_error(DeckFrame& frame, const TextReader& unit, std::string_view label
       detail = " The input cannot be read";
       break;
   }
-  const std::string file = " File: " + unit.source_name();
-  input_error(frame, header_52, trim_blanks(label), {detail, file}, stop_value_count);
+  std::vector<std::string> lines{std::string(header_52), " ERROR IN CARD GROUP " + std::string(trim_blanks(label)),
+                                 detail};
+  for (std::string& line : place_lines(unit, "")) lines.push_back(std::move(line));
+  input_error_lines(frame, lines, lines.size(), stop_value_count);
+}
+
+std::vector<std::string> place_lines(std::string_view label, std::string_view name, std::size_t line,
+                                     std::string_view detail) {
+  const std::string colon = detail.empty() ? "" : ":";
+  // Line 0: nothing was read from the file yet.
+  const std::string at = line > 0 ? ", line " + std::to_string(line) : std::string();
+  const std::string place = " " + std::string(label) + " " + std::string(name) + at;
+  if (place.size() + colon.size() + detail.size() <= message_columns) return {place + colon + std::string(detail)};
+  // The detail keeps the last line of its own, behind the place.
+  std::vector<std::string> lines;
+  if (place.size() + colon.size() <= message_columns) {
+    lines.push_back(place + colon);
+  } else {
+    lines.push_back(" " + std::string(label) + at + colon);
+    for (std::string& part : path_lines(name, "  ", message_columns)) lines.push_back(std::move(part));
+  }
+  if (!detail.empty()) lines.emplace_back(detail);
+  return lines;
+}
+
+std::vector<std::string> place_lines(const TextReader& unit, std::string_view detail) {
+  return place_lines(unit.source_label(), unit.source_name(), unit.last_source_line(), detail);
+}
+
+void card_line_error(DeckFrame& frame, const TextReader& unit, std::string_view group, std::string_view detail,
+                     int stop_code) {
+  std::vector<std::string> lines{std::string(header_52), " ERROR IN CARD GROUP " + std::string(group)};
+  for (std::string& line : place_lines(unit, detail)) lines.push_back(std::move(line));
+  input_error_lines(frame, lines, lines.size(), stop_code);
 }
 
 int DBLANK(std::string_view line) {

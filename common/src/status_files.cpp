@@ -121,7 +121,7 @@ std::vector<std::string> path_lines(std::string_view path, std::string_view inde
   };
   while (!path.empty()) {
     // The next name with the separator behind it.
-    const auto separator = path.find('/');
+    const auto separator = path.find_first_of("/\\");
     const std::size_t take = separator == std::string_view::npos ? path.size() : separator + 1;
     std::string_view name = path.substr(0, take);
     path.remove_prefix(take);

@@ -70,6 +70,9 @@ void TextReader::open_text(const std::filesystem::path& path, std::string conten
 void TextReader::close() {
   open_ = false;
   source_name_.clear();
+  source_label_ = "File";
+  line_map_.clear();
+  line_map_.shrink_to_fit();
   content_.clear();
   content_.shrink_to_fit();
   starts_.clear();
@@ -95,6 +98,10 @@ bool TextReader::read_view(std::string_view& line) {
   line = std::string_view(text + start, end - start);
   ++next_;
   return true;
+}
+
+std::string TextReader::last_place() const {
+  return source_label_ + " " + source_name() + ", line " + std::to_string(last_source_line());
 }
 
 bool TextReader::read_line(std::string& line) {

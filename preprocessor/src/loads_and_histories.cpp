@@ -9,6 +9,7 @@
 #include "deck_records.hpp"
 #include "kolv/card_reading.hpp"
 #include "kolv/dialog.hpp"
+#include "kolv/format.hpp"
 #include "second_pass_steps.hpp"
 
 namespace kolv {
@@ -75,6 +76,31 @@ void read_nodal_load(Preprocessor& p, int i) {
   load_magnitude(p, i) = magnitude;
 }
 
+// The solver takes the value of every curve at steps 1 to NSTEP + 1 (the extra pass after the last
+// step) between two neighbouring points of the time axis: a step that lies between none stops it.
+// The same test here names the curve of the first nodal load and the first such step before a
+// solver run starts.
+void check_time_axis(Preprocessor& p, std::span<const float> times) {
+  const int last = p.controls.NSTEP + 1;
+  std::size_t i = 0;  // the interval of the step before, tried first
+  for (int k = 1; k <= last; ++k) {
+    const auto t = static_cast<float>(k);
+    const auto covers = [&](std::size_t j) { return times[j] <= t && t <= times[j + 1]; };
+    if (i + 1 < times.size() && covers(i)) continue;
+    i = 0;
+    while (i + 1 < times.size() && !covers(i)) ++i;
+    if (i + 1 < times.size()) continue;
+    const std::string axis = times.size() < 2 ? " Its time axis has fewer than two points"
+                                              : " Its time axis runs from " + short_real(times.front()) + " to " +
+                                                    short_real(times.back());
+    input_error(p.frame, header_52, "10.3",
+                {" Load-time curve " + std::to_string(load_value(p, 1, 3)) + " has no value at step " +
+                     std::to_string(k) + " (NSTEP + 1 = " + std::to_string(last) + ")",
+                 axis},
+                100);
+  }
+}
+
 void read_load_time_table(Preprocessor& p) {
   StagesAndLoads& s = p.stages_and_loads;
   deck::read(p, "10.3", {&s.NUMLH, &s.NUMSP});
@@ -88,11 +114,15 @@ void read_load_time_table(Preprocessor& p) {
     }
   }
   std::vector<float> row(static_cast<std::size_t>(s.NUMLH) + 1);
+  std::vector<float> times;
+  times.reserve(static_cast<std::size_t>(s.NUMSP));
   for (int j = 1; j <= s.NUMSP; ++j) {
     read_list(p.frame, p.files.deck, "10.3", std::span<float>(row));
     time_point(p, j) = row[0];
+    times.push_back(row[0]);
     for (int c = 0; c <= s.NUMLH; ++c) load_time_value(p, j, c) = row[static_cast<std::size_t>(c)];
   }
+  check_time_axis(p, times);
 }
 
 // A list of chapter 10: its length on a record of its own, then the list in one read, sorted.

@@ -1,7 +1,9 @@
 #pragma once
 // Card reading and echoing shared by the reader's chapters.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <span>
@@ -43,14 +45,77 @@ inline void echo(Reader& r, const Format& format, std::span<const FormatItem> it
   r.message.write(format, items);
 }
 
-// Skips a heading line of the mesh file; its end is an input error naming the block.
+// An input error of the card the unit read last: the message names the user's file and line.
+[[noreturn]] inline void line_error(Reader& r, const TextReader& unit, std::string_view group, const std::string& detail,
+                                    int stop_code) {
+  card_line_error(r.frame, unit, group, detail, stop_code);
+}
+[[noreturn]] inline void line_error(Reader& r, std::string_view group, const std::string& detail, int stop_code) {
+  line_error(r, r.cards, group, detail, stop_code);
+}
+
+// Whether a line of the mesh file holds values only (a card), and whether it starts as a card does.
+inline bool starts_as_card(std::string_view line) {
+  const auto first = line.find_first_not_of(" ,\t");
+  if (first == std::string_view::npos) return true;  // a blank card: the value count tells
+  const char c = line[first];
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+inline bool all_values(std::string_view line) {
+  bool any = false;
+  std::size_t k = 0;
+  while (k < line.size()) {
+    const auto start = line.find_first_not_of(" ,\t", k);
+    if (start == std::string_view::npos) break;
+    const auto end = std::min(line.find_first_of(" ,\t", start), line.size());
+    const std::string token(line.substr(start, end - start));
+    char* stop = nullptr;
+    (void)std::strtod(token.c_str(), &stop);
+    if (stop != token.c_str() + token.size()) return false;
+    any = true;
+    k = end;
+  }
+  return any;
+}
+
+// The block of the mesh file read last and the count card that announced its cards.
+inline void mesh_block_read(Reader& r, const char* what, int count, const char* count_card) {
+  r.mesh_block = {what, count, count_card};
+}
+
+// Skips a heading line of the mesh file; its end is an input error naming the block. A line of values
+// there is a card of the block before: its count card announced too few.
 inline void skip_mesh_heading(Reader& r, std::string_view block) {
-  std::string line;
-  if (!r.mesh.read_line(line)) {
+  std::string_view line;
+  if (!r.mesh.read_view(line)) {
     ReadResult end;
     end.status = ReadStatus::end_of_file;
     read_error(r.frame, r.mesh, block, end);
   }
+  const MeshBlock& before = r.mesh_block;
+  if (before.what != nullptr && all_values(line)) {
+    line_error(r, r.mesh, before.count_card,
+               " more " + std::string(before.what) + " than the " + std::to_string(before.count) + " of card " +
+                   before.count_card + ": a card, not a heading",
+               300);
+  }
+  r.mesh_block = {};
+}
+
+// Before card k (from 0) of the n cards of a mesh block: a line that does not start as a card is the
+// heading of the next block, and the end of the file ends the block early; either way the count card
+// announced more cards than the block holds.
+inline void expect_mesh_card(Reader& r, const char* group, const char* what, int k, int n, const char* count_card) {
+  std::string_view line;
+  const bool more = r.mesh.read_view(line);
+  const std::string expected = " expected " + std::to_string(n) + " " + what + " (card " + count_card + "), ";
+  if (!more) {
+    line_error(r, r.mesh, group, expected + "the file ends after " + std::to_string(k), 300);
+  }
+  if (!starts_as_card(line)) {
+    line_error(r, r.mesh, group, expected + "found a heading after " + std::to_string(k), 300);
+  }
+  r.mesh.backspace();
 }
 
 // An input error of a card group: header, group line and one detail line, all free-format.
@@ -137,12 +202,25 @@ inline std::span<float> list_values(Reader& r, int n, std::string_view group, co
 
 // The element-kind entry of an element number of the mesh file (a negative number counts by its
 // absolute value); a number outside the table is an input error of the card group (stop 100).
+// A number given twice is an input error naming the card of the mesh file.
 inline std::uint8_t& element_kind_entry(Reader& r, std::string_view group, int NEL) {
   const long long number = NEL < 0 ? -static_cast<long long>(NEL) : NEL;
   if (number < 1 || number > static_cast<long long>(element_kind_capacity)) {
-    card_error(r, group, " Element number " + std::to_string(NEL) + " is outside 1 to 100000 ", 100);
+    line_error(r, r.mesh, group, " Element number " + std::to_string(NEL) + " is outside 1 to 100000 ", 100);
   }
-  return r.element_kind[static_cast<std::size_t>(number - 1)];
+  const auto k = static_cast<std::size_t>(number - 1);
+  if (r.element_given[k]) {
+    line_error(r, r.mesh, group, " element " + std::to_string(number) + " is given twice", 100);
+  }
+  r.element_given[k] = true;
+  return r.element_kind[k];
+}
+
+// A node number of a card of the mesh file: from `first` (0 where 0 means none) to the highest
+// node of the node cards.
+inline void require_mesh_node(Reader& r, std::string_view group, const std::string& what, int node, int first) {
+  if (node >= first && node <= r.highest_node) return;
+  line_error(r, r.mesh, group, " " + what + " " + std::to_string(node) + " is not a node of the mesh", 100);
 }
 
 }  // namespace kolv::cards

@@ -2,6 +2,7 @@
 // beam element cards of the mesh file. The reader checks and echoes the cards; the preprocessor
 // gives the values their meaning.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -113,6 +114,7 @@ void layered_sections(Reader& r) {
     if (value(r, 5) > static_cast<float>(layer_limit)) preset(r, 5, static_cast<float>(layer_limit));
     if (value(r, 8) == 0.0F) preset(r, 8, 1.0F);
     const int NSTYPE = ivalue(r, 4);
+    r.largest_named_history = std::max(r.largest_named_history, ivalue(r, 6));
     echo(r, layered_section,
          {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), NSTYPE, ivalue(r, 5), ivalue(r, 6), value(r, 7), value(r, 8),
           value(r, 9), value(r, 10)});
@@ -141,6 +143,7 @@ void zone_sections(Reader& r) {
     cards::read(r, "6.4.1.2.1", 2, 3);
     const int MODELNO = ivalue(r, 2);
     echo(r, integers, {ivalue(r, 1), MODELNO, ivalue(r, 3)});
+    r.largest_named_history = std::max(r.largest_named_history, ivalue(r, 3));
     switch (MODELNO) {
       case 1:
         real_card(r, "6.4.1.2.2", 2, 2);
@@ -194,6 +197,7 @@ void equivalent_sections(Reader& r) {
     cards::read(r, "6.5.1.2", 6, 6);
     if (value(r, 6) == 0.0F) preset(r, 6, 1.0F);
     if (ivalue(r, 3) == 3) preset(r, 6, -1.0F);
+    r.largest_named_history = std::max(r.largest_named_history, ivalue(r, 4));
     // Value 5 is the section's self-weight: a real, so that a fraction reaches the solver whole.
     echo(r, equivalent_section, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), value(r, 5), value(r, 6)});
     for (int i = 4; i <= 7; ++i) preset(r, i, 0.0F);
@@ -220,6 +224,7 @@ void shell_sections(Reader& r) {
     preset(r, 8, no_limit);
     cards::read(r, "6.6.1.3", 6, 8);
     if (value(r, 6) == 0.0F) preset(r, 6, 1.0F);
+    r.largest_named_history = std::max(r.largest_named_history, ivalue(r, 4));
     echo(r, shell_section,
          {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), value(r, 5), value(r, 6), value(r, 7), value(r, 8)});
     for (const char* label : {"6.6.1.4-1", "6.6.1.4-2"}) {
@@ -236,17 +241,22 @@ void beam_elements(Reader& r) {
   cards::skip_mesh_heading(r, "6.5");
   cards::skip_mesh_heading(r, "6.5");
   for (int i = 0; i < r.NBEAM; ++i) {
+    cards::expect_mesh_card(r, "6.5", "beams", i, r.NBEAM, "6.1");
     preset(r, 5, 0.0F);
     cards::read(r, r.mesh, "6.5", 4, 5);
     const int NEL = ivalue(r, 1);
     echo(r, beam_card, {NEL, ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), ivalue(r, 5)});
+    // NODEK reaches the mesh files: 0 (none) or a node of the mesh.
+    cards::require_mesh_node(r, "6.5", "Beam " + std::to_string(NEL) + ": NODEK", ivalue(r, 5), 0);
     cards::element_kind_entry(r, "6.5", NEL) = kind_beam;
   }
+  cards::mesh_block_read(r, "beams", r.NBEAM, "6.1");
 }
 
 }  // namespace
 
 void read_chapter_6(Reader& r) {
+  r.largest_named_history = 0;
   // The preprocessor and the solver test the count for "not 0": a negative one would run the
   // element ranges backwards.
   r.NBEAM = count_card(r, "6.1", "The number of beam elements");

@@ -30,6 +30,8 @@ const Format model_not_available("(' MODELNO = ',I5,' IS NOT AVAILABLE ')");
 
 constexpr int node_limit = 99990;
 constexpr int element_limit = 99990;
+constexpr int step_limit = 99999;
+constexpr int material_numbers = 50;
 
 void title_line(Reader& r) {
   std::string line;
@@ -52,8 +54,13 @@ void chapters_1_to_3(Reader& r) {
   cards::read(r, "3.1.1", 5, 5);
   r.NLOPT = ivalue(r, 1);
   r.quadratic = ivalue(r, 4);
+  r.NSTEP = ivalue(r, 2);
   const float DEMAX = value(r, 5) == 0.0F ? 1.0E-5F : value(r, 5);
   echo(r, card_3_1_1, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), DEMAX});
+  // A run has at least one load step; the step numbers of the chain's files hold five digits.
+  if (r.NSTEP < 1 || r.NSTEP > step_limit) {
+    cards::line_error(r, "3.1.1", " NSTEP = " + std::to_string(r.NSTEP) + " is not in 1 to 99999", 311);
+  }
 
   preset(r, 6, 1.0F);
   cards::read(r, "3.1.2", 5, 6);
@@ -94,11 +101,19 @@ void chapter_4(Reader& r) {
   }
   WDEBUG(r.frame, 6.0F, 1);
 
+  // The mesh file's header record gives the node count too: the two must agree.
+  if (r.mesh_header_nodes != r.NUMNP) {
+    cards::line_error(r, "4.1",
+                      " NUMNP = " + std::to_string(r.NUMNP) + " but the mesh file's header gives " +
+                          std::to_string(r.mesh_header_nodes),
+                      100);
+  }
   cards::skip_mesh_heading(r, "4.2");
   cards::skip_mesh_heading(r, "4.2");
   r.frame.node_mode = true;
   r.highest_node = 0;
   for (int i = 0; i < r.NUMNP; ++i) {
+    cards::expect_mesh_card(r, "4.2", "nodes", i, r.NUMNP, "4.1");
     preset(r, 5, 1.0F);
     preset(r, 6, 1.0F);
     cards::read(r, r.mesh, "4.2", 6, 8);
@@ -107,6 +122,7 @@ void chapter_4(Reader& r) {
     r.highest_node = std::max(r.highest_node, ivalue(r, 1));
   }
   r.frame.node_mode = false;
+  cards::mesh_block_read(r, "nodes", r.NUMNP, "4.1");
 }
 
 void material(Reader& r) {
@@ -116,6 +132,8 @@ void material(Reader& r) {
   const int MODELNO = ivalue(r, 2);
   const int k = ivalue(r, 4);
   echo(r, card_5_3_2_1, {ivalue(r, 1), MODELNO, value(r, 3), k});
+  const int MATNO = ivalue(r, 1);
+  if (MATNO >= 1 && MATNO <= material_numbers) r.material_given[static_cast<std::size_t>(MATNO)] = true;
   if (k >= 1) return;  // a copy of another material: no property cards
   switch (MODELNO) {
     case 1:
@@ -151,34 +169,44 @@ void material(Reader& r) {
       r.message.write_free({header_48});
       r.message.write_free({" ERROR IN CARD GROUP 5.3.2.1  "});
       r.message.write(model_not_available, {MODELNO});
-      end_input_error(r.frame, 3, 5321);
+      for (const std::string& line : place_lines(r.cards, "")) r.message.write_free({line});
+      end_input_error(r.frame, 4, 5321);
   }
 }
 
 // The nodes of a continuum element card must be nodes of the mesh: corner nodes I1 to I3 from 1 to
-// the highest node number, I4 and the mid-side nodes (not made by the preprocessor) 0 for none.
-// The message names the element and the mesh file, where the user mends it.
-void check_element_nodes(Reader& r, int NEL) {
+// the highest node number, I4 and the mid-side nodes 0 for none (also those that the preprocessor
+// replaces under the quadratic flag: they reach its files as given). Its material must be one of
+// the materials of chapter 5 and its thickness not negative. The message names the element and the
+// line of the mesh file, where the user mends it.
+void check_element_card(Reader& r, int NEL) {
+  const std::string element = "Element " + std::to_string(NEL) + ":";
   for (int k = 1; k <= 8; ++k) {
-    if (r.quadratic == 1 && k >= 5) continue;
-    const int node = ivalue(r, k + 1);
-    const int first = k <= 3 ? 1 : 0;
-    if (node >= first && node <= r.highest_node) continue;
-    const std::string detail = " Element " + std::to_string(NEL) + ": " + (k <= 4 ? "corner" : "mid-side") +
-                               " node " + std::to_string(node) + " is not a node of the mesh ";
-    input_error(r.frame, header_52, "5.4", {detail, " Mesh file: " + r.mesh_name}, 100);
+    cards::require_mesh_node(r, "5.4", element + (k <= 4 ? " corner" : " mid-side") + " node", ivalue(r, k + 1),
+                             k <= 3 ? 1 : 0);
+  }
+  const int MATC = ivalue(r, 10);
+  // (A deck without material cards leaves the elements' materials to the preprocessor.)
+  if (r.materials_read > 0 && (MATC < 1 || MATC > material_numbers || !r.material_given[static_cast<std::size_t>(MATC)])) {
+    cards::line_error(r, r.mesh, "5.4", " material " + std::to_string(MATC) + " of element " + std::to_string(NEL) +
+                                            " is not defined", 100);
+  }
+  if (value(r, 11) < 0.0F) {
+    cards::line_error(r, r.mesh, "5.4", " " + element + " thickness THIC is below 0", 100);
   }
 }
 
 void element_cards(Reader& r) {
   for (int i = 0; i < r.NCONT; ++i) {
+    cards::expect_mesh_card(r, "5.4", "elements", i, r.NCONT, "5.1");
     cards::read(r, r.mesh, "5.4", 12, 12);
     const int NEL = ivalue(r, 1);
     echo(r, element_card, {NEL, ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), ivalue(r, 5), ivalue(r, 6),
                            ivalue(r, 7), ivalue(r, 8), ivalue(r, 9), ivalue(r, 10), value(r, 11), value(r, 12)});
-    check_element_nodes(r, NEL);
+    check_element_card(r, NEL);
     cards::element_kind_entry(r, "5.4", NEL) = value(r, 12) < 0.0F ? kind_continuum_negative_twelfth : kind_continuum;
   }
+  cards::mesh_block_read(r, "continuum elements", r.NCONT, "5.1");
 }
 
 void chapter_5(Reader& r) {
@@ -206,6 +234,8 @@ void chapter_5(Reader& r) {
   // A count of 0 or below: no material card (the preprocessor reads none either).
   cards::require_integer_count(r, value(r, 1), "5.3.1", "The number of materials", 531);
   WDEBUG(r.frame, 8.0F, 1);
+  r.material_given.assign(material_numbers + 1, false);
+  r.materials_read = std::max(materials, 0);
   for (int m = 0; m < materials; ++m) material(r);
 
   WDEBUG(r.frame, 9.0F, 1);

@@ -43,8 +43,15 @@ void histories(Reader& r) {
   for (int i = 0; i < h; ++i) {
     cards::read(r, "9.3.1", 1, 1);
     const int number = ivalue(r, 1);
-    r.largest_history = std::max(r.largest_history, number);
     echo(r, integers, {number});
+    // The programs keep one slot per history number up to the largest: a number is one of 1 to the
+    // count of histories, or one that an activity row, a beam section or a beam material names.
+    const int bound = std::max({h, r.largest_MCH, r.largest_named_history});
+    if (number < 1 || number > bound) {
+      cards::line_error(r, "9.3.1",
+                        " history number " + std::to_string(number) + " is not in 1 to " + std::to_string(bound), 931);
+    }
+    r.largest_history = std::max(r.largest_history, number);
 
     cards::read(r, "9.3.2", 1, 1);
     const int NSTMCH = ivalue(r, 1);
@@ -70,6 +77,21 @@ void chapter_9(Reader& r) {
   r.largest_history = 0;
   r.largest_NSTMCH = 1;
   if (r.activity_rows != 0) histories(r);
+  // A history named by an activity row must be one of chapter 9.
+  if (r.largest_MCH > r.largest_history) {
+    input_error_lines(r.frame,
+                      [&] {
+                        std::vector<std::string> lines{std::string(header_52), " ERROR IN CARD GROUP 8.3"};
+                        for (std::string& line : place_lines("Data file", r.data_name,
+                                                             static_cast<std::size_t>(r.largest_MCH_line),
+                                                             " history " + std::to_string(r.largest_MCH) +
+                                                                 " is not given in chapter 9")) {
+                          lines.push_back(std::move(line));
+                        }
+                        return lines;
+                      }(),
+                      8, 100);
+  }
 }
 
 void load_time_table(Reader& r) {

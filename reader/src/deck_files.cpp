@@ -40,9 +40,12 @@ std::string trimmed(std::string_view s) {
   return std::string(s.substr(first, last - first + 1));
 }
 
-void copy_without_comments(Reader& r, const std::string& name, const char* copy, std::string* kept = nullptr) {
+std::vector<std::uint32_t> copy_without_comments(Reader& r, const std::string& name, const char* copy,
+                                                 std::string* kept = nullptr) {
   TextReader in(r.frame.files, map_file_name(name));
-  CKCOMT(in, map_file_name(copy), r.frame.files, kept);
+  std::vector<std::uint32_t> lines;
+  CKCOMT(in, map_file_name(copy), r.frame.files, kept, &lines);
+  return lines;
 }
 
 }  // namespace
@@ -58,7 +61,8 @@ std::string FILEPATH(std::string_view name) {
   return "..\\" + trimmed(line.substr(first, first < last_column ? last_column - first : 0));
 }
 
-void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store, std::string* kept) {
+void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store, std::string* kept,
+            std::vector<std::uint32_t>* lines) {
   TextWriter copy(store, out);
   std::string record;
   record.reserve(card_columns);
@@ -66,9 +70,13 @@ void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store, 
     kept->clear();
     kept->reserve(in.text_size() + 1);
   }
+  if (lines != nullptr) lines->clear();
   std::string_view line;
+  std::uint32_t number = 0;
   while (in.read_view(line)) {
+    ++number;
     if (!line.empty() && line[0] == '*') continue;
+    if (lines != nullptr) lines->push_back(number);
     const std::string_view card = line.substr(0, std::min(line.size(), card_columns));
     record.assign(card);
     // A tab separates values as a blank does.
@@ -101,12 +109,15 @@ void FILETYPE(Reader& r, TextReader& project) {
   // a large mesh is not read twice, and its records without their blank padding are a quarter of
   // the copy.
   std::string mesh_records;
-  copy_without_comments(r, r.mesh_name, "TEMPMESH.TMP", &mesh_records);
-  copy_without_comments(r, r.post_name, "TEMPPOST.TMP");
+  std::vector<std::uint32_t> mesh_lines = copy_without_comments(r, r.mesh_name, "TEMPMESH.TMP", &mesh_records);
+  r.post_lines = copy_without_comments(r, r.post_name, "TEMPPOST.TMP");
 
-  // The mesh copy: two lines, then the header record of four integers (read and not used).
+  // The mesh copy: two lines, then the header record of four integers (its node count is checked
+  // against card 4.1).
   r.mesh.open_text(map_file_name("TEMPMESH.TMP"), std::move(mesh_records));
   r.mesh.set_source_name(r.mesh_name);
+  r.mesh.set_source_label("Mesh file");
+  r.mesh.set_line_map(std::move(mesh_lines));
   std::string line;
   for (int i = 0; i < 2; ++i) {
     if (!r.mesh.read_line(line)) {
@@ -128,6 +139,16 @@ void FILETYPE(Reader& r, TextReader& project) {
                                                " File: " + r.mesh_name},
                       4, project_file_error);
   }
+  r.mesh_header_nodes = header[0];
+  r.mesh_header_line = static_cast<int>(r.mesh.last_source_line());
+}
+
+void open_copy(TextReader& unit, const std::filesystem::path& copy, FileStore* store, const std::string& name,
+               const char* label, std::vector<std::uint32_t> lines) {
+  unit.open(store, copy);
+  unit.set_source_name(name);
+  unit.set_source_label(label);
+  unit.set_line_map(std::move(lines));
 }
 
 }  // namespace kolv

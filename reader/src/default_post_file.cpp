@@ -296,7 +296,7 @@ void DEFAULT_XYPLOT(Reader& r, int edition) {
   out.close();
 
   TextReader in(r.frame.files, path);
-  CKCOMT(in, map_file_name(default_post_copy), r.frame.files);
+  CKCOMT(in, map_file_name(default_post_copy), r.frame.files, nullptr, &r.default_post_lines);
   r.default_post = true;
 }
 

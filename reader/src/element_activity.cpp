@@ -25,6 +25,9 @@ const Format integers("(10(I5,1X))");
 const Format activity_row("(4(I6,1X))");
 
 constexpr long long entry_limit = 99990;  // entries of the expanded element rows
+// The last step a run can reach: NSTEP + 1 of the largest NSTEP. A larger step of a row says no
+// more than this one does, and would not fit the activity listings.
+constexpr int last_step = 100000;
 
 using Row = std::array<int, 4>;  // NEL, NAC, NDAC, MCH
 
@@ -85,6 +88,8 @@ void generated_rows(Reader& r, const std::vector<Row>& entries) {
 
 void read_element_activity(Reader& r) {
   r.activity = ActivityChapter{};
+  r.largest_MCH = 0;
+  r.largest_MCH_line = 0;
   WDEBUG(r.frame, 15.0F, 1);
   preset(r, 2, 0.0F);
   preset(r, 3, 0.0F);
@@ -118,6 +123,17 @@ void read_element_activity(Reader& r) {
   for (int i = 0; i < r.activity_rows; ++i) {
     cards::read(r, "8.3", 4, 4);
     const Row row = {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4)};
+    for (const std::size_t k : {std::size_t{1}, std::size_t{2}}) {
+      if (row[k] < 0 || row[k] > last_step) {
+        cards::line_error(r, "8.3", std::string(k == 1 ? " NAC = " : " NDAC = ") + std::to_string(row[k]) +
+                                        " is not a step in 0 to 100000", 100);
+      }
+    }
+    if (row[3] < 0) cards::line_error(r, "8.3", " MCH = " + std::to_string(row[3]) + " is below 0", 100);
+    if (row[3] > r.largest_MCH) {
+      r.largest_MCH = row[3];
+      r.largest_MCH_line = static_cast<int>(r.cards.last_source_line());
+    }
     if (generated) {
       rows.push_back(row);
     } else {

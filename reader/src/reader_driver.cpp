@@ -101,9 +101,11 @@ bool reading_pass(Reader& r) {
   WDEBUG(r.frame, 2.0F, 1);
   r.frame.node_mode = false;
   std::fill(r.element_kind.begin(), r.element_kind.end(), kind_continuum);
-  CKCOMT(data, map_file_name("TT55.TMP"), r.frame.files);
-  r.cards.open(r.frame.files, map_file_name("TT55.TMP"));
-  r.cards.set_source_name(r.data_name);
+  std::fill(r.element_given.begin(), r.element_given.end(), false);
+  r.mesh_block = {};
+  std::vector<std::uint32_t> data_lines;
+  CKCOMT(data, map_file_name("TT55.TMP"), r.frame.files, nullptr, &data_lines);
+  open_copy(r.cards, map_file_name("TT55.TMP"), r.frame.files, r.data_name, "Data file", std::move(data_lines));
 
   WDEBUG(r.frame, 3.0F, 1);
   read_chapters_1_to_5(r);
@@ -122,8 +124,7 @@ bool reading_pass(Reader& r) {
   read_chapters_9_and_10(r);
 
   r.cards.close();  // "TT55.TMP" is kept
-  r.cards.open(r.frame.files, map_file_name("TEMPPOST.TMP"));
-  r.cards.set_source_name(r.post_name);
+  open_copy(r.cards, map_file_name("TEMPPOST.TMP"), r.frame.files, r.post_name, "Post file", r.post_lines);
   DEFAULT_XYPLOT(r, r.edition);
   write_model_dimensions(r);
   read_chapter_11(r);

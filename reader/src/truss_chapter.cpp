@@ -76,6 +76,7 @@ void truss_cards(Reader& r) {
   table.NTRUSS = r.NTRUSS;
   table.rows.reserve(static_cast<std::size_t>(r.NTRUSS));
   for (int k = 0; k < r.NTRUSS; ++k) {
+    cards::expect_mesh_card(r, "7.5", "trusses", k, r.NTRUSS, "7.1");
     preset(r, 5, 1.0F);
     preset(r, 6, 0.0F);
     preset(r, 7, 0.0F);

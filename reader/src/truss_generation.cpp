@@ -167,12 +167,13 @@ void READSPRINGLENGTH(Reader& r) {
   const std::filesystem::path path = map_file_name(name);
   if (!file_exists(r.frame.files, path)) return;
   const std::filesystem::path copy_path = map_file_name("TT506.TMP");
+  std::vector<std::uint32_t> lines;
   {
     TextReader in(r.frame.files, path);
-    CKCOMT(in, copy_path, r.frame.files);
+    CKCOMT(in, copy_path, r.frame.files, nullptr, &lines);
   }
-  TextReader copy(r.frame.files, copy_path);
-  copy.set_source_name(name);
+  TextReader copy;
+  open_copy(copy, copy_path, r.frame.files, name, "File", std::move(lines));
   cards::read(r, copy, "1", 1, 1);
   std::fill(s.length.begin(), s.length.end(), cards::value(r, 1));
   cards::read(r, copy, "2", 1, 1);

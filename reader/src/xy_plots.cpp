@@ -121,8 +121,8 @@ void step_group(Reader& r, int group) {
 // the closing card 11.1 of its chapter 11, is dropped.
 void switch_to_default_post_file(Reader& r) {
   r.cards.close();
-  r.cards.open(r.frame.files, map_file_name(default_post_copy));
-  r.cards.set_source_name(default_post_copy);
+  open_copy(r.cards, map_file_name(default_post_copy), r.frame.files, default_post_file, "Post file",
+            r.default_post_lines);
   float closing_card = 0.0F;
   read_list(r.frame, r.cards, "11.1", std::span<float>(&closing_card, 1));
 }

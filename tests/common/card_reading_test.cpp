@@ -195,20 +195,21 @@ TEST_F(CardReadingTest, ValueCountErrorListsTheCard) {
     EXPECT_EQ(stop_code_of([&] { CKNVAR(frame, in, "3.1.1", c.min_count, c.max_count, frame.values); }),
               300);
 
+    // The listing, then the file and line of the card.
     std::vector<std::string> expected{header};
     expected.insert(expected.end(), c.listing.begin(), c.listing.end());
+    expected.push_back(" File deck.dat, line 1");
     EXPECT_EQ(message_tmp_records(), expected);
 
-    // The front end gets the seven lines after the header, and the status 1.
+    // The front end gets the eight lines after the header, and the status 1.
     const auto message = lines_of(TempProject::read(project_.work() / "MESSAGE.INP"));
     ASSERT_EQ(message.size(), 9U);
-    EXPECT_EQ(std::stoi(message[0]), 7);
-    for (std::size_t i = 0; i < 7; ++i) {
-      std::string line = c.listing[i];
+    EXPECT_EQ(std::stoi(message[0]), 8);
+    for (std::size_t i = 0; i < 8; ++i) {
+      std::string line = expected[i + 1];
       line.resize(60, ' ');
       EXPECT_EQ(message[i + 1], line) << "message line " << i + 1;
     }
-    EXPECT_EQ(message[8], std::string(60, ' '));
     EXPECT_EQ(std::stoi(TempProject::read(project_.config() / "DKOLV.DAT")), 1);
   }
 }
@@ -226,6 +227,7 @@ TEST_F(CardReadingTest, PreprocessorListsOnTheConsole) {
       " ------------",
       "  Blank data ",
       " ------------",
+      " File deck.dat, line 1",
   };
   EXPECT_EQ(lines_of(console_out_.str()), expected);
   // No dialog and no status.
@@ -238,10 +240,11 @@ TEST_F(CardReadingTest, UnreadableCardsAreInputErrors) {
     const char* name;
     const char* text;
     const char* detail;
+    const char* place;  // the file and the line that was read last
   } cases[] = {
-      {"letter in a numeric field", "1 X1 3\n", "Value is not a number: X1"},
-      {"two decimal points", "1.2.3\n", "Value is not a number: 1.2.3"},
-      {"end of file where a card is expected", "", "End of file where a card is expected"},
+      {"letter in a numeric field", "1 X1 3\n", "Value is not a number: X1", "File deck.dat, line 1"},
+      {"two decimal points", "1.2.3\n", "Value is not a number: 1.2.3", "File deck.dat, line 1"},
+      {"end of file where a card is expected", "", "End of file where a card is expected", "File deck.dat"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,7 +255,7 @@ TEST_F(CardReadingTest, UnreadableCardsAreInputErrors) {
         "************* ERROR IN THE USER INPUT **************",
         "ERROR IN CARD GROUP 9.3.2",
         c.detail,
-        "File: deck.dat",
+        c.place,
     };
     EXPECT_EQ(trimmed(message_tmp_records()), expected);
     EXPECT_EQ(std::stoi(TempProject::read(project_.config() / "DKOLV.DAT")), 1);
@@ -326,4 +329,34 @@ TEST(TextLineWriting, EchoAndWriteText) {
 }
 
 }  // namespace
+
+// The place of a fault in a user's file as message lines of at most 60 columns: one line when it
+// fits, else the place and the detail apart, a long name broken behind its separators.
+TEST(PlaceLines, FitSixtyColumnsAndKeepTheDetailLast) {
+  const std::string long_name = "..\\projects\\tunnel lining\\stage two\\variants\\model-with-a-long-name.msh";
+  const struct {
+    const char* name;
+    std::string file;
+    std::size_t line;
+    const char* detail;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one line", "..\\m.dat", 37, " material 2 of element 5",
+       {" Data file ..\\m.dat, line 37: material 2 of element 5"}},
+      {"no detail", "..\\m.dat", 4, "", {" Data file ..\\m.dat, line 4"}},
+      {"no line read yet", "..\\m.dat", 0, "", {" Data file ..\\m.dat"}},
+      {"detail on its own line", "..\\m.dat", 12, " expected 7 nodes (card 4.1), found a heading after 6",
+       {" Data file ..\\m.dat, line 12:", " expected 7 nodes (card 4.1), found a heading after 6"}},
+      {"long name", long_name, 3, " NODEK 99 is not a node of the mesh",
+       {" Data file, line 3:", "  ..\\projects\\tunnel lining\\stage two\\variants\\",
+        "  model-with-a-long-name.msh", " NODEK 99 is not a node of the mesh"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> lines = place_lines("Data file", c.file, c.line, c.detail);
+    EXPECT_EQ(lines, c.lines);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 60U) << line;
+  }
+}
+
 }  // namespace kolv

@@ -56,9 +56,10 @@ TEST_F(PreprocessorRun, ExampleReadsItsCheckedDeckInBothPasses) {
 }
 
 TEST_F(PreprocessorRun, InputErrorEndsWithMessageFileStatusAndStopCode) {
-  // Material number 51 passes the reader but does not fit the material table.
+  // Poisson's ratio 0.6 passes the reader, which gives the values no meaning; the preprocessor's
+  // elastic matrix has none for it.
   std::string data = TempProject::read(project.project() / "block.dat");
-  data.replace(data.find("1 1 0.0 0"), 9, "51 1 0.0 0");
+  data.replace(data.find("30000.0 0.3 0.0"), 15, "30000.0 0.6 0.0");
   TempProject::write(project.project() / "block.dat", data);
   ASSERT_EQ(read_deck().exit_status, 0);
 
@@ -67,7 +68,8 @@ TEST_F(PreprocessorRun, InputErrorEndsWithMessageFileStatusAndStopCode) {
   EXPECT_NE(r.err.find("STOP 100"), std::string::npos);
   expect_error_status();
   const std::vector<std::string> written = {" ************* ERROR IN THE USER INPUT **************",
-                                            "  ERROR IN CARD GROUP 5.3.2.1", "  MATNO = 51 is outside 1 to 50"};
+                                            "  ERROR IN CARD GROUP 5.3.2.2",
+                                            "  Material 1: Poisson's ratio = 0.6 must be below 0.5"};
   EXPECT_EQ(lines_of(TempProject::read(project.work() / "KVQ7DT.DAT")), written);
   const auto shown = lines_of(message());
   ASSERT_EQ(shown.size(), 9U);
@@ -78,14 +80,15 @@ TEST_F(PreprocessorRun, InputErrorEndsWithMessageFileStatusAndStopCode) {
 
 TEST_F(PreprocessorRun, InteractiveModeShowsTheMessageOnTheConsoleInstead) {
   std::string data = TempProject::read(project.project() / "block.dat");
-  data.replace(data.find("1 1 0.0 0"), 9, "51 1 0.0 0");
+  data.replace(data.find("30000.0 0.3 0.0"), 15, "30000.0 0.6 0.0");
   TempProject::write(project.project() / "block.dat", data);
   ASSERT_EQ(read_deck().exit_status, 0);
   TempProject::write(project.config() / "MANUAL.DAT", " 1\n");
 
   const auto r = preprocess("\n");
   EXPECT_EQ(r.exit_status, 100);
-  EXPECT_NE(r.out.find("  MATNO = 51 is outside 1 to 50" + std::string(29, ' ') + "\n"), std::string::npos);
+  const std::string detail = "  Material 1: Poisson's ratio = 0.6 must be below 0.5";
+  EXPECT_NE(r.out.find(detail + std::string(60 - detail.size(), ' ') + "\n"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(project.work() / "MESSAGE.INP"));
   expect_error_status();
 }

@@ -89,9 +89,9 @@ TEST_F(Merva, StopCodesOfTheDeckAndItsLimits) {
       {"101 step ranges", [](CheckedDeck& d) { d.card_3_1_2_second = "1 0"; d.step_ranges = {"101"}; }, 1, 100,
        "  Number of step ranges = 101 is outside 1 to 100"},
       {"value that is not a number", [](CheckedDeck& d) { d.nodes[1] = "2 0 x 1 1 1 1.0 0.0"; }, 1, 300,
-       "  File: MESSAGE.TMP"},
+       "  File MESSAGE.TMP, line 8"},
       {"end of the deck", [](CheckedDeck& d) { d.rest.clear(); d.trusses.clear(); d.truss_count = 1; }, 1, 300,
-       "  File: MESSAGE.TMP"},
+       "  File MESSAGE.TMP, line 22"},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,7 +18,7 @@ TEST_F(ReaderToPreprocessor, SmallContinuumDeckFillsTheTables) {
   TempProject::write(project.project() / "t.pos", "0\n0\n");
   TempProject::write(project.project() / "t.dat",
                      "1\nTiny block\n0 2 1 0 0.0\n1 1 10 0 0.001\n0 0\n4\n1\n1 0 0\n0\n1\n1 1 0.0 0\n"
-                     "30000 0.3 0\n0\n0\n0\n0\n0 0.0 0.0\n1\n3 2 1 -10\n1 2\n0 0\n1 1\n0\n0\n0\n");
+                     "30000 0.3 0\n0\n0\n0\n0\n0 0.0 0.0\n1\n3 2 1 -10\n1 2\n0 0\n3 1\n0\n0\n0\n");
   TempProject::write(project.project() / "t.msh",
                      "mesh\ntitle\n 4 1 0 0\nnodes\nheading\n1 1 1 1 1 1 0 0\n2 0 1 1 1 1 1 0\n"
                      "3 0 0 1 1 1 1 1\n4 1 0 1 1 1 0 1\nelements\nheading\n1 1 2 3 4 0 0 0 0 1 1.0 0.0\n");

@@ -80,12 +80,12 @@ TEST_F(ReaderDeck, StopCodesOfChapterSix) {
        type_2_chapter,
        {"100001 4 3 1 0"},
        100,
-       {"  ERROR IN CARD GROUP 6.5", "  Element number 100001 is outside 1 to 100000 "}},
+       {"  ERROR IN CARD GROUP 6.5", "  Mesh file ..\\t.msh, line 15:", "  Element number 100001 is outside 1 to 100000 "}},
       {"element number 0",
        type_2_chapter,
        {"0 4 3 1 0"},
        100,
-       {"  ERROR IN CARD GROUP 6.5", "  Element number 0 is outside 1 to 100000 "}},
+       {"  ERROR IN CARD GROUP 6.5", "  Mesh file ..\\t.msh, line 15:", "  Element number 0 is outside 1 to 100000 "}},
       {"beam block missing", type_2_chapter, {}, 300, {"  ERROR IN CARD GROUP 6.5"}},
       // The material and section counts inside the chapter size the beam tables: a negative one is
       // an input error of its group (a negative point count is a curve without points, below).

@@ -91,7 +91,7 @@ TEST_F(ReaderDeck, StopCodesOfChaptersOneToTen) {
        {" Card Group No: 3.1.1       requires     5 data entry", " But user input contains     4 data ",
         " Please check the following listing of input data   ", "", listing_dashes, " 0 2 1 0", listing_dashes}},
       {"not a number", {{3, "1 x 10 0 0.001"}}, -1, "", 300,
-       {"  ERROR IN CARD GROUP 3.1.2", "  Value is not a number: x", "  File: ..\\t.dat"}},
+       {"  ERROR IN CARD GROUP 3.1.2", "  Value is not a number: x", "  Data file ..\\t.dat, line 4"}},
       {"end of file", {{18, ""}}, -1, "", 300, {"  ERROR IN CARD GROUP 10.2"}},
       {"nodes above 99990", {{5, "99991"}}, -1, "", 100, {header, "  MAX. NUMBER OF NODES IS LIMITED TO 99990"}},
       {"elements above 99990", {{6, "99991"}}, -1, "", 100,
@@ -343,9 +343,10 @@ TEST_F(ReaderDeck, ElementNamingAMissingNodeNamesTheElementAndTheMeshFile) {
   ASSERT_EQ(message.size(), 9U);
   EXPECT_EQ(message[0], " 4");
   EXPECT_EQ(message[2].substr(0, 25), "  ERROR IN CARD GROUP 5.4");
-  const std::string detail = "  Element 1: corner node 9 is not a node of the mesh ";
-  EXPECT_EQ(message[3].substr(0, detail.size()), detail);
-  EXPECT_EQ(message[4].substr(0, 22), "  Mesh file: ..\\t.msh ");
+  // The place of the card in the user's mesh file (line 12), then what is wrong there.
+  EXPECT_EQ(message[3].substr(0, 30), "  Mesh file ..\\t.msh, line 12:");
+  const std::string detail = "  Element 1: corner node 9 is not a node of the mesh";
+  EXPECT_EQ(message[4].substr(0, detail.size()), detail);
   // Node 0 is no node; a missing fourth corner (a triangle) is.
   mesh[11] = "1 0 2 3 0 0 0 0 0 1 1.0 0.0";
   EXPECT_EQ(run(base_data(), mesh), 100);

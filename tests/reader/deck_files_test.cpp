@@ -147,4 +147,31 @@ TEST(Ckcomt, KeptRecordsAreTheCopysRecordsWithoutTheirPadding) {
   EXPECT_FALSE(records.read_card(card));
 }
 
+// Every record of the copy knows the line of the user's file it came from, comment lines counted;
+// a unit given the map names that line for the record it read last.
+TEST(Ckcomt, LineMapNamesTheUsersLinesAroundComments) {
+  TempProject project;
+  TempProject::write(project.work() / "in.txt", "* c\n1\n* c\n* c\n2\n\n*\n3\n");
+  kolv::TextReader in(project.work() / "in.txt");
+  std::vector<std::uint32_t> lines;
+  kolv::CKCOMT(in, project.work() / "out.txt", nullptr, nullptr, &lines);
+  EXPECT_EQ(lines, (std::vector<std::uint32_t>{2, 5, 6, 8}));
+
+  kolv::TextReader copy;
+  kolv::open_copy(copy, project.work() / "out.txt", nullptr, "..\\model.dat", "Data file", lines);
+  EXPECT_EQ(copy.last_source_line(), 0U);
+  std::string line;
+  for (const std::size_t expected : {2U, 5U, 6U, 8U}) {
+    ASSERT_TRUE(copy.read_line(line));
+    EXPECT_EQ(copy.last_source_line(), expected);
+  }
+  EXPECT_EQ(copy.last_place(), "Data file ..\\model.dat, line 8");
+  // Stepping back (a card read twice) names the line of the record read again.
+  copy.backspace();
+  copy.backspace();
+  ASSERT_TRUE(copy.read_line(line));
+  EXPECT_EQ(line.find_first_not_of(' '), std::string::npos);  // the blank line 6
+  EXPECT_EQ(copy.last_source_line(), 6U);
+}
+
 }  // namespace

@@ -77,7 +77,7 @@ GeneratedMesh generated_mesh(int n, std::mt19937& random) {
   const auto comment = [&]() {
     if (std::uniform_int_distribution<int>(0, 200)(random) == 0) m.lines.push_back("* a note on the mesh, 1 2 3");
   };
-  m.lines = {"mesh", "title", " 4 1 0 0", "nodes", "heading"};
+  m.lines = {"mesh", "title", " " + std::to_string(m.nodes) + " " + std::to_string(m.elements) + " 0 0", "nodes", "heading"};
   for (int j = 0; j <= n; ++j) {
     for (int i = 0; i <= n; ++i) {
       const int node = number[static_cast<std::size_t>(j * (n + 1) + i)];

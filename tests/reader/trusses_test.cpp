@@ -272,7 +272,7 @@ TEST_F(TrussDeck, InputErrorsLeaveTheUserFilesUntouched) {
       {"spring file value count", truss_data(plain), truss_mesh({"3 7 -1 1"}), "1.0 2.0\n0\n", 300,
        " Card Group No: 1           requires     1 data entry"},
       {"count record against cards 4.1 and 5.1", truss_data(plain), miscounted, nullptr, 100,
-       "  The count record gives 9 nodes, 2 continuum elements,"},
+       "  NUMNP = 8 but the mesh file's header gives 9"},
       {"node number above 99990", truss_data(plain), far_node, nullptr, 100, "  Node number 100000 is outside 1 to 99990"},
       {"element number above 99990", truss_data(plain), far_element, nullptr, 100,
        "  Element number 99991 is outside 1 to 99990"},

@@ -150,7 +150,7 @@ TEST_F(ReaderDeck, StopCodesOfTheXYPlots) {
       {"IPTYPE -1", "0\n-1", 1201, {"    0 ", header, "  ERROR IN CARD GROUP 12.1 ", " IPTYPE =    -1 is not available "}, 3},
       {"IPTYPE 13 after a group 2 form", "0\n7\n3\n0\n1 1 1 1\nT\nX\nY\n13", 1201,
        {"    2 ", header, "  ERROR IN CARD GROUP 12.1 ", " IPTYPE =    13 is not available "}, 3},
-      {"card 12.1 of two values", "0\n1 2", 300, {" Card Group No: 12.1        requires     1 data entry"}, 7},
+      {"card 12.1 of two values", "0\n1 2", 300, {" Card Group No: 12.1        requires     1 data entry"}, 8},
       {"IPLOT 2", "0\n1\n2", 1221, {"    2 ", header, "  ERROR IN CARD GROUP 12.2.1 ", " IPLOT =     2 is not available "}, 3},
       {"IPLOT -1 of nodes", "0\n2\n-1", 1231,
        {"   -1 ", header, "  ERROR IN CARD GROUP 12.3.1 ", " IPLOT =    -1 is not available "}, 3},
@@ -301,7 +301,8 @@ TEST_F(ReaderDeck, DefaultPostCopyEndingEarlyIsAnErrorNamingIt) {
   }
   reader->message.close();
   EXPECT_EQ(checked(), (std::vector<std::string>{"    1 ", "    0 ", header, "  ERROR IN CARD GROUP 12.2.2",
-                                                 "  End of file where a card is expected", "  File: DefaultXY.Tmp"}));
+                                                 "  End of file where a card is expected",
+                                                 "  Post file ..\\DefaultXY.Pos, line 34"}));
 }
 
 // The checkpoints of chapters 11 and 12 in the trace: whole steps and the sub-steps of the forms.

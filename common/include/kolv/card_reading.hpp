@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kolv/deck_frame.hpp"
 #include "kolv/free_format.hpp"
@@ -34,7 +35,20 @@ int CKNVAR(DeckFrame& frame, TextReader& unit, std::string_view label, int min_c
 void read_list(DeckFrame& frame, TextReader& unit, std::string_view label, std::span<float> values);
 void read_list(DeckFrame& frame, TextReader& unit, std::string_view label, std::span<int> values);
 
-// Turns a failed free-format read into the input error naming the group and the file.
+// The message lines naming a place of a user's file ("Data file NAME, line N") and what is wrong
+// there, each within the 60 columns of a message line: " PLACE: DETAIL" when it fits; otherwise the
+// place (a long name broken behind its folder separators) and then the detail on a line of its own.
+std::vector<std::string> place_lines(std::string_view label, std::string_view name, std::size_t line,
+                                     std::string_view detail);
+// The same for the record the unit read last.
+std::vector<std::string> place_lines(const TextReader& unit, std::string_view detail);
+
+// An input error of a card group found on the record the unit read last: the header, the card-group
+// line and the place lines; status 1 and the stop code.
+[[noreturn]] void card_line_error(DeckFrame& frame, const TextReader& unit, std::string_view group,
+                                  std::string_view detail, int stop_code);
+
+// Turns a failed free-format read into the input error naming the group, the file and the line.
 [[noreturn]] void read_error(DeckFrame& frame, const TextReader& unit, std::string_view label,
                              const ReadResult& result);
 

@@ -31,7 +31,7 @@ inline constexpr const char* message_file_name = "MESSAGE.INP";
 void write_message_file(std::span<const std::string> lines, std::size_t line_slots, FileStore* store = nullptr);
 
 // A path as message lines of at most `width` columns, each starting with `indent`: a long path is
-// broken behind a folder separator so that every line holds whole names (a single name longer than
+// broken behind a folder separator ('/', or '\\' of a name as the user wrote it) so that every line holds whole names (a single name longer than
 // a line is cut).
 std::vector<std::string> path_lines(std::string_view path, std::string_view indent, std::size_t width);
 

@@ -3,6 +3,7 @@
 // the deck readers need: step back one record and rewind. LF and CRLF line ends read alike.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -38,6 +39,19 @@ class TextReader {
   std::string source_name() const {
     return source_name_.empty() ? path_.filename().string() : source_name_;
   }
+  // What the user calls that file in messages ("Data file", "Mesh file", ...; "File" when unset).
+  void set_source_label(std::string label) { source_label_ = std::move(label); }
+  const std::string& source_label() const { return source_label_; }
+  // The line of the user's file of every record of this one (a copy without comment lines), so that
+  // a message names the line the user sees; without it record k is line k + 1.
+  void set_line_map(std::vector<std::uint32_t> lines) { line_map_ = std::move(lines); }
+  // The user's line of record k (from 0), and of the record read last (0 before the first).
+  std::size_t source_line(std::size_t k) const {
+    return k < line_map_.size() ? line_map_[k] : k + 1 - line_map_.size() + (line_map_.empty() ? 0 : line_map_.back());
+  }
+  std::size_t last_source_line() const { return next_ == 0 ? 0 : source_line(next_ - 1); }
+  // "Data file NAME, line N" for the record read last.
+  std::string last_place() const;
 
   // Reads the next record into line, without its line end. False at end of file.
   bool read_line(std::string& line);
@@ -57,6 +71,8 @@ class TextReader {
   bool open_ = false;
   std::filesystem::path path_;
   std::string source_name_;
+  std::string source_label_ = "File";
+  std::vector<std::uint32_t> line_map_;
   std::string content_;
   std::vector<std::size_t> starts_;  // start offset of every record seen so far
   std::size_t next_ = 0;             // index of the next record to read

@@ -72,6 +72,13 @@ struct ActivityChapter {
   std::vector<std::array<int, 4>> generated_rows;  // NEL, NAC, NDAC, MCH of generated trusses
 };
 
+// A block of cards of the mesh file: what its cards are, their count and the card that gave it.
+struct MeshBlock {
+  const char* what = nullptr;
+  int count = 0;
+  const char* count_card = "";
+};
+
 struct Reader {
   explicit Reader(Console& console) : frame(DeckProgram::reader, console) {}
 
@@ -82,8 +89,21 @@ struct Reader {
   std::string data_name;
   std::string post_name;
   int card41_line = 0;  // lines of the comment-free data file up to and including card 4.1
+  int mesh_header_nodes = 0;  // the node count of the mesh file's header record
+  int mesh_header_line = 0;   // its line in the mesh file
+  // The user's line of every record of the comment-free post file and default post file copies.
+  std::vector<std::uint32_t> post_lines;
+  std::vector<std::uint32_t> default_post_lines;
   std::vector<std::uint8_t> element_kind =
       std::vector<std::uint8_t>(element_kind_capacity, kind_continuum);
+  std::vector<bool> element_given = std::vector<bool>(element_kind_capacity, false);  // in this pass
+  MeshBlock mesh_block;                   // the block of the mesh file read last
+  std::vector<bool> material_given;       // continuum material numbers of cards 5.3.2.1
+  int materials_read = 0;                 // cards 5.3.2.1 read
+  int largest_named_history = 0;          // the largest history that a beam section or beam material names
+  int largest_MCH = 0;                    // the largest history number of the rows 8.3
+  int largest_MCH_line = 0;               // and the line of its row in the data file
+  int NSTEP = 0;                          // card 3.1.1
   bool plot_requests = false;  // a plot request of chapter 11 was read
   bool xy_plots = false;       // an X-Y plot of chapter 12 was read
   bool default_post = false;   // the default post file and its copy were written in this run
@@ -141,8 +161,14 @@ int run_reader_program(Reader& r, std::ostream& err);
 std::string FILEPATH(std::string_view name);
 // Copies every line of the input that has no '*' in column 1 to a new file, as 132-column records.
 // With `kept`, the same records also go there cut at 132 columns but not blank-padded, one per
-// line: their values read as those of the copy.
-void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store = nullptr, std::string* kept = nullptr);
+// line: their values read as those of the copy. With `lines`, the line of the input (from 1) of
+// every record copied.
+void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store = nullptr, std::string* kept = nullptr,
+            std::vector<std::uint32_t>* lines = nullptr);
+// Opens the comment-free copy `copy` of the user's file `name` on the unit, which then names the
+// user's file, its kind (`label`, "Data file" ...) and its lines in messages.
+void open_copy(TextReader& unit, const std::filesystem::path& copy, FileStore* store, const std::string& name,
+               const char* label, std::vector<std::uint32_t> lines);
 // Reads the three file names of the project file and prepares the mesh and post copies.
 void FILETYPE(Reader& r, TextReader& project);
 

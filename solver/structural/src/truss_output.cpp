@@ -3,6 +3,7 @@
 #include "solver/truss_output.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -19,6 +20,15 @@ constexpr int T66 = 66;
 
 bool on_the_mesh(std::int32_t node, std::span<const float> X, std::span<const float> Y) {
   return node >= 1 && static_cast<std::size_t>(node) <= X.size() && static_cast<std::size_t>(node) <= Y.size();
+}
+
+// A truss whose force, stress or strain is no longer a number (a law driven beyond the range of
+// single precision) ends the run before the value reaches a result file, as a beam or a continuum
+// element does.
+void require_finite(Solver& s, int NEL, const TrussPrintValues& v) {
+  if (std::isfinite(v.force) && std::isfinite(v.stress) && std::isfinite(v.strain)) return;
+  static const Format head("('0*** Error',' Stress of truss element (',I5,') not finite')");
+  error_stop(s, format_records(head, std::initializer_list<FormatItem>{NEL}));
 }
 
 }  // namespace
@@ -65,7 +75,9 @@ void truss_history(Solver& s, const StressBlockCall& call) {
   static const Format values("(20X,6E11.4)");
   static const Format empty_lines("(/,/)");
   const TSTATE t = state_of(call);
-  const auto [force, S, E] = truss_result(call.inactive, s.ELREC.truss, t);
+  const TrussPrintValues result = truss_result(call.inactive, s.ELREC.truss, t);
+  require_finite(s, s.ELREC.truss.NEL, result);
+  const auto [force, S, E] = result;
   s.THSTR.write(values, {force, S, E});
   s.THSTR.write_free({" "});
   s.THSTR.write(empty_lines, {});
@@ -73,6 +85,7 @@ void truss_history(Solver& s, const StressBlockCall& call) {
 
 void truss_block(Solver& s, const StressBlockCall& call) {
   const TSTATE t = state_of(call);
+  require_finite(s, s.ELREC.truss.NEL, truss_result(call.inactive, s.ELREC.truss, t));
   write_truss_block(s.result_unit(TRUSS), s.result_unit(T66), call.element, call.inactive, s.ELREC.truss, t, call.X,
                     call.Y);
 }

@@ -2,9 +2,15 @@
 // ends and offset points, and a dummy whose nodes lie nowhere.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "kolv/errors.hpp"
+#include "solver/solver.hpp"
 #include "solver/truss_output.hpp"
 #include "temp_folder.hpp"
 
@@ -65,6 +71,52 @@ TEST_F(TrussOutput, DummyWithoutNodesPrintsItsEndsAtZero) {
   EXPECT_EQ(closed_lines(truss_file), (std::vector<std::string>{"    4         0      0.0000E+00      0.0000E+00"}));
   const std::string zeros = "   0.00000E+00 0.00000E+00   0.0000E+00   0.0000E+00   0.0000E+00   0.00000E+00 0.00000E+00";
   EXPECT_EQ(closed_lines(plot_file), (std::vector<std::string>{"    4", "   1" + zeros, "    ", "   2" + zeros, "    "}));
+}
+
+// A truss law driven beyond single precision leaves a stress or strain that is no number: the stress
+// and the history output stop the run naming the truss before a line of it is written.
+TEST_F(TrussOutput, ValueThatIsNotFiniteStopsTheRunBeforeItIsWritten) {
+  const float infinity = std::numeric_limits<float>::infinity();
+  const float not_a_number = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* name;
+    float A, TSIG, TEPS;
+  } cases[] = {
+      {"stress of -Inf", 1.0F, -infinity, 0.0F},
+      {"force beyond single precision", 1.0E30F, -1.0E25F, 0.0F},  // A * TSIG overflows
+      {"strain that is no number", 1.0F, 1.0F, not_a_number},
+  };
+  project.enter();  // the message file and the status go to this project
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool history : {false, true}) {
+      std::istringstream in;
+      std::ostringstream out;
+      kolv::Console console{in, out};
+      kolv::Solver s{console};
+      s.ELREC.truss.NEL = 7;
+      s.ELREC.truss.A = c.A;
+      kolv::TSTATE t;
+      t.TSIG = c.TSIG;
+      t.TEPS = c.TEPS;
+      std::vector<std::byte> state(sizeof t);
+      std::memcpy(state.data(), &t, sizeof t);
+      kolv::StressBlockCall call;
+      call.element = 7;
+      call.state = state;
+      try {
+        if (history) {
+          kolv::truss_history(s, call);
+        } else {
+          kolv::truss_block(s, call);
+        }
+        ADD_FAILURE() << "no stop";
+      } catch (const kolv::StopError&) {
+      }
+      const std::string message = TempProject::read(project.work() / "MESSAGE.INP");
+      EXPECT_NE(message.find("Stress of truss element (    7) not finite"), std::string::npos) << message;
+    }
+  }
 }
 
 }  // namespace

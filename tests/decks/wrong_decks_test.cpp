@@ -1,0 +1,163 @@
+// Wrong decks through the chain: each of them used to run to status 0 or to stop far from its fault.
+// The lined block (data file behind one comment line, so that the user's line numbers differ from
+// those of the comment-free copy) with one fault each: the program that finds it stops with the
+// card group's code and status 1, its message names the user's file, the line and the value, and
+// nothing is left for the next program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chain_fixture.hpp"
+
+#if defined(KOLV_READER_EXE) && defined(KOLV_PREPROCESSOR_EXE)
+
+namespace {
+
+using kolv::test::TempProject;
+
+using WrongDecks = kolv::test::PreprocessorToSolver;
+
+// The lined block of two equivalent beam sections (section 1 names history 7), one record per line.
+std::vector<std::string> data_lines() {
+  std::vector<std::string> lines;
+  std::string text = kolv::test::lined_block_data(
+      "Lined block", "1 2 2\n2\n1 0 0 7 0.25 1.5\n0.5 0.5 2.0 2.0 0.16666667 30000 0.2\n2 0 3 0 0 0\n0 2.5 0");
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+std::vector<std::string> mesh_lines() {
+  std::vector<std::string> lines;
+  const std::string text = kolv::test::lined_block;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Indices of the records above (a data file's line is the index + 2, behind the comment and before
+// any record made of several lines; a mesh file's line the index + 1).
+constexpr std::size_t card_3_1_1 = 2, card_4_1 = 5, card_5_3_2_1 = 10, card_8_1 = 21, card_9_1 = 22, table_end = 27;
+constexpr std::size_t header = 2, element_1 = 13, element_2 = 14, beam_3 = 17;
+
+struct Change {
+  bool mesh;  // else the data file
+  std::size_t index;
+  const char* text;
+};
+
+struct WrongDeck {
+  const char* name;
+  std::vector<Change> changes;
+  bool preprocessor;  // the fault passes the reader and stops the preprocessor
+  int stop_code;
+  std::vector<std::string> message;  // pieces of "MESSAGE.INP", in order
+};
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TEST_F(WrongDecks, StopAtTheirFaultNamingFileLineAndValue) {
+  const std::vector<WrongDeck> cases = {
+      {"element naming a material that is not given",
+       {{true, element_2, "    2    2    3    6    5    0    0    0    0    2    1.0    0.0"}},
+       false, 100, {"ERROR IN CARD GROUP 5.4", "Mesh file ..\\model.msh, line 15:", "material 2 of element 2"}},
+      {"element number given twice",
+       {{true, element_2, "    1    2    3    6    5    0    0    0    0    1    1.0    0.0"}},
+       false, 100, {"ERROR IN CARD GROUP 5.4", "..\\model.msh, line 15", "element 1 is given twice"}},
+      {"negative thickness",
+       {{true, element_1, "    1    1    2    5    4    0    0    0    0    1   -1.0    0.0"}},
+       false, 100, {"ERROR IN CARD GROUP 5.4", "..\\model.msh, line 14", "thickness THIC is below 0"}},
+      {"mesh header with another node count", {{true, header, "    5    2    2    0"}}, false, 100,
+       {"ERROR IN CARD GROUP 4.1", "Data file ..\\model.dat, line 7", "NUMNP = 6 but the mesh file's header gives 5"}},
+      {"no load step", {{false, card_3_1_1, "1 0 1 0 0.0"}}, false, 311,
+       {"ERROR IN CARD GROUP 3.1.1", "..\\model.dat, line 4", "NSTEP = 0 is not in 1 to 99999"}},
+      {"negative step count", {{false, card_3_1_1, "1 -2 1 0 0.0"}}, false, 311, {"NSTEP = -2 is not in 1 to 99999"}},
+      {"step count of six digits", {{false, card_3_1_1, "1 100000 1 0 0.0"}}, false, 311,
+       {"line 4", "NSTEP = 100000 is not in 1 to 99999"}},
+      {"NODEK outside the mesh", {{true, beam_3, "    3    4    5    1   99"}}, false, 100,
+       {"ERROR IN CARD GROUP 6.5", "..\\model.msh, line 18", "Beam 3: NODEK 99 is not a node of the mesh"}},
+      {"negative NODEK", {{true, beam_3, "    3    4    5    1   -3"}}, false, 100, {"line 18", "NODEK -3 is not"}},
+      {"NODEK of 1e30", {{true, beam_3, "    3    4    5    1   1e30"}}, false, 100, {"NODEK 2147483647 is not"}},
+      {"mid-side node outside the mesh under the quadratic flag",
+       {{false, card_3_1_1, "1 2 1 1 0.0"},
+        {true, element_1, "    1    1    2    5    4   99    0    0    0    1    1.0    0.0"}},
+       false, 100, {"..\\model.msh, line 14", "Element 1: mid-side node 99 is not a node"}},
+      {"negative mid-side node under the quadratic flag",
+       {{false, card_3_1_1, "1 2 1 1 0.0"},
+        {true, element_1, "    1    1    2    5    4    0   -5    0    0    1    1.0    0.0"}},
+       false, 100, {"mid-side node -5 is not a node"}},
+      {"activity step of 1e7", {{false, card_8_1, "1\n1\n1 1 1e7 0"}, {false, card_9_1, "0 0.0 -1.0\n0"}}, false,
+       100, {"ERROR IN CARD GROUP 8.3", "..\\model.dat, line 25", "NDAC = 10000000 is not a step in 0 to 100000"}},
+      {"history number of eight digits",
+       {{false, card_8_1, "1\n1\n1 1 100 1"}, {false, card_9_1, "0 0.0 -1.0\n1\n99999999\n1\n1 1 1"}}, false, 931,
+       // (a card value is single precision: 99999999 reads as 100000000)
+       {"ERROR IN CARD GROUP 9.3.1", "..\\model.dat, line 28", "history number 100000000 is not in 1 to 7"}},
+      {"activity row naming a history that is not given",
+       {{false, card_8_1, "1\n1\n1 1 100 9"}, {false, card_9_1, "0 0.0 -1.0\n1\n1\n1\n1 1 1"}}, false, 100,
+       {"ERROR IN CARD GROUP 8.3", "..\\model.dat, line 25", "history 9 is not given in chapter 9"}},
+      {"node count one short",
+       {{false, card_4_1, "5"}, {true, header, "    5    2    2    0"}}, false, 300,
+       {"ERROR IN CARD GROUP 4.1", "..\\model.msh, line 11", "more nodes than the 5 of card 4.1"}},
+      {"node count one over",
+       {{false, card_4_1, "7"}, {true, header, "    7    2    2    0"}}, false, 300,
+       {"ERROR IN CARD GROUP 4.2", "..\\model.msh, line 12", "expected 7 nodes (card 4.1), found a heading after 6"}},
+      {"material model 7", {{false, card_5_3_2_1, "1 7 0.0 0"}}, false, 5321,
+       {"ERROR IN CARD GROUP 5.3.2.1", "MODELNO =     7 IS NOT AVAILABLE", "..\\model.dat, line 12"}},
+      {"load-time table ending at step 2 of two", {{false, table_end, "2 1"}}, true, 100,
+       {"ERROR IN CARD GROUP 10.3", "Load-time curve 1 has no value at step 3", "Its time axis runs from 0 to 2"}},
+  };
+  for (const WrongDeck& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    std::vector<std::string> data = data_lines();
+    std::vector<std::string> mesh = mesh_lines();
+    for (const Change& change : c.changes) (change.mesh ? mesh : data).at(change.index) = change.text;
+    TempProject::write(project.project() / "model.dat", "* a wrong deck\n" + joined(data));
+    TempProject::write(project.project() / "model.msh", joined(mesh));
+
+    const auto reader = kolv::test::run_program(KOLV_READER_EXE, project.work(), project.kolv_root());
+    auto stopped = reader;
+    if (c.preprocessor) {
+      ASSERT_EQ(reader.exit_status, 0) << reader.err;
+      stopped = kolv::test::run_program(KOLV_PREPROCESSOR_EXE, project.work(), project.kolv_root());
+      EXPECT_EQ(kolv::read_single_integer(project.config() / "MERVA.DAT"), 1);
+      // The solver input holds the message only, and the solver is not started.
+      const std::string input = TempProject::read(project.work() / "KVQ7DT.DAT");
+      EXPECT_NE(input.find("ERROR IN THE USER INPUT"), std::string::npos);
+    } else {
+      EXPECT_EQ(kolv::read_single_integer(project.config() / "DKOLV.DAT"), 1);
+      EXPECT_FALSE(std::filesystem::exists(project.work() / "KEYDIM.TMP"));
+      EXPECT_FALSE(std::filesystem::exists(project.work() / "KVQ7DT.DAT"));
+    }
+    EXPECT_EQ(stopped.exit_status, c.stop_code <= 255 ? c.stop_code : 255);
+    EXPECT_NE(stopped.err.find("STOP " + std::to_string(c.stop_code)), std::string::npos) << stopped.err;
+    EXPECT_EQ(kolv::read_single_integer(project.config() / "KOLVMS.DAT"), 1);
+    EXPECT_FALSE(std::filesystem::exists(project.project() / "DISPLT.DAT"));
+
+    // The message names the fault in order, each line within 60 columns.
+    const std::string message = TempProject::read(project.work() / "MESSAGE.INP");
+    std::size_t at = 0;
+    for (const std::string& piece : c.message) {
+      const std::size_t found = message.find(piece, at);
+      ASSERT_NE(found, std::string::npos) << "\"" << piece << "\" in\n" << message;
+      at = found + piece.size();
+    }
+    for (const std::string& line : kolv::test::lines_of(message)) EXPECT_LE(line.size(), 60U) << line;
+  }
+}
+
+
+}  // namespace
+
+#endif
