@@ -29,6 +29,7 @@ using kolv::test::TempProject;
 using BeamDecks = kolv::test::PreprocessorToSolver;
 using kolv::test::lined_block_data;
 using kolv::test::lined_block;
+using kolv::test::FixedCapacitySolver;
 
 const float none = 1.0E30F;
 
@@ -460,47 +461,39 @@ TEST_F(BeamChain, RingOfEquivalentBeamsCarriesItsHoopThrustAtEveryPrintPoint) {
   }
 }
 
-// The fixed-capacity solver, when the test run names it (KOLV_FIXED_CAPACITY_SOLVER), writes the
-// same bytes as the release solver into every result file of a model with beams: the cantilever of
-// closed-form beams, the ring of closed-form beams under the plate rule, and the lined block whose
-// layered beams carry reinforcing bars.
-TEST_F(BeamChain, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
-  const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
-  if (fixed == nullptr || *fixed == '\0') GTEST_SKIP() << "KOLV_FIXED_CAPACITY_SOLVER is not set";
+// The fixed-capacity solver writes the same bytes as the release solver into every result file of a
+// model with beams: the cantilever of closed-form beams, the ring of closed-form beams under the
+// plate rule, and the lined block whose layered beams carry reinforcing bars. Each model with the
+// number line of its first beam, which the beam files must print.
+kolv::test::FixedCapacityCase beam_model(const std::string& name, std::string data, std::string mesh,
+                                         std::string first_beam) {
+  return {name,
+          [data, mesh](kolv::test::PreprocessorToSolver& chain) {
+            TempProject::write(chain.project.project() / "model.dat", data);
+            TempProject::write(chain.project.project() / "model.msh", mesh);
+            chain.prepare();
+          },
+          0,
+          [first_beam](const kolv::test::SolverRuns& runs) {
+            for (const char* f : {"BEAMSF.DAT", "T6.DAT", "BEAMSS.DAT"})
+              EXPECT_NE(runs.files.at(f).find(first_beam), std::string::npos) << f;
+          }};
+}
+
+std::vector<kolv::test::FixedCapacityCase> beam_models() {
   // The lined block prints its second step (the print-step list ends its data file).
   std::string lined = lined_block_data("Lining of layered sections",
                                        "1 0 0\n20000 0.2 30 10 0.5 0 2 3\n10000 0.3 400\n200000 0.3 500\n2\n"
                                        "1 0 0 4 10 0 2.5 1.2 5.0 6.0\n0.5 0.05 0.001 0.05 0.002 1.0\n"
                                        "2 0 0 16 0 0 0 0\n0.1 0.4 0.1 1.0 0.2 0.5\n0.05 0.002 0.05 0.003");
   lined.replace(lined.size() - 2, 2, "1\n2\n");
-  // Each model with the number line of its first beam.
-  const std::vector<std::tuple<std::string, std::string, std::string>> models = {
-      {cantilever_data, cantilever_mesh, "\n    1\n"}, {ring_data(2), ring_mesh(), "\n    1\n"},
-      {lined, lined_block, "\n    3\n"}};
-  const char* const files[] = {"DISPLT.DAT", "BEAMSF.DAT", "T6.DAT", "BEAMSS.DAT", "RBARSS.DAT", "CONTSS.DAT",
-                               "CONTSSN.DAT"};
-  for (const auto& [data, mesh, first_beam] : models) {
-    SCOPED_TRACE(data.substr(2, data.find('\n', 2) - 2));
-    TempProject::write(project.project() / "model.dat", data);
-    TempProject::write(project.project() / "model.msh", mesh);
-    prepare();
-    const auto r = kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
-    ASSERT_EQ(r.exit_status, 0) << r.out;
-    std::vector<std::string> release;
-    for (const char* f : files) {
-      const std::filesystem::path path = project.project() / f;
-      release.push_back(std::filesystem::exists(path) ? TempProject::read(path) : std::string());
-      std::filesystem::remove(path);
-    }
-    for (std::size_t k = 1; k <= 3; ++k) EXPECT_NE(release[k].find(first_beam), std::string::npos) << files[k];
-    const auto c = kolv::test::run_program(fixed, project.work(), project.kolv_root());
-    ASSERT_EQ(c.exit_status, 0) << c.out;
-    for (std::size_t k = 0; k < std::size(files); ++k) {
-      const std::filesystem::path path = project.project() / files[k];
-      EXPECT_EQ(std::filesystem::exists(path) ? TempProject::read(path) : std::string(), release[k]) << files[k];
-    }
-  }
+  return {beam_model("Cantilever", cantilever_data, cantilever_mesh, "\n    1\n"),
+          beam_model("RingUnderThePlateRule", ring_data(2), ring_mesh(), "\n    1\n"),
+          beam_model("LinedBlockWithReinforcingBars", lined, lined_block, "\n    3\n")};
 }
+
+INSTANTIATE_TEST_SUITE_P(Beams, FixedCapacitySolver, ::testing::ValuesIn(beam_models()),
+                         kolv::test::fixed_capacity_case_name);
 
 }  // namespace
 

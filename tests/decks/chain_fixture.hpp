@@ -6,12 +6,15 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "../preprocessor/solver_input_reader.hpp"
 #include "kolv/status_files.hpp"
 #include "run_program.hpp"
+#include "solver_comparison.hpp"
 #include "temp_folder.hpp"
 
 #if defined(KOLV_READER_EXE) && defined(KOLV_PREPROCESSOR_EXE)
@@ -75,24 +78,39 @@ struct PreprocessorToSolver : ::testing::Test {
   // The solver's result files in the order of `result_files`.
   static constexpr std::array<const char*, 6> result_files = {"CONTSS.DAT", "CONTSSN.DAT", "DISPLT.DAT",
                                                               "T6.DAT",     "T66.DAT",     "TRUSS.DAT"};
-  // Runs the release solver and then the fixed-capacity solver `fixed` on the prepared solver input:
-  // each result file holds the same bytes after both. Returns the texts of the release run.
+  // Runs the release solver and then the fixed-capacity solver `fixed` on the prepared solver input
+  // (see expect_same_solver_results). Returns the texts of the release run in the order of
+  // `result_files`.
   std::vector<std::string> expect_same_result_files(const char* fixed) {
+    const SolverRuns runs = expect_same_solver_results(project, KOLV_SOLVER_EXE, fixed);
     std::vector<std::string> release;
-    const auto r = kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
-    EXPECT_EQ(r.exit_status, 0) << r.out;
-    for (const char* f : result_files) release.push_back(TempProject::read(project.project() / f));
-    const auto c = kolv::test::run_program(fixed, project.work(), project.kolv_root());
-    EXPECT_EQ(c.exit_status, 0) << c.out;
-    for (std::size_t k = 0; k < result_files.size(); ++k) {
-      EXPECT_EQ(TempProject::read(project.project() / result_files[k]), release[k]) << result_files[k];
-    }
+    for (const char* f : result_files) release.push_back(runs.files.at(f));
     return release;
   }
 #endif
   SolverInput solver_input() { return kolv::test::read_solver_input(project.work() / "KVQ7DT.DAT"); }
   TempProject project;
 };
+
+// A model that the release solver and the fixed-capacity solver must solve alike: the one
+// parametrised test of fixed_capacity_solver_test.cpp runs every case, and each deck file feeds its
+// own cases with INSTANTIATE_TEST_SUITE_P(<its decks>, FixedCapacitySolver, ...).
+struct FixedCapacityCase {
+  std::string name;
+  // Writes the deck into the fixture's project and makes the solver input (usually with prepare()).
+  std::function<void(PreprocessorToSolver&)> prepare;
+  int exit_status = 0;  // how both solvers end
+  // What the release run must show, so that the comparison is not one of empty files. Optional.
+  std::function<void(const SolverRuns&)> check;
+};
+
+inline void PrintTo(const FixedCapacityCase& c, std::ostream* os) { *os << c.name; }
+
+inline std::string fixed_capacity_case_name(const ::testing::TestParamInfo<FixedCapacityCase>& info) {
+  return info.param.name;
+}
+
+class FixedCapacitySolver : public PreprocessorToSolver, public ::testing::WithParamInterface<FixedCapacityCase> {};
 
 // The data file of a lined block: nonlinear analysis of two load steps, one continuum material,
 // chapter 6 as given, a load at node 5.

@@ -18,6 +18,7 @@
 
 namespace {
 
+using kolv::test::FixedCapacitySolver;
 using kolv::test::PreprocessorToSolver;
 using kolv::test::TempProject;
 
@@ -101,21 +102,26 @@ INSTANTIATE_TEST_SUITE_P(
                 true}),
     [](const ::testing::TestParamInfo<Variant>& info) { return std::string(info.param.name); });
 
-// The example and its nonlinear variant through the release solver and, when the test run names
-// it (KOLV_FIXED_CAPACITY_SOLVER), through the fixed-capacity solver: the same result files.
-TEST_F(PreprocessorToSolver, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
-  const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
-  if (fixed == nullptr || *fixed == '\0') GTEST_SKIP() << "KOLV_FIXED_CAPACITY_SOLVER is not set";
-  use_example();
-  std::string data = TempProject::read(project.project() / "model.dat");
-  replace(data, "DEMAX\n0 2 1 0 0.0", "DEMAX\n1 2 1 0 0.001");
-  replace(data, "copy\n1 1 0.0 0\n* 5.3.2.2  properties of model 1\n30000.0 0.3 0.0",
-          "copy\n1 3 0.0 0\n30000.0 0.3 0.0\n30.0 2.0 0.8 1.0 100.0 100.0");
-  TempProject::write(project.project() / "model.dat", data);
-  prepare();
-  const std::vector<std::string> release = expect_same_result_files(fixed);
-  EXPECT_NE(release[0].find("    1.00\n"), std::string::npos);  // points on the yield surface
-}
+// The example's nonlinear variant through the release solver and the fixed-capacity solver: the same
+// result files, with points on the yield surface among the stresses.
+INSTANTIATE_TEST_SUITE_P(
+    Continuum, FixedCapacitySolver,
+    ::testing::Values(kolv::test::FixedCapacityCase{
+        "NonlinearExample",
+        [](PreprocessorToSolver& chain) {
+          chain.use_example();
+          std::string data = TempProject::read(chain.project.project() / "model.dat");
+          replace(data, "DEMAX\n0 2 1 0 0.0", "DEMAX\n1 2 1 0 0.001");
+          replace(data, "copy\n1 1 0.0 0\n* 5.3.2.2  properties of model 1\n30000.0 0.3 0.0",
+                  "copy\n1 3 0.0 0\n30000.0 0.3 0.0\n30.0 2.0 0.8 1.0 100.0 100.0");
+          TempProject::write(chain.project.project() / "model.dat", data);
+          chain.prepare();
+        },
+        0,
+        [](const kolv::test::SolverRuns& runs) {
+          EXPECT_NE(runs.files.at("CONTSS.DAT").find("    1.00\n"), std::string::npos);
+        }}),
+    kolv::test::fixed_capacity_case_name);
 
 }  // namespace
 

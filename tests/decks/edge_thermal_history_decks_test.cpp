@@ -19,6 +19,7 @@
 
 namespace {
 
+using kolv::test::FixedCapacitySolver;
 using kolv::test::PreprocessorToSolver;
 using kolv::test::TempProject;
 using Lines = std::vector<std::string>;
@@ -397,28 +398,27 @@ TEST_F(EdgeThermalHistoryDecks, HeatedLinedBlockWithBeamHistories) {
   for (std::size_t k = 0; k < 2; ++k) EXPECT_EQ(thdis[2 * k + 1], displacements.at(k * 16 + 10 + 4));
 }
 
-// The heated block with edge loads and histories through the release solver and, when the test
-// run names it (KOLV_FIXED_CAPACITY_SOLVER), through the fixed-capacity solver: the same files.
-TEST_F(EdgeThermalHistoryDecks, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
-  const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
-  if (fixed == nullptr || *fixed == '\0') GTEST_SKIP() << "KOLV_FIXED_CAPACITY_SOLVER is not set";
-  TempProject::write(project.project() / "ELTEMP.DAT", heating);
-  Deck d = heated_block();
-  d.KTYPE = 2;
-  d.edge_rows = {"1 3 0 2 5.0 1.0 3.0", "2 2 0 1 0.0 2.0 0.0", "2 3 0 0 4.0 0.5 0.0"};
-  write(d);
-  prepare();
-  const char* const files[] = {"CONTSS.DAT", "CONTSSN.DAT", "DISPLT.DAT", "THSTR.DAT", "THDIS.DAT"};
-  std::vector<std::string> release;
-  const auto r = kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
-  ASSERT_EQ(r.exit_status, 0) << r.out;
-  for (const char* f : files) release.push_back(TempProject::read(project.project() / f));
-  const auto c = kolv::test::run_program(fixed, project.work(), project.kolv_root());
-  ASSERT_EQ(c.exit_status, 0) << c.out;
-  for (std::size_t k = 0; k < std::size(files); ++k) {
-    EXPECT_EQ(TempProject::read(project.project() / files[k]), release[k]) << files[k];
-  }
-}
+// The heated block with edge loads and histories through the release solver and the fixed-capacity
+// solver: the same result files, histories included.
+INSTANTIATE_TEST_SUITE_P(
+    EdgeThermalHistory, FixedCapacitySolver,
+    ::testing::Values(kolv::test::FixedCapacityCase{
+        "HeatedBlockWithEdgeLoadsAndHistories",
+        [](PreprocessorToSolver& chain) {
+          TempProject::write(chain.project.project() / "ELTEMP.DAT", heating);
+          Deck d = heated_block();
+          d.KTYPE = 2;
+          d.edge_rows = {"1 3 0 2 5.0 1.0 3.0", "2 2 0 1 0.0 2.0 0.0", "2 3 0 0 4.0 0.5 0.0"};
+          TempProject::write(chain.project.project() / "model.msh", d.mesh());
+          TempProject::write(chain.project.project() / "model.dat", d.data());
+          chain.prepare();
+        },
+        0,
+        [](const kolv::test::SolverRuns& runs) {
+          for (const char* f : {"CONTSS.DAT", "DISPLT.DAT", "THSTR.DAT", "THDIS.DAT"})
+            EXPECT_FALSE(runs.files.at(f).empty()) << f;
+        }}),
+    kolv::test::fixed_capacity_case_name);
 
 }  // namespace
 

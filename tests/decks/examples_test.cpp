@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../solver/result_files.hpp"
+#include "chain_fixture.hpp"
 #include "run_program.hpp"
 #include "temp_folder.hpp"
 
@@ -24,6 +25,7 @@
 
 namespace {
 
+using kolv::test::FixedCapacitySolver;
 using kolv::test::TempProject;
 
 // The nodes and the continuum elements of an example's mesh file.
@@ -92,22 +94,27 @@ PlasticZone plastic_zone(const kolv::test::StressStep& step) {
   return zone;
 }
 
+// Copies one example and the example configuration into a temporary project.
+void copy_example_into(const TempProject& project, const std::string& name) {
+  const std::filesystem::path examples(KOLV_EXAMPLES_DIR);
+  std::filesystem::create_directories(project.kolv_root());
+  std::filesystem::copy(examples / "config", project.kolv_root(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  for (const auto& entry : std::filesystem::directory_iterator(examples / name)) {
+    if (entry.is_regular_file()) {
+      std::filesystem::copy_file(entry.path(), project.project() / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+  std::filesystem::copy_file(examples / name / "work" / "TFNAME.TMP", project.work() / "TFNAME.TMP",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
 // A temporary project holding a copy of one example and of the example configuration.
 class Examples : public ::testing::Test {
  protected:
   void copy_example(const std::string& name) {
-    const std::filesystem::path examples(KOLV_EXAMPLES_DIR);
-    std::filesystem::create_directories(project.kolv_root());
-    std::filesystem::copy(examples / "config", project.kolv_root(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    for (const auto& entry : std::filesystem::directory_iterator(examples / name)) {
-      if (entry.is_regular_file()) {
-        std::filesystem::copy_file(entry.path(), project.project() / entry.path().filename(),
-                                   std::filesystem::copy_options::overwrite_existing);
-      }
-    }
-    std::filesystem::copy_file(examples / name / "work" / "TFNAME.TMP", project.work() / "TFNAME.TMP",
-                               std::filesystem::copy_options::overwrite_existing);
+    copy_example_into(project, name);
     data_file = project.project() / (name + ".dat");
     mesh = read_mesh(project.project() / (name + ".msh"));
   }
@@ -367,32 +374,24 @@ TEST_F(Examples, FootingFindsNoEquilibriumAboveThePrandtlPressure) {
   }
 }
 
-// Both examples through the release solver and, when the test run names it
-// (KOLV_FIXED_CAPACITY_SOLVER), through the fixed-capacity solver: the same result files.
-TEST_F(Examples, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
-  const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
-  if (fixed == nullptr || *fixed == '\0') GTEST_SKIP() << "KOLV_FIXED_CAPACITY_SOLVER is not set";
-  for (const char* name : {"tunnel", "footing"}) {
-    SCOPED_TRACE(name);
-    copy_example(name);
-    ASSERT_NO_FATAL_FAILURE(run_to_convergence());
-    const char* const files[] = {"DISPLT.DAT", "CONTSS.DAT", "CONTSSN.DAT", "BEAMSF.DAT",
-                                 "BEAMSS.DAT", "T6.DAT",     "THSTR.DAT",   "THDIS.DAT"};
-    std::vector<std::string> release;
-    for (const char* f : files) {
-      const std::filesystem::path path = project.project() / f;
-      release.push_back(std::filesystem::exists(path) ? TempProject::read(path) : std::string());
-      std::filesystem::remove(path);
-    }
-    EXPECT_FALSE(release[0].empty());
-    const auto c = kolv::test::run_program(fixed, project.work(), project.kolv_root());
-    ASSERT_EQ(c.exit_status, 0) << c.out;
-    for (std::size_t k = 0; k < std::size(files); ++k) {
-      const std::filesystem::path path = project.project() / files[k];
-      EXPECT_EQ(std::filesystem::exists(path) ? TempProject::read(path) : std::string(), release[k]) << files[k];
-    }
-  }
+// Both examples through the release solver, every step converged, and through the fixed-capacity
+// solver: the same result files.
+kolv::test::FixedCapacityCase example_model(const std::string& case_name, const std::string& name) {
+  return {case_name,
+          [name](kolv::test::PreprocessorToSolver& chain) {
+            copy_example_into(chain.project, name);
+            chain.prepare();
+          },
+          0,
+          [](const kolv::test::SolverRuns& runs) {
+            EXPECT_EQ(runs.release.out.find("WITHOUT CONVERGENCE"), std::string::npos) << runs.release.out;
+            EXPECT_FALSE(runs.files.at("DISPLT.DAT").empty());
+          }};
 }
+
+INSTANTIATE_TEST_SUITE_P(Examples, FixedCapacitySolver,
+                         ::testing::Values(example_model("Tunnel", "tunnel"), example_model("Footing", "footing")),
+                         kolv::test::fixed_capacity_case_name);
 
 }  // namespace
 

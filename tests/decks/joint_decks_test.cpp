@@ -19,6 +19,7 @@
 
 namespace {
 
+using kolv::test::FixedCapacitySolver;
 using kolv::test::PreprocessorToSolver;
 using kolv::test::StressPoint;
 using kolv::test::TempProject;
@@ -264,13 +265,18 @@ TEST_F(JointDecks, PushedSidewaysEveryJointPointSlipsAtItsMohrCoulombLimit) {
 // The block on a strut joint (normal stiffness only) with its left side not held in x: nothing
 // holds the block sideways. The solver stops at its first solution, naming the x displacement of
 // the block node whose x equation comes last (the x equations of all four block nodes together
-// make the floating mode, so the pivot of the last of them vanishes), and the fixed-capacity
-// solver, when the test run names it (KOLV_FIXED_CAPACITY_SOLVER), stops with the same message.
-TEST_F(JointDecks, BlockOnAStrutJointWithoutLateralSupportIsAMechanism) {
+// make the floating mode, so the pivot of the last of them vanishes); the fixed-capacity solver
+// stops with the same message (the case of FixedCapacitySolver below).
+Deck block_without_lateral_support() {
   Deck d = block_on_a_joint(3, 1, 0.0);
   d.nodes[3] = "4 0 0 1 1 1 0.0 0.1";
   d.nodes[5] = "6 0 0 1 1 1 0.0 1.1";
   top_pressure(d, 0.0);
+  return d;
+}
+
+TEST_F(JointDecks, BlockOnAStrutJointWithoutLateralSupportIsAMechanism) {
+  const Deck d = block_without_lateral_support();
   TempProject::write(project.project() / "model.msh", d.mesh());
   TempProject::write(project.project() / "model.dat", d.data());
   ASSERT_NO_FATAL_FAILURE(prepare());
@@ -291,14 +297,25 @@ TEST_F(JointDecks, BlockOnAStrutJointWithoutLateralSupportIsAMechanism) {
       << message;
   // No step has ended: no displacements were written.
   EXPECT_TRUE(displacements().empty());
-
-  const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
-  if (fixed == nullptr || *fixed == '\0') return;
-  const auto run = kolv::test::run_program(fixed, project.work(), project.kolv_root());
-  EXPECT_EQ(run.exit_status, 1) << run.out;
-  EXPECT_EQ(kolv::read_single_integer(project.config() / "KOLVMS.DAT"), 1);
-  EXPECT_EQ(TempProject::read(project.work() / "MESSAGE.INP"), message);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Joints, FixedCapacitySolver,
+    ::testing::Values(kolv::test::FixedCapacityCase{
+        "MechanismOfABlockWithoutLateralSupport",
+        [](PreprocessorToSolver& chain) {
+          const Deck d = block_without_lateral_support();
+          TempProject::write(chain.project.project() / "model.msh", d.mesh());
+          TempProject::write(chain.project.project() / "model.dat", d.data());
+          chain.prepare();
+        },
+        1,
+        [](const kolv::test::SolverRuns& runs) {
+          EXPECT_NE(runs.files.at("MESSAGE.INP").find(" THE MODEL IS A MECHANISM (A MISSING SUPPORT OR"),
+                    std::string::npos)
+              << runs.files.at("MESSAGE.INP");
+        }}),
+    kolv::test::fixed_capacity_case_name);
 
 TEST_F(JointDecks, JointOfALinearAnalysisTakesItsNormalStiffness) {
   // NLOPT 0: the joint (code 1, with its curve) is linear: stress -p at strain -p/kn.

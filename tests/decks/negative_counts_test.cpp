@@ -1,7 +1,7 @@
 // Negative counts that mean "none", from the user's files through DkolvQ7, MervaQ7 and KolvQ7: a
 // lined block whose deck gives a negative step-range count, edge-load count, history count, point
 // count of a beam section and list counts. Each reaches the model dimensions as given, reads nothing
-// after it, and the solver runs the model to its end.
+// after it, and the solver runs the model to its end (the fixed-capacity solver to the same files).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -70,16 +70,27 @@ TEST_F(NegativeCountDecks, NegativeCountsMeanNoneThroughTheChain) {
   EXPECT_EQ(TempProject::read(project.work() / "TimeList.Dat"), "    0\n");
 
 #ifdef KOLV_SOLVER_EXE
-  // The solver runs both steps; the fixed-capacity solver, when the run names it, writes the same
-  // result files.
-  const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
-  if (fixed != nullptr && *fixed != '\0') {
-    expect_same_result_files(fixed);
-  } else {
-    solve();
-  }
+  // The solver runs both steps.
+  solve();
 #endif
 }
+
+#ifdef KOLV_SOLVER_EXE
+// The fixed-capacity solver writes the same result files.
+using kolv::test::FixedCapacitySolver;
+
+INSTANTIATE_TEST_SUITE_P(NegativeCounts, FixedCapacitySolver,
+                         ::testing::Values(kolv::test::FixedCapacityCase{
+                             "LinedBlock",
+                             [](kolv::test::PreprocessorToSolver& chain) {
+                               TempProject::write(chain.project.project() / "model.dat", negative_counts_data());
+                               TempProject::write(chain.project.project() / "model.msh", kolv::test::lined_block);
+                               chain.prepare();
+                             },
+                             0,
+                             {}}),
+                         kolv::test::fixed_capacity_case_name);
+#endif
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 
 namespace {
 
+using kolv::test::FixedCapacitySolver;
 using kolv::test::PreprocessorToSolver;
 using kolv::test::TempProject;
 
@@ -219,31 +220,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Strip{"NonlinearNearYield", 1, "2.1E6 0.15 30.0 1000.0 1.0 1.0E6 1.0 1.0", "1.0"}),
     [](const ::testing::TestParamInfo<Strip>& info) { return std::string(info.param.name); });
 
-// With meridional bars and two points of hoop bars in each direction, through the release solver
-// and, when the test run names it (KOLV_FIXED_CAPACITY_SOLVER), through the fixed-capacity solver:
-// the same result files.
-TEST_F(PreprocessorToSolver, ShellStripResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
-  const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
-  if (fixed == nullptr || *fixed == '\0') GTEST_SKIP() << "KOLV_FIXED_CAPACITY_SOLVER is not set";
-  TempProject::write(project.project() / "model.msh", cylinder_mesh);
-  TempProject::write(project.project() / "model.dat",
-                     cylinder_data(1, "2.1E6 0.15 30.0 1000.0 1.0 1.0E6 1.0 1.0", "1.0", "0.05 0.0005 0.05 0.0005",
-                                   "2 0.07 0.0004 0.07 0.0004"));
-  prepare();
-  const char* const files[] = {"DISPLT.DAT", "T6.DAT", "BEAMSF.DAT", "BEAMSS.DAT", "RBARSS.DAT"};
-  std::vector<std::string> release;
-  const auto r = kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
-  ASSERT_EQ(r.exit_status, 0) << r.out;
-  for (const char* f : files) release.push_back(TempProject::read(project.project() / f));
-  const auto c = kolv::test::run_program(fixed, project.work(), project.kolv_root());
-  ASSERT_EQ(c.exit_status, 0) << c.out;
-  for (std::size_t k = 0; k < std::size(files); ++k) {
-    EXPECT_EQ(TempProject::read(project.project() / files[k]), release[k]) << files[k];
-  }
-  // The hoop bars print their stresses: records of points 3 and 4 in the bar file.
-  EXPECT_NE(release[4].find("\n        3 "), std::string::npos);
-  EXPECT_NE(release[4].find("\n        4 "), std::string::npos);
-}
+// With meridional bars and two points of hoop bars in each direction, through the release solver and
+// the fixed-capacity solver: the same result files, the hoop bars printing their stresses (records
+// of points 3 and 4 in the bar file).
+INSTANTIATE_TEST_SUITE_P(
+    ShellStrips, FixedCapacitySolver,
+    ::testing::Values(kolv::test::FixedCapacityCase{
+        "CylinderWithMeridionalAndHoopBars",
+        [](PreprocessorToSolver& chain) {
+          TempProject::write(chain.project.project() / "model.msh", cylinder_mesh);
+          TempProject::write(chain.project.project() / "model.dat",
+                             cylinder_data(1, "2.1E6 0.15 30.0 1000.0 1.0 1.0E6 1.0 1.0", "1.0",
+                                           "0.05 0.0005 0.05 0.0005", "2 0.07 0.0004 0.07 0.0004"));
+          chain.prepare();
+        },
+        0,
+        [](const kolv::test::SolverRuns& runs) {
+          EXPECT_NE(runs.files.at("RBARSS.DAT").find("\n        3 "), std::string::npos);
+          EXPECT_NE(runs.files.at("RBARSS.DAT").find("\n        4 "), std::string::npos);
+        }}),
+    kolv::test::fixed_capacity_case_name);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // The solver as a program on a model of trusses: two bars in parallel between a fixed node and a
 // node free in x, the first yielding in tension at 2, pulled by 3. The run ends normally, the
 // element states of its last pass hold the yielded bar at its yield stress, "..\TRUSS.DAT" prints
-// both bars, and the fixed-capacity solver, when the test run names it, writes the same files.
+// both bars, and the fixed-capacity solver writes the same files.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kolv/status_files.hpp"
+#include "chain_fixture.hpp"
 #include "run_program.hpp"
 #include "temp_folder.hpp"
 
@@ -69,11 +70,16 @@ std::pair<std::int32_t, float> first_state(const std::filesystem::path& path) {
   return {state, stress};
 }
 
-TEST(SolverTrussProgram, YieldingBarModelRunsToItsEnd) {
-  TempProject project;
+// The solver's installation and its input, without the reader and the preprocessor.
+void write_parallel_bars(const TempProject& project) {
   TempProject::write(project.config() / "PROGRAM.DAT", " 1\n");
   TempProject::write(project.config() / "DEBUG" / "Kolv_Q7.dat", " 0 0 0 0 0\n");
   TempProject::write(project.work() / "KVQ7DT.DAT", parallel_bars_input);
+}
+
+TEST(SolverTrussProgram, YieldingBarModelRunsToItsEnd) {
+  TempProject project;
+  write_parallel_bars(project);
   const auto r = kolv::test::run_program(KOLV_SOLVER_EXE, project.work(), project.kolv_root());
   EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
   EXPECT_EQ(kolv::read_single_integer(project.config() / "KOLVMS.DAT").value_or(-1), 0);
@@ -89,18 +95,24 @@ TEST(SolverTrussProgram, YieldingBarModelRunsToItsEnd) {
                             "    2         0      0.4000E+01      0.4000E-02\n"),
             std::string::npos)
       << truss_file;
-
-  const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
-  if (fixed == nullptr || *fixed == '\0') return;
-  const char* const files[] = {"DISPLT.DAT", "TRUSS.DAT", "T66.DAT"};
-  std::vector<std::string> release;
-  for (const char* f : files) release.push_back(TempProject::read(project.project() / f));
-  const auto c = kolv::test::run_program(fixed, project.work(), project.kolv_root());
-  ASSERT_EQ(c.exit_status, 0) << c.out;
-  for (std::size_t k = 0; k < std::size(files); ++k) {
-    EXPECT_EQ(TempProject::read(project.project() / files[k]), release[k]) << files[k];
-  }
 }
+
+#if defined(KOLV_READER_EXE) && defined(KOLV_PREPROCESSOR_EXE)
+// The fixed-capacity solver on the same input: the same displacement and truss files. The input is
+// written straight into the working folder; the reader and the preprocessor do not run.
+using kolv::test::FixedCapacitySolver;
+
+INSTANTIATE_TEST_SUITE_P(SolverTrussProgram, FixedCapacitySolver,
+                         ::testing::Values(kolv::test::FixedCapacityCase{
+                             "YieldingBarModel",
+                             [](kolv::test::PreprocessorToSolver& chain) { write_parallel_bars(chain.project); },
+                             0,
+                             [](const kolv::test::SolverRuns& runs) {
+                               for (const char* f : {"DISPLT.DAT", "TRUSS.DAT", "T66.DAT"})
+                                 EXPECT_FALSE(runs.files.at(f).empty()) << f;
+                             }}),
+                         kolv::test::fixed_capacity_case_name);
+#endif
 
 }  // namespace
 

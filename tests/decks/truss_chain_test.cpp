@@ -21,6 +21,7 @@
 
 namespace {
 
+using kolv::test::FixedCapacitySolver;
 using kolv::test::PreprocessorToSolver;
 using kolv::test::TempProject;
 
@@ -385,21 +386,26 @@ TEST_F(TrussChain, BlockLeaningOnStrutsExpandsAgainstThem) {
 
 // ---------------------------------------------------------------------------------------------
 // The yielding pair and the block with its bar cut at the element edge through the release solver
-// and, when the test run names it (KOLV_FIXED_CAPACITY_SOLVER), through the fixed-capacity solver:
-// the same result files.
-TEST_F(TrussChain, ResultFilesAreTheSameBytesFromTheFixedCapacitySolver) {
-  const char* fixed = std::getenv("KOLV_FIXED_CAPACITY_SOLVER");
-  if (fixed == nullptr || *fixed == '\0') GTEST_SKIP() << "KOLV_FIXED_CAPACITY_SOLVER is not set";
-  // Each deck with a strain its bars reach in "..\TRUSS.DAT".
-  for (const auto& [d, strain] :
-       {std::pair{parallel_bars(), "0.4000E-02"}, std::pair{stretched_block(1), "0.4960E-02"}}) {
-    TempProject::write(project.project() / "model.msh", d.mesh());
-    TempProject::write(project.project() / "model.dat", d.data());
-    prepare();
-    const std::vector<std::string> release = expect_same_result_files(fixed);
-    EXPECT_NE(release[5].find(strain), std::string::npos) << release[5];
-  }
+// and the fixed-capacity solver: the same result files. Each deck with a strain its bars reach in
+// "..\TRUSS.DAT".
+kolv::test::FixedCapacityCase truss_model(const std::string& name, const TrussDeck& d, std::string strain) {
+  return {name,
+          [d](PreprocessorToSolver& chain) {
+            TempProject::write(chain.project.project() / "model.msh", d.mesh());
+            TempProject::write(chain.project.project() / "model.dat", d.data());
+            chain.prepare();
+          },
+          0,
+          [strain](const kolv::test::SolverRuns& runs) {
+            EXPECT_NE(runs.files.at("TRUSS.DAT").find(strain), std::string::npos) << runs.files.at("TRUSS.DAT");
+          }};
 }
+
+INSTANTIATE_TEST_SUITE_P(Trusses, FixedCapacitySolver,
+                         ::testing::Values(truss_model("YieldingPair", parallel_bars(), "0.4000E-02"),
+                                           truss_model("BlockWithItsBarCutAtTheEdge", stretched_block(1),
+                                                       "0.4960E-02")),
+                         kolv::test::fixed_capacity_case_name);
 
 }  // namespace
 

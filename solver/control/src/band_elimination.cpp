@@ -75,7 +75,7 @@ struct Shape {
 // q[j] = a[j]/p for j < n, L at a time.
 template <class V, int L>
 [[gnu::always_inline]] inline void divide(double* __restrict q, const double* __restrict a, double p, int n) {
-  V pv;
+  V pv{};
 #pragma GCC unroll 8
   for (int l = 0; l < L; ++l) pv[l] = p;
   int j = 0;
@@ -91,7 +91,7 @@ template <class V, int L>
 // r[j] -= c*u[j] for j < n, L at a time: each entry one multiply and one subtract, as one by one.
 template <class V, int L>
 [[gnu::always_inline]] inline void subtract_scaled(double* __restrict r, const double* __restrict u, double c, int n) {
-  V cv;
+  V cv{};
 #pragma GCC unroll 8
   for (int l = 0; l < L; ++l) cv[l] = c;
   int j = 0;
@@ -527,7 +527,7 @@ class Elimination {
 
   // The columns y of a strip that pivot m reaches: y <= last.
   [[gnu::always_inline]] void reached(M (&keep)[NV], long long last) const {
-    M bound;
+    M bound{};
 #pragma GCC unroll 8
     for (int l = 0; l < L; ++l) bound[l] = last;
 #pragma GCC unroll 8
@@ -597,7 +597,7 @@ class Elimination {
                                         long long last, int whole) const {
     if constexpr (Whole < NV) {
       if (whole != Whole) return ramp_step<CheckZero, Whole + 1>(acc, ck, uk, last, whole);
-      M bound;
+      M bound{};
 #pragma GCC unroll 8
       for (int l = 0; l < L; ++l) bound[l] = last;
       const M keep = (M)(lane_[Whole] <= bound);
@@ -703,7 +703,7 @@ class Elimination {
           std::fill(ck, ck + W, 0.0);
           zero = zero || y_end > 0;
         } else {
-          V pivot;
+          V pivot{};
           const double p = row(m)[0];
 #pragma GCC unroll 8
           for (int l = 0; l < L; ++l) pivot[l] = p;
