@@ -208,7 +208,7 @@ void read_error(DeckFrame& frame, const TextReader& unit, std::string_view label
   std::vector<std::string> lines{std::string(header_52), " ERROR IN CARD GROUP " + std::string(trim_blanks(label)),
                                  detail};
   for (std::string& line : place_lines(unit, "")) lines.push_back(std::move(line));
-  input_error_lines(frame, lines, lines.size(), stop_value_count);
+  placed_input_error_lines(frame, lines, lines.size(), stop_value_count);
 }
 
 std::vector<std::string> place_lines(std::string_view label, std::string_view name, std::size_t line,
@@ -231,6 +231,7 @@ std::vector<std::string> place_lines(std::string_view label, std::string_view na
 }
 
 std::vector<std::string> place_lines(const TextReader& unit, std::string_view detail) {
+  if (const auto mapped = unit.mapped_place()) return place_lines(mapped->label, mapped->name, mapped->line, detail);
   return place_lines(unit.source_label(), unit.source_name(), unit.last_source_line(), detail);
 }
 
@@ -238,7 +239,7 @@ void card_line_error(DeckFrame& frame, const TextReader& unit, std::string_view 
                      int stop_code) {
   std::vector<std::string> lines{std::string(header_52), " ERROR IN CARD GROUP " + std::string(group)};
   for (std::string& line : place_lines(unit, detail)) lines.push_back(std::move(line));
-  input_error_lines(frame, lines, lines.size(), stop_code);
+  placed_input_error_lines(frame, lines, lines.size(), stop_code);
 }
 
 int DBLANK(std::string_view line) {

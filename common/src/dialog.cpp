@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "kolv/card_reading.hpp"
 #include "kolv/errors.hpp"
 #include "kolv/file_names.hpp"
 #include "kolv/status_files.hpp"
+#include "kolv/text_reader.hpp"
 
 namespace kolv {
 
@@ -85,6 +88,24 @@ void END_PROG(DeckFrame& frame, int code) {
 
 void input_error_lines(DeckFrame& frame, std::span<const std::string> lines, std::size_t n_shown,
                        int stop_code) {
+  std::optional<SourcePlace> place;
+  if (frame.record_unit != nullptr && !lines.empty()) {
+    place = frame.error_record != 0 ? frame.record_unit->mapped_place(frame.error_record - 1)
+                                    : frame.record_unit->mapped_place();
+  }
+  if (!place) placed_input_error_lines(frame, lines, n_shown, stop_code);
+  // Behind the header and the line that names the card group (or what is wrong), before the detail.
+  const std::size_t at = lines.size() >= 2 && lines[1].starts_with(" ERROR IN") ? 2 : 1;
+  const std::vector<std::string> place_text = place_lines(place->label, place->name, place->line, "");
+  std::vector<std::string> placed(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(at));
+  placed.insert(placed.end(), place_text.begin(), place_text.end());
+  placed.insert(placed.end(), lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end());
+  const std::size_t first_shown = lines.size() - std::min(n_shown, lines.size());
+  placed_input_error_lines(frame, placed, placed.size() - std::min(first_shown, at), stop_code);
+}
+
+void placed_input_error_lines(DeckFrame& frame, std::span<const std::string> lines, std::size_t n_shown,
+                              int stop_code) {
   n_shown = std::min({n_shown, lines.size(), dialog_lines});
   TextWriter* unit = frame.message_unit;
   bool written = false;

@@ -73,6 +73,8 @@ void TextReader::close() {
   source_label_ = "File";
   line_map_.clear();
   line_map_.shrink_to_fit();
+  record_places_.reset();
+  echo_places_ = nullptr;
   content_.clear();
   content_.shrink_to_fit();
   starts_.clear();
@@ -97,10 +99,17 @@ bool TextReader::read_view(std::string_view& line) {
   if (end > start && text[end - 1] == '\r') --end;
   line = std::string_view(text + start, end - start);
   ++next_;
+  if (echo_places_ != nullptr) {
+    echo_places_->note(source_label_, source_name_.empty() ? path_.filename().string() : source_name_,
+                       source_line(next_ - 1));
+  }
   return true;
 }
 
 std::string TextReader::last_place() const {
+  if (const auto mapped = mapped_place()) {
+    return std::string(mapped->label) + " " + std::string(mapped->name) + ", line " + std::to_string(mapped->line);
+  }
   return source_label_ + " " + source_name() + ", line " + std::to_string(last_source_line());
 }
 

@@ -55,13 +55,15 @@ void edge_traction_records(Preprocessor& p) {
   int by_material = 0;
   deck::read(p, "5.5.1", {&p.NUMEST, &by_material});
   std::vector<EdgeTractionRecord> records;
+  std::vector<std::size_t> deck_records;
   for (int i = 0; i < p.NUMEST; ++i) {
     EdgeTractionRecord record{};
     deck::read_reals(p, "5.5.2.1", record);
     records.push_back(record);
+    deck_records.push_back(p.files.deck.record_number());
   }
   // The first pass reads them only to pass over them.
-  if (p.main.pass != 0) build_edge_tractions(p, records, by_material);
+  if (p.main.pass != 0) build_edge_tractions(p, records, by_material, deck_records);
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ std::string read_title(Preprocessor& p) {
   return line;
 }
 
+void errors_from_records(Preprocessor& p, bool from_records) {
+  p.frame.record_unit = from_records ? &p.files.deck : nullptr;
+}
+
+void errors_from_record(Preprocessor& p, std::size_t record) { p.frame.error_record = record; }
+
 void error(Preprocessor& p, std::string_view group, const std::string& detail, int stop_code) {
   input_error(p.frame, header_52, group, {detail}, stop_code);
 }

@@ -20,6 +20,14 @@ void read_reals(Preprocessor& p, std::string_view group, std::span<float> values
 // The title line, read as its first 60 columns.
 std::string read_title(Preprocessor& p);
 
+// Whether the input errors from here on come from the record of the checked deck read last (and so
+// name the user's file and line behind it), or from the model as a whole.
+void errors_from_records(Preprocessor& p, bool from_records);
+
+// The record of the checked deck (from 1, its number after it was read) that the input errors from
+// here on come from, for checks of records read before; 0 for the one read last.
+void errors_from_record(Preprocessor& p, std::size_t record);
+
 // An input error of a card group: header, group line and one detail line (stop code 100 unless the
 // caller names another).
 [[noreturn]] void error(Preprocessor& p, std::string_view group, const std::string& detail, int stop_code = 100);

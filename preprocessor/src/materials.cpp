@@ -30,6 +30,7 @@ struct PropertyCards {
   std::array<float, 8> second{};  // Y; phi, c and four; m, s, sigma_c and four; model 5: c, phi
   std::array<float, 8> third{};   // model 5: the joint closure values
   bool joint_cards = false;       // model 5: second and third card given
+  std::size_t first_record = 0;   // the record of the checked deck of the first card (from 1)
 };
 
 PropertyCards read_property_cards(Preprocessor& p, int MODELNO, MaterialMode mode) {
@@ -38,6 +39,7 @@ PropertyCards read_property_cards(Preprocessor& p, int MODELNO, MaterialMode mod
   PropertyCards cards;
   const std::size_t first_values = MODELNO == 5 ? 4 : continuum ? 3 : 2;
   deck::read_reals(p, MODELNO == 1 ? group : group + "-1", std::span(cards.first).first(first_values));
+  cards.first_record = p.files.deck.record_number();
   switch (MODELNO) {
     case 2:
       deck::read_reals(p, group + "-2", std::span(cards.second).first(1));
@@ -117,12 +119,15 @@ void joint_row(std::span<float, material_slots> row, const PropertyCards& cards,
 // solver is undefined: the elastic matrix divides by 1 - 2 nu; the tension cut-off of models 3 and 4
 // divides by CUTN and CUTS; the deviatoric section is a smooth convex curve only for an eccentricity
 // above 0.5 and at most 1; the parabolic meridian of model 4 closes at -C/M.
-void check_continuum_row(Preprocessor& p, int MATNO, int MODELNO, int model, std::span<const float, material_slots> row) {
+void check_continuum_row(Preprocessor& p, int MATNO, int MODELNO, int model, std::span<const float, material_slots> row,
+                         std::size_t first_record) {
   const std::string group = "5.3.2.2";
   const auto reject = [&](const std::string& card, const std::string& what) {
     deck::error(p, card, " Material " + std::to_string(MATNO) + ": " + what);
   };
   if (row[1] >= 0.5F) {
+    // Poisson's ratio is on the first card; the others on the card read last.
+    deck::errors_from_record(p, first_record);
     reject(MODELNO == 1 ? group : group + "-1", "Poisson's ratio = " + short_real(row[1]) + " must be below 0.5");
   }
   if (model == 3 || model == 4) {
@@ -143,7 +148,10 @@ void check_joint_row(Preprocessor& p, int MATNO, const PropertyCards& cards) {
   const auto reject = [&](const std::string& card, const std::string& what) {
     deck::error(p, card, " Material " + std::to_string(MATNO) + ": " + what);
   };
-  if (cards.first[3] == 0.0F) reject("5.3.2.2-1", "the joint thickness must not be 0");
+  if (cards.first[3] == 0.0F) {
+    deck::errors_from_record(p, cards.first_record);
+    reject("5.3.2.2-1", "the joint thickness must not be 0");
+  }
   const auto& x = cards.third;
   if (cards.joint_cards && !(x[0] < x[1] && x[1] < x[2] && x[2] < x[3])) {
     reject("5.3.2.2-3", "the strains of the joint curve must ascend");
@@ -230,7 +238,7 @@ int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode)
       }
     } else {
       elastic_plastic_row(row, model, cards.first[0], cards.first[1], continuum ? cards.first[2] : W, cards);
-      if (continuum) check_continuum_row(p, MATNO, MODELNO, model, row);
+      if (continuum) check_continuum_row(p, MATNO, MODELNO, model, row, cards.first_record);
     }
   }
 

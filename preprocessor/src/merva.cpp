@@ -2,6 +2,8 @@
 // material tables, settles the element ranges, and ends the first pass with the node numbering.
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "chapters.hpp"
 #include "deck_records.hpp"
@@ -19,6 +21,10 @@ void open_pass_files(Preprocessor& p) {
   PreprocessorFiles& f = p.files;
   f.element_types.open(p.frame.files, map_file_name("ELTYPE.DAT"));
   f.deck.open(p.frame.files, map_file_name("MESSAGE.TMP"));
+  // The reader's map of the deck's records to the user's lines; without it the messages name no line.
+  if (std::optional<RecordPlaces> places = RecordPlaces::read(p.frame.files, map_file_name("MESSAGE.LIN"))) {
+    f.deck.set_record_places(std::move(*places));
+  }
   f.solver_input.open(p.frame.files, map_file_name("KVQ7DT.DAT"), WriteMode::read_back);
   p.frame.message_unit = &f.solver_input;
   f.index.open(p.frame.files, map_file_name("INDEX.DAT"));
@@ -96,11 +102,13 @@ void MERVA(Preprocessor& p) {
   if (first_pass) start_first_pass(p);
   deck::checkpoint(p, 3.0F);
   clear_tables(p);
+  deck::errors_from_records(p, true);
   read_control_chapters(p);
   read_nodes(p);
   read_continuum_elements(p);
   read_beams(p);
   read_trusses(p);
+  deck::errors_from_records(p, false);
   settle_element_ranges(p);
   deck::checkpoint(p, 9.0F);
   if (first_pass) {

@@ -47,7 +47,8 @@ std::string next_record(Preprocessor& p, std::string_view group) {
                                  const std::filesystem::path& path) {
   const std::vector<std::string> lines = {std::string(header_52), std::string(" ERROR IN THE TEMPLATE FILE ") + name,
                                           detail, " File: " + path.string()};
-  input_error_lines(p.frame, lines, lines.size(), template_error_code);
+  // The message names the template file: the deck's record is not where the fault lies.
+  placed_input_error_lines(p.frame, lines, lines.size(), template_error_code);
 }
 
 // Whether the single-precision multiple t of the interval is a result step that v stands for.

@@ -43,6 +43,7 @@ void close_written_files(Preprocessor& p) {
   f.neighbours.close();
   f.element_types.close();
   p.frame.message_unit = nullptr;
+  p.frame.record_unit = nullptr;
   f.solver_input.close();
 }
 
@@ -134,9 +135,11 @@ int element_total(const Preprocessor& p) { return p.main.NCONT + p.NBEAM + p.NTR
 
 void continue_second_pass(Preprocessor& p) {
   p.stages_and_loads = StagesAndLoads{};
+  deck::errors_from_records(p, true);
   read_element_activity(p);
   read_body_force_and_histories(p);
   read_loads_and_lists(p);
+  deck::errors_from_records(p, false);
   write_time_list(p);
   if (mesh_plot_path(p)) {
     end_of_mesh_plot_run(p);
@@ -151,6 +154,7 @@ void continue_second_pass(Preprocessor& p) {
   write_solver_input(p);
 
   const int points = beam_point_count(p);
+  deck::errors_from_records(p, true);
   WPLTFL(p, points);
   if (p.edition != 7) write_xy_plot_input(p, points);
   end_of_run(p);

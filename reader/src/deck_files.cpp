@@ -118,6 +118,7 @@ void FILETYPE(Reader& r, TextReader& project) {
   r.mesh.set_source_name(r.mesh_name);
   r.mesh.set_source_label("Mesh file");
   r.mesh.set_line_map(std::move(mesh_lines));
+  track_echoes(r, r.mesh);
   std::string line;
   for (int i = 0; i < 2; ++i) {
     if (!r.mesh.read_line(line)) {

@@ -94,6 +94,8 @@ bool reading_pass(Reader& r) {
   TextReader project_file(r.frame.files, map_file_name(project));
   r.message.open(r.frame.files, map_file_name("MESSAGE.TMP"), WriteMode::read_back);
   r.frame.message_unit = &r.message;
+  r.echo_places = RecordPlaces{};
+  r.echo_places.track(r.message);
 
   FILETYPE(r, project_file);
 
@@ -106,6 +108,7 @@ bool reading_pass(Reader& r) {
   std::vector<std::uint32_t> data_lines;
   CKCOMT(data, map_file_name("TT55.TMP"), r.frame.files, nullptr, &data_lines);
   open_copy(r.cards, map_file_name("TT55.TMP"), r.frame.files, r.data_name, "Data file", std::move(data_lines));
+  track_echoes(r, r.cards);
 
   WDEBUG(r.frame, 3.0F, 1);
   read_chapters_1_to_5(r);
@@ -125,6 +128,9 @@ bool reading_pass(Reader& r) {
 
   r.cards.close();  // "TT55.TMP" is kept
   open_copy(r.cards, map_file_name("TEMPPOST.TMP"), r.frame.files, r.post_name, "Post file", r.post_lines);
+  track_echoes(r, r.cards);
+  // What is written before the post file's first card is read echoes no card of the user.
+  r.echo_places.note_none();
   DEFAULT_XYPLOT(r, r.edition);
   write_model_dimensions(r);
   read_chapter_11(r);
@@ -136,6 +142,7 @@ void end_of_run(Reader& r) {
   r.cards.close();
   r.frame.message_unit = nullptr;
   r.message.close();
+  r.echo_places.write(r.frame.files, map_file_name("MESSAGE.LIN"));
   WDEBUG(r.frame, 28.0F, 1);
 
   static const Format plot_flags("(10(I5,1X))");
@@ -171,7 +178,7 @@ int run_reader_program(Reader& r, std::ostream& err) {
   return run_deck_program(r.frame, file_error_code, [&] {
     // What this run writes for the next program, and an earlier run's message, must not be taken
     // for this run's when it stops early.
-    remove_stale_outputs(r.frame.files, {"MESSAGE.TMP", "KEYDIM.TMP", message_file_name});
+    remove_stale_outputs(r.frame.files, {"MESSAGE.TMP", "MESSAGE.LIN", "KEYDIM.TMP", message_file_name});
     // The results of an earlier solver run are not this model's: they go, and the later programs'
     // status files stop saying that they ended well.
     remove_stale_outputs(r.frame.files, {"..\\DISPLT.DAT", "..\\CONTSS.DAT", "..\\CONTSSN.DAT", "..\\BEAMSF.DAT",

@@ -123,6 +123,7 @@ void switch_to_default_post_file(Reader& r) {
   r.cards.close();
   open_copy(r.cards, map_file_name(default_post_copy), r.frame.files, default_post_file, "Post file",
             r.default_post_lines);
+  track_echoes(r, r.cards);
   float closing_card = 0.0F;
   read_list(r.frame, r.cards, "11.1", std::span<float>(&closing_card, 1));
 }

@@ -67,15 +67,18 @@ TEST_F(PreprocessorRun, InputErrorEndsWithMessageFileStatusAndStopCode) {
   EXPECT_EQ(r.exit_status, 100);
   EXPECT_NE(r.err.find("STOP 100"), std::string::npos);
   expect_error_status();
+  // The material card is line 25 of the data file: the reader's map of the checked deck names it.
   const std::vector<std::string> written = {" ************* ERROR IN THE USER INPUT **************",
                                             "  ERROR IN CARD GROUP 5.3.2.2",
+                                            "  Data file ..\\block.dat, line 25",
                                             "  Material 1: Poisson's ratio = 0.6 must be below 0.5"};
   EXPECT_EQ(lines_of(TempProject::read(project.work() / "KVQ7DT.DAT")), written);
   const auto shown = lines_of(message());
   ASSERT_EQ(shown.size(), 9U);
-  EXPECT_EQ(shown[0], " 3");
+  EXPECT_EQ(shown[0], " 4");
   EXPECT_EQ(shown[3], written[2] + std::string(60 - written[2].size(), ' '));
-  EXPECT_EQ(shown[4], std::string(60, ' '));
+  EXPECT_EQ(shown[4], written[3] + std::string(60 - written[3].size(), ' '));
+  EXPECT_EQ(shown[5], std::string(60, ' '));
 }
 
 TEST_F(PreprocessorRun, InteractiveModeShowsTheMessageOnTheConsoleInstead) {

@@ -44,7 +44,8 @@ std::vector<std::string> mesh_lines() {
 
 // Indices of the records above (a data file's line is the index + 2, behind the comment and before
 // any record made of several lines; a mesh file's line the index + 1).
-constexpr std::size_t card_3_1_1 = 2, card_4_1 = 5, card_5_3_2_1 = 10, card_8_1 = 21, card_9_1 = 22, table_end = 27;
+constexpr std::size_t card_3_1_1 = 2, card_4_1 = 5, card_5_3_2_1 = 10, card_5_3_2_2 = 11, card_5_5_1 = 12,
+                      card_8_1 = 21, card_9_1 = 22, table_end = 27;
 constexpr std::size_t header = 2, element_1 = 13, element_2 = 14, beam_3 = 17;
 
 struct Change {
@@ -116,6 +117,21 @@ TEST_F(WrongDecks, StopAtTheirFaultNamingFileLineAndValue) {
        {"ERROR IN CARD GROUP 5.3.2.1", "MODELNO =     7 IS NOT AVAILABLE", "..\\model.dat, line 12"}},
       {"load-time table ending at step 2 of two", {{false, table_end, "2 1"}}, true, 100,
        {"ERROR IN CARD GROUP 10.3", "Load-time curve 1 has no value at step 3", "Its time axis runs from 0 to 2"}},
+      // Faults that only the preprocessor finds: its message names the user's line of the record
+      // of the checked deck, through the reader's map of that deck.
+      {"Hoek-Brown eccentricity 1.2",
+       {{false, card_5_3_2_1, "1 4 0.0 0"}, {false, card_5_3_2_2, "30000 0.3 20\n1 1 10 1.2 1 1 1"}}, true, 100,
+       {"ERROR IN CARD GROUP 5.3.2.2-2", "Data file ..\\model.dat, line 14",
+        "Material 1: ECC = 1.2 must be above 0.5 and at most 1"}},
+      {"Poisson's ratio 0.6 on the first of two property cards",
+       {{false, card_5_3_2_1, "1 4 0.0 0"}, {false, card_5_3_2_2, "30000 0.6 20\n1 1 10 0.8 1 1 1"}}, true, 100,
+       {"ERROR IN CARD GROUP 5.3.2.2-1", "Data file ..\\model.dat, line 13",
+        "Material 1: Poisson's ratio = 0.6 must be below 0.5"}},
+      {"edge load on edge 5", {{false, card_5_5_1, "1 0\n2 5 0 0 1.0 1.0 1.0"}}, true, 100,
+       {"ERROR IN CARD GROUP 5.5", "Data file ..\\model.dat, line 15", "Element 2 edge 5 is not 1 to 4"}},
+      {"edge load on edge 6 in the first of two rows, sorted behind the second",
+       {{false, card_5_5_1, "2 0\n2 6 0 0 1.0 1.0 1.0\n1 1 0 0 1.0 1.0 1.0"}}, true, 100,
+       {"ERROR IN CARD GROUP 5.5", "Data file ..\\model.dat, line 15", "Element 2 edge 6 is not 1 to 4"}},
   };
   for (const WrongDeck& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,6 +173,33 @@ TEST_F(WrongDecks, StopAtTheirFaultNamingFileLineAndValue) {
   }
 }
 
+
+// The map of the checked deck's records is an aid: without it, or when it cannot be read, the
+// preprocessor's message is the one it gives without a place.
+TEST_F(WrongDecks, MissingOrMalformedLineMapLeavesTheMessageWithoutAPlace) {
+  for (const char* map : {"", "RECORD PLACES 1\n1\nData file\n"}) {
+    SCOPED_TRACE(std::string("map: \"") + map + "\"");
+    SetUp();
+    std::vector<std::string> data = data_lines();
+    data.at(card_5_3_2_2) = "30000 0.6 20";
+    TempProject::write(project.project() / "model.dat", "* a wrong deck\n" + joined(data));
+    TempProject::write(project.project() / "model.msh", joined(mesh_lines()));
+    const auto reader = kolv::test::run_program(KOLV_READER_EXE, project.work(), project.kolv_root());
+    ASSERT_EQ(reader.exit_status, 0) << reader.err;
+    ASSERT_TRUE(std::filesystem::exists(project.work() / "MESSAGE.LIN"));
+    if (*map == '\0') {
+      std::filesystem::remove(project.work() / "MESSAGE.LIN");
+    } else {
+      TempProject::write(project.work() / "MESSAGE.LIN", map);
+    }
+    const auto stopped = kolv::test::run_program(KOLV_PREPROCESSOR_EXE, project.work(), project.kolv_root());
+    EXPECT_EQ(stopped.exit_status, 100) << stopped.err;
+    const std::vector<std::string> written = {" ************* ERROR IN THE USER INPUT **************",
+                                              "  ERROR IN CARD GROUP 5.3.2.2",
+                                              "  Material 1: Poisson's ratio = 0.6 must be below 0.5"};
+    EXPECT_EQ(kolv::test::lines_of(TempProject::read(project.work() / "KVQ7DT.DAT")), written);
+  }
+}
 
 }  // namespace
 

@@ -13,6 +13,8 @@
 
 namespace kolv {
 
+class TextReader;
+
 enum class DeckProgram { reader, preprocessor };
 
 inline constexpr std::size_t value_array_size = 5000;
@@ -43,6 +45,13 @@ struct DeckFrame {
   // Unit 6: the file being written ("MESSAGE.TMP" in the reader, "KVQ7DT.DAT" in the preprocessor);
   // input errors append their message lines to it. Null before it is open.
   TextWriter* message_unit = nullptr;
+  // The preprocessor's checked deck while an input error comes from the record it read last: the
+  // error then names the user's file and line of that record (when the deck's record places have
+  // it). Null while the checks are of the model as a whole.
+  const TextReader* record_unit = nullptr;
+  // When not 0, the record of record_unit (from 1) that the error comes from instead of the one read
+  // last: a check of records read before.
+  std::size_t error_record = 0;
   std::vector<float> values = std::vector<float>(value_array_size, 0.0F);  // the value array
   bool node_mode = false;  // card 4.2: the last two values go to XC and YC
   float XC = 0.0F;

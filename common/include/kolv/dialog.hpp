@@ -47,8 +47,13 @@ void remove_stale_outputs(FileStore* store, std::initializer_list<const char*> n
 [[noreturn]] void end_input_error(DeckFrame& frame, int n_lines, int stop_code);
 
 // The same for a report whose lines are all given (the header first); n_shown of them, counted from
-// the end, go to the dialog.
+// the end, go to the dialog. While the frame has a record unit whose record read last comes from a
+// user's file, the place line ("Data file NAME, line N") goes behind the header and the card-group
+// line, before the detail, and the dialog shows it too.
 [[noreturn]] void input_error_lines(DeckFrame& frame, std::span<const std::string> lines,
                                     std::size_t n_shown, int stop_code);
+// The same for lines that name their place already.
+[[noreturn]] void placed_input_error_lines(DeckFrame& frame, std::span<const std::string> lines,
+                                           std::size_t n_shown, int stop_code);
 
 }  // namespace kolv

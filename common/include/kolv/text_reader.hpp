@@ -5,10 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "kolv/record_places.hpp"
 
 namespace kolv {
 
@@ -53,6 +56,19 @@ class TextReader {
   // "Data file NAME, line N" for the record read last.
   std::string last_place() const;
 
+  // A file that echoes the cards of several user's files (the checked deck): the user's place of each
+  // of its records. A record it places overrides the name, label and line map above.
+  void set_record_places(RecordPlaces places) { record_places_ = std::move(places); }
+  // The user's place of the record read last, when the record places name one.
+  std::optional<SourcePlace> mapped_place() const { return next_ == 0 ? std::nullopt : mapped_place(next_ - 1); }
+  // The same for record k (from 0).
+  std::optional<SourcePlace> mapped_place(std::size_t k) const {
+    if (!record_places_) return std::nullopt;
+    return record_places_->place(k);
+  }
+  // Each record read from now on is noted in the places of the file that echoes it (null: none).
+  void set_echo_places(RecordPlaces* places) { echo_places_ = places; }
+
   // Reads the next record into line, without its line end. False at end of file.
   bool read_line(std::string& line);
   // The same as a view into the loaded text, valid until the reader is closed or opened again.
@@ -73,6 +89,8 @@ class TextReader {
   std::string source_name_;
   std::string source_label_ = "File";
   std::vector<std::uint32_t> line_map_;
+  std::optional<RecordPlaces> record_places_;
+  RecordPlaces* echo_places_ = nullptr;
   std::string content_;
   std::vector<std::size_t> starts_;  // start offset of every record seen so far
   std::size_t next_ = 0;             // index of the next record to read

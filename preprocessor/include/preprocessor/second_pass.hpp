@@ -61,8 +61,11 @@ void SORTI(std::span<std::int32_t> list);
 
 // Expands the records of card group 5.5 (the first by_material of them by material, the others by
 // element) into the edge-traction table, sorts it by element number, sets the first-row index of
-// every element with rows, writes "ELSUR.DAT" and sets NUMEST to the number of rows.
-void build_edge_tractions(Preprocessor& p, const std::vector<EdgeTractionRecord>& records, int by_material);
+// every element with rows, writes "ELSUR.DAT" and sets NUMEST to the number of rows. The record of
+// the checked deck that each record ends on (from 1; none given: the records have no place) is the
+// one an input error of its rows names.
+void build_edge_tractions(Preprocessor& p, const std::vector<EdgeTractionRecord>& records, int by_material,
+                          std::span<const std::size_t> deck_records = {});
 
 // The second pass from chapter 8 to the end of the run.
 void continue_second_pass(Preprocessor& p);

@@ -13,6 +13,7 @@
 
 #include "kolv/console.hpp"
 #include "kolv/deck_frame.hpp"
+#include "kolv/record_places.hpp"
 #include "kolv/text_reader.hpp"
 #include "kolv/text_writer.hpp"
 #include "kolv/unit_labels.hpp"
@@ -143,6 +144,8 @@ struct Reader {
   TextReader cards;    // unit 5: "TT55.TMP", after chapter 10 the post copy "TEMPPOST.TMP"
   TextReader mesh;     // unit 104: "TEMPMESH.TMP"
   TextWriter message;  // unit 6: the checked deck "MESSAGE.TMP"
+  // The user's file and line behind each record of "MESSAGE.TMP" (its map "MESSAGE.LIN").
+  RecordPlaces echo_places;
 };
 
 inline constexpr int list_capacity = 500;
@@ -167,6 +170,9 @@ void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store =
             std::vector<std::uint32_t>* lines = nullptr);
 // Opens the comment-free copy `copy` of the user's file `name` on the unit, which then names the
 // user's file, its kind (`label`, "Data file" ...) and its lines in messages.
+// The cards read from the unit from now on are noted in the echo places of "MESSAGE.TMP".
+inline void track_echoes(Reader& r, TextReader& unit) { unit.set_echo_places(&r.echo_places); }
+
 void open_copy(TextReader& unit, const std::filesystem::path& copy, FileStore* store, const std::string& name,
                const char* label, std::vector<std::uint32_t> lines);
 // Reads the three file names of the project file and prepares the mesh and post copies.
