@@ -106,23 +106,26 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
     }
     for (int k = 0; k < n; ++k) MAT2D(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, tension_limit, 1.0);
 
-    // A kept stiffness must not be softer than the point's response to unloading: a yielding or cut
-    // point gives it its elastic matrix.
-    const bool elastic_for_stiffness = stiffness != nullptr && in.kept_stiffness && mc.E != 0.0 &&
-                                       (IYLD == yield_shear || IYLD == yield_tension_cut);
-    if (stiffness != nullptr) *stiffness = elastic_for_stiffness ? elastic_tangent(mc, KTYPE) : D;
     // At a new step the stresses were formed with the modulus of the previous step; the tangent of
     // this iteration carries the modulus of the current one.
-    if (in.ITER == 1) {
-      const double r = in.HVALO1 == 0.0F ? 0.0 : static_cast<double>(in.HVAL1) / static_cast<double>(in.HVALO1);
-      if (r != 1.0) {
-        for (double& d : D.v) d *= r;
-        if (elastic_for_stiffness) {
+    const double r = in.ITER != 1                ? 1.0
+                     : in.HVALO1 == 0.0F         ? 0.0
+                                                 : static_cast<double>(in.HVAL1) / static_cast<double>(in.HVALO1);
+    if (r != 1.0) {
+      for (double& d : D.v) d *= r;
+    }
+    if (stiffness != nullptr) {
+      // A kept stiffness must not be softer than the point's response to unloading: a yielding or
+      // cut point gives it its elastic matrix, with the same modulus ratio.
+      if (in.kept_stiffness && softened_point(mc, IYLD)) {
+        *stiffness = elastic_tangent(mc, KTYPE);
+        if (r != 1.0) {
           for (double& d : stiffness->v) d *= r;
         }
+      } else {
+        *stiffness = D;
       }
     }
-    if (stiffness != nullptr && !elastic_for_stiffness) *stiffness = D;
     store_total_stress(record, SIG, pp);
   }
   record[TLIM] = static_cast<float>(tension_limit);

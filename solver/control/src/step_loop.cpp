@@ -133,16 +133,15 @@ void measure_correction(Solver& s, int NEQ, std::span<const float> DU, std::span
                               : size.correction;
 }
 
-// Keeps the largest displacement component of the run, corrections included.
-void widen_displacement_scale(SolveState& L, std::span<const float> DU, std::span<const float> TU) {
-  for (float v : DU) L.displacement_scale = std::max(L.displacement_scale, std::fabs(v));
-  for (float v : TU) L.displacement_scale = std::max(L.displacement_scale, std::fabs(v));
-}
-
 float largest_component(std::span<const float> v) {
   float m = 0.0F;
   for (float x : v) m = std::max(m, std::fabs(x));
   return m;
+}
+
+// Keeps the largest displacement component of the run, corrections included.
+void widen_displacement_scale(SolveState& L, std::span<const float> DU, std::span<const float> TU) {
+  L.displacement_scale = std::max({L.displacement_scale, largest_component(DU), largest_component(TU)});
 }
 
 // A step that ended at its iteration limit without convergence: corrections that grow past the

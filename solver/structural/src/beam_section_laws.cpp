@@ -3,6 +3,7 @@
 #include "solver/beam_section_laws.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -52,10 +53,15 @@ void beam_entries(Tangent2& D, const Matrix4& D4, int KTYPEB, double ratio) {
   }
 }
 
-// Whether a point of the stress-point update gives a kept stiffness its elastic matrix: it yields in
-// shear or is cut off in tension.
+// Whether a point of the stress-point update gives a kept stiffness its elastic matrix.
 bool elastic_for_kept_stiffness(const BeamKernelContext& c, const MATCUR& mc, int code) {
-  return c.step.kept_stiffness && mc.E != 0.0 && (code == yield_shear || code == yield_tension_cut);
+  return c.step.kept_stiffness && softened_point(mc, code);
+}
+
+// The elastic moduli (axial, shear) of the cracking and crushing law under the beam condition.
+std::array<double, 2> cracking_moduli(const MATCUR& mc, int KTYPEB, float k) {
+  const double Eb = KTYPEB == 2 ? mc.E / (1.0 - mc.NU * mc.NU) : mc.E;
+  return {Eb, std::fabs(static_cast<double>(k)) * Eb / (2.0 * (1.0 + mc.NU))};
 }
 
 void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, float k, Tangent2& D, int m,
@@ -103,8 +109,7 @@ void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, f
     if (cracking && c.step.kept_stiffness && mc.E != 0.0) {
       // The cracking and crushing law is stiffest on its elastic branch: a crushed or cracked point
       // answers a return to it with the elastic moduli.
-      const double Eb = KTYPEB == 2 ? mc.E / (1.0 - mc.NU * mc.NU) : mc.E;
-      const double Gb = std::fabs(static_cast<double>(k)) * Eb / (2.0 * (1.0 + mc.NU));
+      const auto [Eb, Gb] = cracking_moduli(mc, KTYPEB, k);
       set_tangent(*stiffness, ratio * Eb, 0.0, 0.0, ratio * Gb);
     } else if (!cracking && elastic_for_kept_stiffness(c, mc, code)) {
       beam_entries(*stiffness, elastic_tangent(mc, KTYPEB), KTYPEB, ratio);
@@ -196,8 +201,7 @@ void MODLB(BeamKernelContext& c, int MODE, int p, int r, double de, double dg, f
 
 void NDMATB(const MATCUR& mc, int& IYLD, Vec4& EPS, const Vec4& DEPS, Vec4& SIG, int KTYPEB, Tangent2& D,
             int NLOPT, double& TLIM, double c, float k) {
-  const double Eb = KTYPEB == 2 ? mc.E / (1.0 - mc.NU * mc.NU) : mc.E;
-  const double Gb = std::fabs(static_cast<double>(k)) * Eb / (2.0 * (1.0 + mc.NU));
+  const auto [Eb, Gb] = cracking_moduli(mc, KTYPEB, k);
   const double phi = std::asin(3.0 * mc.M / (mc.M + 6.0));
   const double ch = (3.0 - std::sin(phi)) * (mc.C + mc.K) / (6.0 * std::cos(phi));
   const double e = EPS[0] + DEPS[0];

@@ -74,7 +74,7 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
     if (stiffness != nullptr) {
       *stiffness = D;
       // A wall point that yields or is cut off answers unloading with its elastic matrix.
-      if (c.step.kept_stiffness && mc.E != 0.0 && (code == yield_shear || code == yield_tension_cut)) {
+      if (c.step.kept_stiffness && softened_point(mc, code)) {
         const Matrix4 elastic = elastic_tangent(mc, plane_stress);
         for (int i = 1; i <= 3; ++i) {
           for (int j = 1; j <= 3; ++j) (*stiffness)(i, j) = elastic(i, j);

@@ -29,6 +29,13 @@ inline constexpr int yield_tension_cut = 3;
 void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
            double& TLIM, double GFAC);
 
+// Whether a point of the last update answers unloading more stiffly than its tangent: it yields in
+// shear or is cut off in tension (and has a modulus). A stiffness kept for later iterations takes
+// its elastic matrix then.
+inline bool softened_point(const MATCUR& mc, int IYLD) {
+  return mc.E != 0.0 && (IYLD == yield_shear || IYLD == yield_tension_cut);
+}
+
 // The elastic matrix of the constants that the last update set (D11, D12, DSH), condensed as the
 // update condenses its tangent for KTYPE 2 and 3; DNMEAN is left alone.
 Matrix4 elastic_tangent(const MATCUR& mc, int KTYPE);
