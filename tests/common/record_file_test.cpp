@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "kolv/errors.hpp"
@@ -254,6 +255,127 @@ TEST_F(RecordFileTest, OpenFailureNamesThePath) {
   }
   EXPECT_FALSE(file.is_open());
 }
+
+
+// The two places a record file can live: a file on disk and a file of a store.
+enum class Place { disk, store };
+
+class RecordFilePlaceTest : public ::testing::TestWithParam<Place> {
+ protected:
+  FileStore* store() { return GetParam() == Place::store ? &store_ : nullptr; }
+  // The file's bytes after it is closed.
+  std::vector<unsigned char> bytes(const std::filesystem::path& path) const {
+    if (GetParam() == Place::disk) return file_bytes(path);
+    const std::string text = store_.text(path);
+    return {text.begin(), text.end()};
+  }
+  test::TempProject folder_;
+  FileStore store_;
+};
+
+// One sequence of sequential, direct and run transfers, backspaces, a cut and a reopening gives the
+// same records, positions and counts wherever the file lives, and the same bytes at the end.
+TEST_P(RecordFilePlaceTest, SameSequenceGivesTheSameRecords) {
+  const auto path = folder_.root() / "T15.TMP";
+  RecordFile file;
+  file.open(store(), path, record_bytes, true);
+  file.backspace();
+  EXPECT_EQ(file.position(), 0U);
+  for (std::int32_t tag = 1; tag <= 4; ++tag) put(file, tag);
+  EXPECT_EQ(file.position(), 4U);
+  EXPECT_EQ(file.record_count(), 4U);
+  EXPECT_EQ(next_tag(file), -1);  // at the end; the position stays
+  EXPECT_EQ(file.position(), 4U);
+  file.backspace();
+  EXPECT_EQ(next_tag(file), 4);
+
+  // A write between reads replaces the record in place.
+  file.rewind();
+  EXPECT_EQ(next_tag(file), 1);
+  put(file, 22);
+  EXPECT_EQ(file.position(), 2U);
+  EXPECT_EQ(next_tag(file), 3);
+  file.backspace();
+  file.backspace();
+  EXPECT_EQ(next_tag(file), 22);
+
+  // The head of a record, then the cut behind it.
+  std::array<std::int32_t, 2> head{};
+  ASSERT_TRUE(file.read_values(std::span<std::int32_t>(head)));
+  EXPECT_EQ(head, (std::array<std::int32_t, 2>{3, 30}));
+  file.truncate();
+  EXPECT_EQ(file.record_count(), 3U);
+  EXPECT_EQ(next_tag(file), -1);
+
+  // Direct access past the end leaves a gap of zero records.
+  const Record sixth = make_record(6);
+  file.write_record(6, std::as_bytes(std::span<const std::int32_t>(sixth)));
+  EXPECT_EQ(file.position(), 6U);
+  EXPECT_EQ(file.record_count(), 6U);
+  Record gap{1, 1, 1, 1};
+  ASSERT_TRUE(file.read_record(5, std::as_writable_bytes(std::span<std::int32_t>(gap))));
+  EXPECT_EQ(gap, (Record{0, 0, 0, 0}));
+  EXPECT_EQ(tag_of_record(file, 7), -1);
+  EXPECT_EQ(file.position(), 5U);
+
+  // Runs of records: a run reaching beyond the end reads false and leaves the position.
+  std::array<std::int32_t, 8> two{};
+  ASSERT_TRUE(file.read_records(2, std::as_writable_bytes(std::span<std::int32_t>(two))));
+  EXPECT_EQ(two[0], 22);
+  EXPECT_EQ(two[4], 3);
+  EXPECT_EQ(file.position(), 3U);
+  std::array<std::int32_t, 12> three{};
+  EXPECT_FALSE(file.read_records(5, std::as_writable_bytes(std::span<std::int32_t>(three))));
+  EXPECT_EQ(file.position(), 3U);
+  std::vector<std::int32_t> run;
+  for (std::int32_t tag : {44, 55}) {
+    const Record r = make_record(tag);
+    run.insert(run.end(), r.begin(), r.end());
+  }
+  file.write_records(4, std::as_bytes(std::span<const std::int32_t>(run)));
+  EXPECT_EQ(file.position(), 5U);
+  EXPECT_EQ(next_tag(file), 6);
+  file.close();
+
+  // Opened again without replacing, the records are kept.
+  file.open(store(), path, record_bytes, false);
+  EXPECT_EQ(file.record_count(), 6U);
+  std::vector<std::int32_t> tags;
+  for (std::int32_t tag = next_tag(file); tag != -1; tag = next_tag(file)) tags.push_back(tag);
+  const std::vector<std::int32_t> expected_tags{1, 22, 3, 44, 55, 6};
+  EXPECT_EQ(tags, expected_tags);
+  file.close();
+
+  std::vector<unsigned char> expected;
+  for (std::int32_t tag : expected_tags) {
+    const Record r = make_record(tag);
+    const auto* first = reinterpret_cast<const unsigned char*>(r.data());
+    expected.insert(expected.end(), first, first + record_bytes);
+  }
+  EXPECT_EQ(bytes(path), expected);
+
+  file.open(store(), path, record_bytes, false);
+  file.close(true);
+  EXPECT_FALSE(file_exists(store(), path));
+}
+
+// A file that is not open refuses every transfer and move.
+TEST(RecordFileClosed, OperationsAreRefused) {
+  RecordFile file;
+  Record r{};
+  EXPECT_THROW(file.write_values(std::span<const std::int32_t>(r)), std::logic_error);
+  EXPECT_THROW(file.read_values(std::span<std::int32_t>(r)), std::logic_error);
+  EXPECT_THROW(file.rewind(), std::logic_error);
+  EXPECT_THROW(file.backspace(), std::logic_error);
+  EXPECT_THROW(file.record_count(), std::logic_error);
+  file.close();  // closing a closed file does nothing
+  EXPECT_FALSE(file.is_open());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPlaces, RecordFilePlaceTest, ::testing::Values(Place::disk, Place::store),
+                         [](const ::testing::TestParamInfo<Place>& info) {
+                           return info.param == Place::disk ? std::string("Disk") : std::string("Store");
+                         });
 
 }  // namespace
 }  // namespace kolv

@@ -1,9 +1,9 @@
 #pragma once
 // Scratch files of raw fixed-length records, written and read in sequence or by record number.
-// A record shorter than the file's record length is padded with zero bytes.
+// A record shorter than the file's record length is padded with zero bytes. The records live in a
+// file on disk or in a file of a store; which one is settled when the file is opened.
 
 #include <cstddef>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -15,7 +15,7 @@ namespace kolv {
 
 class RecordFile {
  public:
-  RecordFile() = default;
+  RecordFile();
   ~RecordFile();
   RecordFile(RecordFile&&) noexcept;
   RecordFile& operator=(RecordFile&&) noexcept;
@@ -27,7 +27,7 @@ class RecordFile {
   void open(const std::filesystem::path& path, std::size_t record_length, bool replace);
   // The same over the files of a store; a null store is the file system.
   void open(FileStore* store, const std::filesystem::path& path, std::size_t record_length, bool replace);
-  bool is_open() const { return file_ != nullptr || memory_ != nullptr; }
+  bool is_open() const { return storage_ != nullptr; }
   // Closes the file; with remove, deletes it too.
   void close(bool remove = false);
   const std::filesystem::path& path() const { return path_; }
@@ -61,24 +61,15 @@ class RecordFile {
   bool read_values(std::span<T> values) { return read(std::as_writable_bytes(values)); }
 
  private:
-  // Which operation came last: C streams need a positioning call between reading and writing, and
-  // after direct access (which bypasses the stream) the stream's position must be set again.
-  enum class Access : unsigned char { none, reading, writing, direct };
-  void prepare(Access next);
-  void leave_stream();
+  // Where the records live: a file on disk or a file of a store. The file keeps the position and
+  // checks every request; the storage transfers the records at record indices from 0.
+  class Storage;
+  class DiskStorage;
+  class StoreStorage;
+  // The open storage; throws std::logic_error when the file is not open.
+  Storage& storage() const;
 
-  // The records of a file that lives in a store.
-  bool read_memory(std::size_t record, std::span<std::byte> data);
-  void write_memory(std::size_t record, std::span<const std::byte> data);
-  // Transfers at a byte offset past the stream buffer; get_at gives false at the end of the file.
-  void put_at(long offset, std::span<const std::byte> data);
-  bool get_at(long offset, std::span<std::byte> data);
-
-  std::FILE* file_ = nullptr;
-  FileStore* store_ = nullptr;
-  FileStore::Content memory_;
-  std::unique_ptr<char[]> buffer_;  // the stream's buffer, large for long runs of records
-  Access last_ = Access::none;
+  std::unique_ptr<Storage> storage_;
   std::filesystem::path path_;
   std::size_t record_length_ = 0;
   std::size_t position_ = 0;
