@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kolv/format.hpp"
+#include "solver/codes.hpp"
 #include "solver/continuum_package.hpp"
 #include "solver/continuum_state.hpp"
 #include "solver/factor_of_safety.hpp"
@@ -16,9 +17,6 @@
 namespace kolv {
 
 namespace {
-
-constexpr int CONTSS = 4;
-constexpr int CONTSSN = 40;
 
 // The two records of a point pair.
 const Format stress_record("(7X,I2,F6.0,3X,4(E11.4,3X),F5.2)");
@@ -85,8 +83,8 @@ void blank_records(TextWriter& out, int n) {
 void continuum_block(Solver& s, const StressBlockCall& call) {
   static const Format element_number("(I5)");
   const ContinuumRecord& r = s.ELREC.continuum;
-  TextWriter& points = s.result_unit(CONTSS);
-  TextWriter& corners = s.result_unit(CONTSSN);
+  TextWriter& points = s.result_unit(unit::CONTSS);
+  TextWriter& corners = s.result_unit(unit::CONTSSN);
   int a = call.dummy ? s.ELREC.IPTLAST : r.IPT;
   if (a == 0) a = r.NGP;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "solver/codes.hpp"
 #include "solver/loads.hpp"
 
 namespace kolv {
@@ -14,7 +15,6 @@ namespace {
 // The two-point Gauss rule on [-1, 1].
 constexpr std::array<float, 2> gauss_points = {-0.57735026F, 0.57735026F};
 constexpr float gauss_weight = 1.0F;
-constexpr int rows_per_element = 4;
 
 }  // namespace
 
@@ -180,7 +180,7 @@ void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P) {
   std::array<float, 16> RF{};
   const auto first = static_cast<int>(std::trunc(r.IEDGE));
   if (table.NUMEST == 0 || first == 0) return;
-  for (int row = first; row < first + rows_per_element && row <= table.NUMEST; ++row) {
+  for (int row = first; row < first + edge_rows_per_element && row <= table.NUMEST; ++row) {
     const std::array<float, edge_load_values>& v = table.row(row);
     if (static_cast<int>(std::trunc(v[0])) != r.NEL) continue;
     const auto KP = static_cast<int>(std::trunc(v[1]));

@@ -8,13 +8,13 @@
 
 #include "element_input_steps.hpp"
 #include "kolv/format.hpp"
+#include "solver/codes.hpp"
 
 namespace kolv {
 
 namespace {
 
 constexpr int largest_rule = 4;     // integration points per direction of the rule tables
-constexpr int largest_point_grid = 3;  // stress points per direction the element state holds
 
 using Nodes = std::array<std::int32_t, 8>;
 
@@ -53,8 +53,6 @@ void turn_edge_row(std::array<float, 8>& row, bool triangle) {
 namespace element_input {
 
 namespace {
-
-constexpr int edge_rows_per_element = 4;
 
 // The edge-load rows of element e (at most four, from the row its record names): each must name an
 // edge of the element; when the element was turned round, they follow the turn.
@@ -95,9 +93,9 @@ void check_continuum_record(Model& m, int e, const ContinuumRecord& r) {
     element_error(s, e, "A TRIANGLE TAKES NGP 2, NOT " + std::to_string(r.NGP));
   }
   const int points = r.IPT == 0 ? r.NGP : r.IPT;
-  if ((points != 1 && points != r.NGP) || points > largest_point_grid) {
+  if ((points != 1 && points != r.NGP) || points > point_grid) {
     element_error(s, e, "IPT " + std::to_string(r.IPT) + " IS NOT 1 OR NGP " + std::to_string(r.NGP) + " (AT MOST " +
-                            std::to_string(largest_point_grid) + ")");
+                            std::to_string(point_grid) + ")");
   }
   const float row = std::trunc(r.IEDGE);
   if (!(row >= 0.0F && row <= static_cast<float>(s.EDGELD.NUMEST))) {

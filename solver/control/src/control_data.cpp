@@ -198,10 +198,10 @@ void DREAD(Solver& s, int& JRENUM, int& IHTAB, int& NHTAB, int& JMAX) {
                    " CONTROL DATA: TOO MANY ELEMENTS (" + std::to_string(elements) + ")"});
   }
   Z.NUMEL = static_cast<int>(elements);
-  Z.IU9 = 9;
-  Z.IU15 = 15;
-  Z.IU10 = 10;
-  Z.IU11 = 11;
+  Z.IU9 = unit::T9;
+  Z.IU15 = unit::T15;
+  Z.IU10 = unit::T10;
+  Z.IU11 = unit::T11;
 
   read_input(s, "CONTROL DATA, READ 12", {&U.INCOMP, &U.NHS, &U.NHD, &U.read12_fourth, &U.NPRT});
   check_capacity(s, "NHS", U.NHS, history_list_capacity);

@@ -6,13 +6,12 @@
 #include <string>
 
 #include "kolv/format.hpp"
+#include "solver/codes.hpp"
 #include "solver/solver.hpp"
 
 namespace kolv {
 
 namespace {
-
-constexpr int displacement_channel = 7;
 
 // The x and y displacement of an embedded truss end from its host's node values, plus its slip.
 std::array<float, 2> end_displacement(const std::array<float, 8>& shape, std::span<const float> U, std::size_t x0,
@@ -91,7 +90,7 @@ void write_node_displacement(Solver& s, TextWriter& out, int i, std::span<const 
 void DPRINT(Solver& s, int KOUT, std::span<const std::int32_t> ID, std::span<const float> TU, int /*NEQ*/, int NUMNP,
             int KSTEP, int JRENUM, std::span<const std::int32_t> JNT) {
   if (KOUT != 0) return;
-  TextWriter& out = s.result_unit(displacement_channel);
+  TextWriter& out = s.result_unit(unit::DISPLT);
   static const Format form_feed("(A1)");
   static const Format heading(
       "(/,2X,'Nodal Displacements',/,2X,'at Load Step = ',F10.0,/,/,/,/,/,"

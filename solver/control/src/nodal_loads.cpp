@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "load_curve_errors.hpp"
+#include "solver/codes.hpp"
 #include "solver/solver.hpp"
 
 namespace kolv {
 
 namespace {
 
-constexpr int freedoms_per_node = 5;
 
 [[noreturn]] void load_error(Solver& s, int k, const std::string& detail) {
   error_stop(s, {" ERROR IN THE SOLVER INPUT FILE KVQ7DT.DAT", " NODAL LOAD " + std::to_string(k) + ": " + detail});

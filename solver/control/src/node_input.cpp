@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "solver/codes.hpp"
 #include "solver/solver.hpp"
 
 namespace kolv {
 
 namespace {
 
-constexpr int codes_per_node = 5;
 
 [[noreturn]] void node_error(Solver& s, std::string_view detail) {
   std::string line(" ");
@@ -23,7 +23,7 @@ int number_equations(std::span<std::int32_t> ID, int NUMNP) {
   const auto N = static_cast<std::size_t>(NUMNP);
   int NEQ = 0;
   for (std::size_t n = 0; n < N; ++n) {
-    for (std::size_t k = 0; k < codes_per_node; ++k) {
+    for (std::size_t k = 0; k < freedoms_per_node; ++k) {
       std::int32_t& code = ID[k * N + n];
       // Any nonzero code, negative ones included, fixes its degree of freedom.
       code = code != 0 ? 0 : ++NEQ;
@@ -38,7 +38,7 @@ void RNODE(Solver& s, std::span<std::int32_t> ID, std::span<float> X, std::span<
   std::vector<bool> given(N, false);
   for (int record = 1; record <= NUMNP; ++record) {
     int n = 0;
-    std::array<int, codes_per_node> codes{};
+    std::array<int, freedoms_per_node> codes{};
     float x = 0.0F;
     float y = 0.0F;
     read_input(s, "NODE RECORD " + std::to_string(record),
@@ -50,7 +50,7 @@ void RNODE(Solver& s, std::span<std::int32_t> ID, std::span<float> X, std::span<
     const auto row = static_cast<std::size_t>(n - 1);
     if (given[row]) node_error(s, "NODE " + std::to_string(n) + " IS GIVEN TWICE");
     given[row] = true;
-    for (std::size_t k = 0; k < codes_per_node; ++k) ID[k * N + row] = codes[k];
+    for (std::size_t k = 0; k < freedoms_per_node; ++k) ID[k * N + row] = codes[k];
     X[row] = x;
     Y[row] = y;
   }

@@ -2,21 +2,22 @@
 #include <stdexcept>
 #include <string>
 
+#include "solver/codes.hpp"
 #include "solver/solver.hpp"
 
 namespace kolv {
 
 Solver::Solver(Console& program_console)
     : console(program_console),
-      results{{{6, "..\\T6.DAT", {}},
-               {66, "..\\T66.DAT", {}},
-               {1, "..\\BEAMSF.DAT", {}},
-               {2, "..\\BEAMSS.DAT", {}},
-               {3, "..\\RBARSS.DAT", {}},
-               {4, "..\\CONTSS.DAT", {}},
-               {40, "..\\CONTSSN.DAT", {}},
-               {7, "..\\DISPLT.DAT", {}},
-               {12, "..\\TRUSS.DAT", {}}}} {}
+      results{{{unit::T6, "..\\T6.DAT", {}},
+               {unit::T66, "..\\T66.DAT", {}},
+               {unit::BEAMSF, "..\\BEAMSF.DAT", {}},
+               {unit::BEAMSS, "..\\BEAMSS.DAT", {}},
+               {unit::RBARSS, "..\\RBARSS.DAT", {}},
+               {unit::CONTSS, "..\\CONTSS.DAT", {}},
+               {unit::CONTSSN, "..\\CONTSSN.DAT", {}},
+               {unit::DISPLT, "..\\DISPLT.DAT", {}},
+               {unit::TRUSS, "..\\TRUSS.DAT", {}}}} {}
 
 void MSGLIN::set(std::size_t i, std::string_view text) {
   std::string& line = lines.at(i);
@@ -61,8 +62,8 @@ std::span<float> Solver::TIMES() { return carve(RB, layout.TIMES, layout.HTAB - 
 std::span<float> Solver::HTAB() { return carve(RB, layout.HTAB, layout.N_RB4 - layout.HTAB); }
 
 TextWriter& Solver::result_unit(int channel) {
-  if (channel == 13) return THSTR;
-  if (channel == 14) return THDIS;
+  if (channel == unit::THSTR) return THSTR;
+  if (channel == unit::THDIS) return THDIS;
   for (ResultFile& r : results) {
     if (r.channel == channel) return r.file;
   }
@@ -71,10 +72,10 @@ TextWriter& Solver::result_unit(int channel) {
 
 RecordFile& Solver::scratch_unit(int channel) {
   switch (channel) {
-    case 9: return T9;
-    case 10: return T10;
-    case 11: return T11;
-    case 15: return T15;
+    case unit::T9: return T9;
+    case unit::T10: return T10;
+    case unit::T11: return T11;
+    case unit::T15: return T15;
     default: throw std::invalid_argument("no scratch file on channel " + std::to_string(channel));
   }
 }

@@ -9,21 +9,12 @@
 #include <vector>
 
 #include "kolv/format.hpp"
+#include "solver/codes.hpp"
 #include "solver/solver.hpp"
 
 namespace kolv {
 
 namespace {
-
-// Channels of the element result files.
-constexpr int CONTSS = 4;
-constexpr int CONTSSN = 40;
-constexpr int BEAMSF = 1;
-constexpr int BEAMSS = 2;
-constexpr int RBARSS = 3;
-constexpr int T6 = 6;
-constexpr int TRUSS = 12;
-constexpr int T66 = 66;
 
 const Format form_feed("(A1)");
 
@@ -39,7 +30,7 @@ void continuum_headings(Solver& s, float step) {
   static const Format columns(
       "(/,/,' Elem Point Yield     Sxx            Syy','            Sxy            Szz     F.S.',/,"
       "'  No   No   Flag      Exx            Eyy','            Exy',/)");
-  for (int channel : {CONTSS, CONTSSN}) {
+  for (int channel : {unit::CONTSS, unit::CONTSSN}) {
     write_form_feed(s, channel);
     s.result_unit(channel).write(title, {step});
     s.result_unit(channel).write(columns, {});
@@ -59,20 +50,20 @@ void beam_headings(Solver& s, int n) {
   static const Format bar_columns(
       "(' Elem Point     Coordinates     Yield     Sxx (Szz)      Sxy ',/,"
       "'  No   No       x         y     Flag      Exx (Ezz)      Exy ',/)");
-  write_form_feed(s, BEAMSF);
-  blank_records(s, T6, 3);
-  s.result_unit(T6).write(plot_step, {static_cast<float>(n)});
-  blank_records(s, T6, 6);
-  s.result_unit(BEAMSF).write(forces, {n});
+  write_form_feed(s, unit::BEAMSF);
+  blank_records(s, unit::T6, 3);
+  s.result_unit(unit::T6).write(plot_step, {static_cast<float>(n)});
+  blank_records(s, unit::T6, 6);
+  s.result_unit(unit::BEAMSF).write(forces, {n});
   if (s.SIZES.NMATB > 0) {
-    write_form_feed(s, BEAMSS);
-    s.result_unit(BEAMSS).write(main_body, {n});
-    s.result_unit(BEAMSS).write(main_body_columns, {});
+    write_form_feed(s, unit::BEAMSS);
+    s.result_unit(unit::BEAMSS).write(main_body, {n});
+    s.result_unit(unit::BEAMSS).write(main_body_columns, {});
   }
   if (s.SIZES.NMATR > 0) {
-    write_form_feed(s, RBARSS);
-    s.result_unit(RBARSS).write(bars, {n});
-    s.result_unit(RBARSS).write(bar_columns, {});
+    write_form_feed(s, unit::RBARSS);
+    s.result_unit(unit::RBARSS).write(bars, {n});
+    s.result_unit(unit::RBARSS).write(bar_columns, {});
   }
 }
 
@@ -81,12 +72,12 @@ void truss_headings(Solver& s, int n) {
   static const Format title("(/,/,' Stress/strain in truss element at load step = ',I5,/,/)");
   static const Format columns("(/,/,' Element   Status        Sxx             Exx ',/,' Number    Number        "
                               "                    ',/)");
-  blank_records(s, T66, 3);
-  s.result_unit(T66).write(plot_step, {static_cast<float>(n)});
-  blank_records(s, T66, 6);
-  write_form_feed(s, TRUSS);
-  s.result_unit(TRUSS).write(title, {n});
-  s.result_unit(TRUSS).write(columns, {});
+  blank_records(s, unit::T66, 3);
+  s.result_unit(unit::T66).write(plot_step, {static_cast<float>(n)});
+  blank_records(s, unit::T66, 6);
+  write_form_feed(s, unit::TRUSS);
+  s.result_unit(unit::TRUSS).write(title, {n});
+  s.result_unit(unit::TRUSS).write(columns, {});
 }
 
 // Reads the element's fixed record into the buffer of its kind.

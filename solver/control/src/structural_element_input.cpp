@@ -6,6 +6,7 @@
 #include <string>
 
 #include "element_input_steps.hpp"
+#include "solver/codes.hpp"
 
 namespace kolv::element_input {
 
@@ -14,16 +15,8 @@ namespace {
 constexpr float not_given = 1.0E30F;   // a strength or buckling value that is never reached
 constexpr float pi_of_bond = 3.14156F;  // the constant of the bond surface
 constexpr float euler_factor = 9.869605F;
-constexpr int shell_strip_kernel = 3;  // KBEAM of the axisymmetric shell strip
-constexpr int linear_elastic_kernel = 2;
-constexpr int link_type = 3;  // ITYPB of a link
 // Limits of a beam section.
-constexpr int beam_layer_capacity = 24;
 constexpr int gauss_layer_capacity = 5;
-constexpr int beam_row_capacity = 5;
-constexpr int embedded_freedoms = 32;
-constexpr int slip_freedoms = 36;
-constexpr int plain_freedoms = 4;
 
 // A count of the record within its bounds.
 void check_count(Solver& s, int e, const std::string& what, int value, int low, int high) {
@@ -46,12 +39,12 @@ void check_beam_section(Solver& s, int e, const BeamRecord& r) {
     if (r.NLAY[z] > 0 && r.MATZ[z] == 0) element_error(s, e, zone + " HAS LAYERS BUT NO MATERIAL");
   }
   check_count(s, e, "LAYERS", layers, 1, beam_layer_capacity);
-  check_count(s, e, "NGPB", r.NGPB, 1, beam_row_capacity);
+  check_count(s, e, "NGPB", r.NGPB, 1, beam_rows);
   check_count(s, e, "NBAR", r.NBAR, std::numeric_limits<int>::min(), curve_point_capacity);
   check_table_number(s, e, "BAR MATERIAL", r.MATR, r.NBAR <= 0);
   check_table_number(s, e, "POINT CURVE", r.IBAR, r.NBAR <= 0);
   // A link takes its stiffnesses from the material of zone 1.
-  if (s.CONTROL.KBEAM == linear_elastic_kernel && r.ITYPB == link_type && r.MATZ[0] == 0) {
+  if (s.CONTROL.KBEAM == elastic_beam_kernel && r.ITYPB == link_type && r.MATZ[0] == 0) {
     element_error(s, e, "A LINK NEEDS THE MATERIAL OF ZONE 1");
   }
 }
@@ -174,7 +167,7 @@ void read_truss(Model& m, int e) {
     }
   }
 
-  const int freedoms = r.MS != 0 ? slip_freedoms : r.ME != 0 ? embedded_freedoms : plain_freedoms;
+  const int freedoms = r.MS != 0 ? slip_truss_freedoms : r.ME != 0 ? embedded_truss_freedoms : plain_truss_freedoms;
   m.kind(e) = 3;
   TRUSS_NDAT(r, m.ID, m.NUMNP, hosts_I, hosts_J);
   widen_band(s, std::span<const std::int32_t>(r.LM).first(static_cast<std::size_t>(freedoms)));

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "kolv/format.hpp"
+#include "solver/codes.hpp"
 #include "solver/beam_state.hpp"
 #include "solver/shell_strip.hpp"
 #include "solver/stress_output.hpp"
@@ -17,13 +18,6 @@ namespace kolv {
 namespace {
 
 constexpr int dummy_rows = 3;  // print points of a dummy beam
-constexpr int link_type = 3;
-constexpr int unit_beamsf = 1;
-constexpr int unit_beamss = 2;
-constexpr int unit_rbarss = 3;
-constexpr int unit_t6 = 6;
-
-constexpr int shell_strip_kernel = 3;
 
 // The points of a hoop-bar layer of a shell strip: the count of its curve's fifth pair, as the
 // kernel takes it (at most six; 0 without a curve).
@@ -86,8 +80,8 @@ void beam_block(Solver& s, const StressBlockCall& call) {
   static const Format six("(6(E11.4,1X))");
   static const Format stress("(6X,I3,2X,2E10.3,F6.0,3X,3(E11.4,4X))");
   static const Format strain("(40X,2(E11.4,4X))");
-  TextWriter& beamsf = s.result_unit(unit_beamsf);
-  TextWriter& t6 = s.result_unit(unit_t6);
+  TextWriter& beamsf = s.result_unit(unit::BEAMSF);
+  TextWriter& t6 = s.result_unit(unit::T6);
 
   // A dummy's record carries no section: its counts are kept within the state's tables.
   const std::int64_t layer_count = std::int64_t{r.NLAY[0]} + r.NLAY[1] + r.NLAY[2];
@@ -141,7 +135,7 @@ void beam_block(Solver& s, const StressBlockCall& call) {
   }
 
   if (s.SIZES.NMATB != 0) {
-    TextWriter& beamss = s.result_unit(unit_beamss);
+    TextWriter& beamss = s.result_unit(unit::BEAMSS);
     beamss.write(number, {l});
     for (int p = 1; p <= NPT; ++p) {
       for (int j = 1; j <= 2; ++j) {
@@ -158,7 +152,7 @@ void beam_block(Solver& s, const StressBlockCall& call) {
   }
 
   if (s.SIZES.NMATR != 0 && r.BARSW != -1.0F) {
-    TextWriter& rbarss = s.result_unit(unit_rbarss);
+    TextWriter& rbarss = s.result_unit(unit::RBARSS);
     rbarss.write(number, {l});
     const int bars = std::clamp(r.NBAR, 0, beam_bar_capacity);
     const bool curve = r.IBAR >= 1 && r.IBAR <= material_capacity;

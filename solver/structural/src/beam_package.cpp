@@ -14,14 +14,13 @@
 #include "kolv/format.hpp"
 #include "solver/array_utilities.hpp"
 #include "solver/beam_output.hpp"
+#include "solver/codes.hpp"
 #include "solver/shell_strip.hpp"
 
 namespace kolv {
 
 namespace {
 
-constexpr int shell_strip_kernel = 3;
-constexpr int elastic_kernel = 2;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 
@@ -94,7 +93,7 @@ bool all_finite(const Vec9& F, const Matrix9& K, bool with_K) {
 
 BeamKernel select_beam_kernel(const Solver& s) {
   switch (s.CONTROL.KBEAM) {
-    case elastic_kernel: return BELEM_E;
+    case elastic_beam_kernel: return BELEM_E;
     // The elastic shell strip when value 3 of the first main-body and bar materials are both -1,
     // else the nonlinear one.
     case shell_strip_kernel: {

@@ -8,6 +8,7 @@
 
 #include "beam_kernel_steps.hpp"
 #include "solver/array_utilities.hpp"
+#include "solver/codes.hpp"
 
 namespace kolv {
 
@@ -15,7 +16,6 @@ namespace {
 
 using namespace beam_steps;
 
-constexpr int link_type = 3;
 constexpr int plate_rule = 2;  // beam condition 2: a plate strip in plane strain
 
 bool is_spring(int ITYPB) { return spring_freedom(ITYPB) != 0; }

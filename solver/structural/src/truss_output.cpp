@@ -8,15 +8,13 @@
 #include <stdexcept>
 
 #include "kolv/format.hpp"
+#include "solver/codes.hpp"
 #include "solver/solver.hpp"
 #include "solver/stress_output.hpp"
 
 namespace kolv {
 
 namespace {
-
-constexpr int TRUSS = 12;  // channels of "..\TRUSS.DAT" and "..\T66.DAT"
-constexpr int T66 = 66;
 
 bool on_the_mesh(std::int32_t node, std::span<const float> X, std::span<const float> Y) {
   return node >= 1 && static_cast<std::size_t>(node) <= X.size() && static_cast<std::size_t>(node) <= Y.size();
@@ -86,8 +84,8 @@ void truss_history(Solver& s, const StressBlockCall& call) {
 void truss_block(Solver& s, const StressBlockCall& call) {
   const TSTATE t = state_of(call);
   require_finite(s, s.ELREC.truss.NEL, truss_result(call.inactive, s.ELREC.truss, t));
-  write_truss_block(s.result_unit(TRUSS), s.result_unit(T66), call.element, call.inactive, s.ELREC.truss, t, call.X,
-                    call.Y);
+  write_truss_block(s.result_unit(unit::TRUSS), s.result_unit(unit::T66), call.element, call.inactive, s.ELREC.truss, t,
+                    call.X, call.Y);
 }
 
 }  // namespace kolv

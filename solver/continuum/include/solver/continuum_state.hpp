@@ -17,11 +17,11 @@
 #include <span>
 
 #include "kolv/record_file.hpp"
+#include "solver/codes.hpp"
 
 namespace kolv {
 
 inline constexpr int point_record_words = 9;
-inline constexpr int point_grid = 3;  // at most 3 x 3 integration point states
 inline constexpr std::size_t continuum_state_bytes = 936;
 
 struct CSTATE {

@@ -23,6 +23,7 @@
 #include "kolv/text_reader.hpp"
 #include "kolv/text_writer.hpp"
 #include "solver/band_solver.hpp"
+#include "solver/codes.hpp"
 #include "solver/element_input.hpp"
 #include "solver/element_packages.hpp"
 #include "solver/element_records.hpp"
@@ -36,15 +37,6 @@
 #include "solver/work_arrays.hpp"
 
 namespace kolv {
-
-// Channel numbers that appear in the interfaces.
-inline constexpr int IUMS = 991;   // "KOLVMS.DAT", the status file
-inline constexpr int IUERR = 992;  // "ERROR.TMP", the message log
-
-// Table capacities of the control data.
-inline constexpr int range_capacity = 100;             // step ranges
-inline constexpr int history_list_capacity = 99990;    // stress-history elements, history nodes
-inline constexpr int print_step_capacity = 1000;       // print steps
 
 // Model sizes and channel numbers.
 struct SIZES {

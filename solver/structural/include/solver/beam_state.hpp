@@ -10,13 +10,12 @@
 #include <span>
 
 #include "kolv/record_file.hpp"
+#include "solver/codes.hpp"
 
 namespace kolv {
 
 // Fixed sizes of a beam section and of the condensation.
 inline constexpr int beam_points = 50;          // main-body points of one row (24 layers, 2 fibres)
-inline constexpr int beam_rows = 5;             // integration stations along the axis
-inline constexpr int beam_layer_capacity = 24;  // layers of a section
 inline constexpr int beam_bar_capacity = 5;     // reinforcing-bar layers
 inline constexpr int beam_condensed_capacity = 5;
 inline constexpr int beam_freedoms = 9;

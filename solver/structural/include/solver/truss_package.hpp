@@ -11,17 +11,13 @@
 
 #include "kolv/record_file.hpp"
 #include "solver/band_solver.hpp"
+#include "solver/codes.hpp"
 #include "solver/element_packages.hpp"
 #include "solver/element_records.hpp"
 #include "solver/solver.hpp"
 #include "solver/truss_state.hpp"
 
 namespace kolv {
-
-inline constexpr int truss_max_freedoms = 36;
-inline constexpr int plain_truss_freedoms = 4;
-inline constexpr int embedded_truss_freedoms = 32;
-inline constexpr int slip_truss_freedoms = 36;
 
 // The number of degrees of freedom of a truss record: 36 with bond slip, else 32 with embedded
 // ends, else 4.
