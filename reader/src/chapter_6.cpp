@@ -144,21 +144,11 @@ void zone_sections(Reader& r) {
     const int MODELNO = ivalue(r, 2);
     echo(r, integers, {ivalue(r, 1), MODELNO, ivalue(r, 3)});
     r.largest_named_history = std::max(r.largest_named_history, ivalue(r, 3));
-    switch (MODELNO) {
-      case 1:
-        real_card(r, "6.4.1.2.2", 2, 2);
-        break;
-      case 2:
-        real_card(r, "6.4.1.2.2-1", 2, 2);
-        real_card(r, "6.4.1.2.2-2", 1, 1);
-        break;
-      case 3:
-        real_card(r, "6.4.1.2.2-1", 2, 2);
-        real_card(r, "6.4.1.2.2-2", 6, 6);
-        break;
-      default:
-        not_available(r, header_48, "6.4.1.2.1", "MODELNO", MODELNO, 64121);
+    const ModelCards* model = property_cards(MaterialMode::beam, MODELNO);
+    if (model == nullptr || MODELNO > deck_models(MaterialMode::beam)) {
+      not_available(r, header_48, "6.4.1.2.1", "MODELNO", MODELNO, 64121);
     }
+    cards::read_property_cards(r, MaterialMode::beam, *model);
   }
   WDEBUG(r.frame, 12.06F, 2);
 

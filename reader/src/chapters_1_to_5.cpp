@@ -7,6 +7,7 @@
 
 #include "card_io.hpp"
 #include "kolv/debug_trace.hpp"
+#include "kolv/material_cards.hpp"
 
 namespace kolv {
 
@@ -135,43 +136,15 @@ void material(Reader& r) {
   const int MATNO = ivalue(r, 1);
   if (MATNO >= 1 && MATNO <= material_numbers) r.material_given[static_cast<std::size_t>(MATNO)] = true;
   if (k >= 1) return;  // a copy of another material: no property cards
-  switch (MODELNO) {
-    case 1:
-      real_card(r, "5.3.2.2", 3, 3);
-      break;
-    case 2:
-      real_card(r, "5.3.2.2-1", 3, 3);
-      real_card(r, "5.3.2.2-2", 1, 1);
-      break;
-    case 3:
-      real_card(r, "5.3.2.2-1", 3, 3);
-      real_card(r, "5.3.2.2-2", 6, 6);
-      break;
-    case 4:
-      real_card(r, "5.3.2.2-1", 3, 3);
-      real_card(r, "5.3.2.2-2", 7, 7);
-      break;
-    case 5: {
-      real_card(r, "5.3.2.2-1", 4, 4);
-      const int further = ivalue(r, 1);
-      // The preprocessor takes the further cards only for a positive value: a negative one would
-      // set the two programs apart.
-      if (further < 0) {
-        cards::card_error(r, "5.3.2.2-1", " The first value is less than 0 ", 53221);
-      }
-      if (further != 0) {
-        real_card(r, "5.3.2.2-2", 2, 2);
-        real_card(r, "5.3.2.2-3", 8, 8);
-      }
-      break;
-    }
-    default:
-      r.message.write_free({header_48});
-      r.message.write_free({" ERROR IN CARD GROUP 5.3.2.1  "});
-      r.message.write(model_not_available, {MODELNO});
-      for (const std::string& line : place_lines(r.cards, "")) r.message.write_free({line});
-      end_input_error(r.frame, 4, 5321);
+  const ModelCards* model = property_cards(MaterialMode::continuum, MODELNO);
+  if (model == nullptr || MODELNO > deck_models(MaterialMode::continuum)) {
+    r.message.write_free({header_48});
+    r.message.write_free({" ERROR IN CARD GROUP 5.3.2.1  "});
+    r.message.write(model_not_available, {MODELNO});
+    for (const std::string& line : place_lines(r.cards, "")) r.message.write_free({line});
+    end_input_error(r.frame, 4, 5321);
   }
+  cards::read_property_cards(r, MaterialMode::continuum, *model);
 }
 
 // The nodes of a continuum element card must be nodes of the mesh: corner nodes I1 to I3 from 1 to
