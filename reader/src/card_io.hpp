@@ -230,7 +230,10 @@ inline std::span<float> list_values(Reader& r, int n, std::string_view group, co
 inline std::uint8_t& element_kind_entry(Reader& r, std::string_view group, int NEL) {
   const long long number = NEL < 0 ? -static_cast<long long>(NEL) : NEL;
   if (number < 1 || number > static_cast<long long>(element_kind_capacity)) {
-    line_error(r, r.mesh, group, " Element number " + std::to_string(NEL) + " is outside 1 to 100000 ", 100);
+    line_error(
+        r, r.mesh, group,
+        " Element number " + std::to_string(NEL) + " is outside 1 to " + std::to_string(element_kind_capacity) + " ",
+        100);
   }
   const auto k = static_cast<std::size_t>(number - 1);
   if (r.element_given[k]) {

@@ -30,7 +30,6 @@ const Format property_card("(8(E12.5,1X),I5)");
 const Format shell_section("(4(I5,1X),4(E12.5,1X))");
 const Format beam_card("(1X,I6,1X,9(I5,1X))");
 
-constexpr int element_limit = 99990;
 constexpr int layer_limit = 20;
 constexpr float no_limit = 1.0E30F;
 
@@ -252,10 +251,10 @@ void read_chapter_6(Reader& r) {
   r.NBEAM = count_card(r, "6.1", "The number of beam elements");
   if (r.NBEAM == 0) return;
   WDEBUG(r.frame, 11.0F, 1);
-  if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM > element_limit) {
+  if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM > node_and_element_limit) {
     WDEBUG(r.frame, 11.01F, 2);
-    const std::vector<std::string> lines = {std::string(header_52),
-                                            " Max. total number of elements is limited to 99990 "};
+    const std::vector<std::string> lines = {
+        std::string(header_52), " Max. total number of elements is limited to " + node_and_element_limit_text() + " "};
     input_error_lines(r.frame, lines, 2, 61);
   }
 
