@@ -17,8 +17,9 @@ namespace {
 
 [[noreturn]] void element_total_error(Preprocessor& p, float step) {
   deck::checkpoint(p, step);
-  const std::vector<std::string> lines = {std::string(header_50_preprocessor),
-                                          " Max. total number of elements is limited to 99990 "};
+  const std::vector<std::string> lines = {
+      std::string(header_50_preprocessor),
+      " Max. total number of elements is limited to " + std::to_string(element_limit) + " "};
   input_error_lines(p.frame, lines, 2, 100);
 }
 
@@ -87,7 +88,7 @@ void beam_card(Preprocessor& p) {
                     " is not given in chapter 6");
   }
   for (int k = 1; k <= 4; ++k) p.element_value(e, k) = values[static_cast<std::size_t>(k - 1)];
-  p.element_kind(e) = NEL > 0 ? 2 : -2;
+  p.element_kind(e) = NEL > 0 ? element_kinds::beam : -element_kinds::beam;
   p.numbers.BMIN = std::min(p.numbers.BMIN, static_cast<int>(e));
   p.numbers.BMAX = std::max(p.numbers.BMAX, static_cast<int>(e));
 }
@@ -114,7 +115,7 @@ void truss_card(Preprocessor& p) {
   const long long e = NEL < 0 ? -static_cast<long long>(NEL) : NEL;
   deck::require_in_range(p, "7.5", "Truss element number", e, 1, p.element_capacity());
   for (int k = 1; k <= 6; ++k) p.element_value(e, k) = values[static_cast<std::size_t>(k - 1)];
-  p.element_kind(e) = NEL > 0 ? 3 : -3;
+  p.element_kind(e) = NEL > 0 ? element_kinds::truss : -element_kinds::truss;
   p.numbers.TMIN = std::min(p.numbers.TMIN, static_cast<int>(e));
   p.numbers.TMAX = std::max(p.numbers.TMAX, static_cast<int>(e));
   if (values[4] >= 1 || values[5] >= 1) p.embedded_truss_flag = 1;

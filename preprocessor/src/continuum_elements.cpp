@@ -37,7 +37,7 @@ void element_card(Preprocessor& p, int i) {
   for (int k = 1; k <= 9; ++k) p.element_value(e, k) = values[static_cast<std::size_t>(k - 1)];
   p.THIC(e) = thickness;
   p.DEN(e) = density;
-  p.element_kind(e) = NEL > 0 ? 1 : -1;
+  p.element_kind(e) = NEL > 0 ? element_kinds::continuum : -element_kinds::continuum;
   p.element_order(i) = static_cast<std::int32_t>(e);
   p.numbers.CMAX = std::max<int>(p.numbers.CMAX, static_cast<int>(e));
   if (p.main.pass == 0) check_joint_card(p, e, density);
@@ -76,8 +76,8 @@ void read_continuum_elements(Preprocessor& p) {
   deck::checkpoint(p, 5.0F);
   if (deck::count_limits_apply(p) && count > element_limit) {
     deck::checkpoint(p, 5.01F);
-    const std::vector<std::string> lines = {std::string(header_52),
-                                            " Max. total number of elements is limited to 99990 "};
+    const std::vector<std::string> lines = {
+        std::string(header_52), " Max. total number of elements is limited to " + std::to_string(element_limit) + " "};
     input_error_lines(p.frame, lines, 2, 100);
   }
   deck::agree_with_dimensions(p, "5.1", "NCONT", count, p.dims.NCONT);

@@ -19,9 +19,6 @@ namespace kolv {
 
 namespace {
 
-constexpr int kind_continuum = 1;
-constexpr int kind_beam = 2;
-
 // The card group of element e, for messages.
 const char* element_group(const Preprocessor& p, std::int64_t e) {
   if (e <= p.main.NCONT) return "5.4";
@@ -88,12 +85,12 @@ void WRINDX(Preprocessor& p) {
     const auto v = [&p, e](int k) { return p.element_value(e, k); };
     if (kind < 1) {
       index.write(record, {-n, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    } else if (kind == kind_continuum && quadratic) {
+    } else if (kind == element_kinds::continuum && quadratic) {
       index.write(record, {n, v(1), v(2), v(3), v(4), 0, 0, 0, 0, v(9)});
       midside.write(record, {n, v(5), v(6), v(7), v(8)});
-    } else if (kind == kind_continuum) {
+    } else if (kind == element_kinds::continuum) {
       index.write(record, {n, v(1), v(2), v(3), v(4), v(5), v(6), v(7), v(8), v(9)});
-    } else if (kind == kind_beam) {
+    } else if (kind == element_kinds::beam) {
       index.write(record, {n, v(1), v(2), v(2), v(1), 0, 0, 0, 0, v(3)});
     } else {
       index.write(record, {n, v(1), v(2), v(2), v(1), v(5), v(6), 0, 0, v(3)});

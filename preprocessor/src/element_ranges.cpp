@@ -81,8 +81,8 @@ void settle_element_ranges(Preprocessor& p) {
   deck::checkpoint(p, 8.03F);
   if (r.total() > element_limit) {
     deck::checkpoint(p, 8.04F);
-    const std::vector<std::string> lines = {std::string(header_52),
-                                            " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO 99990 "};
+    const std::vector<std::string> lines = {
+        std::string(header_52), " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO " + std::to_string(element_limit) + " "};
     input_error_lines(p.frame, lines, 2, 100);
   }
 }

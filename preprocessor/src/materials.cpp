@@ -33,34 +33,31 @@ struct PropertyCards {
   std::size_t first_record = 0;   // the record of the checked deck of the first card (from 1)
 };
 
-PropertyCards read_property_cards(Preprocessor& p, int MODELNO, MaterialMode mode) {
-  const bool continuum = mode == MaterialMode::continuum;
-  const std::string group = continuum ? "5.3.2.2" : "6.4.1.2.2";
+// Whether each card of the table fits the values of PropertyCards it is read into.
+constexpr bool cards_fit(const std::array<ModelCards, 5>& table) {
+  constexpr std::array<std::size_t, 3> room = {std::tuple_size_v<decltype(PropertyCards::first)>,
+                                               std::tuple_size_v<decltype(PropertyCards::second)>,
+                                               std::tuple_size_v<decltype(PropertyCards::third)>};
+  for (const ModelCards& m : table) {
+    for (std::size_t i = 0; i < m.cards().size(); ++i) {
+      if (static_cast<std::size_t>(m.cards()[i].most) > room[i]) return false;
+    }
+  }
+  return true;
+}
+static_assert(cards_fit(continuum_property_cards) && cards_fit(beam_property_cards));
+
+PropertyCards read_property_cards(Preprocessor& p, const ModelCards& model, MaterialMode mode) {
   PropertyCards cards;
-  const std::size_t first_values = MODELNO == 5 ? 4 : continuum ? 3 : 2;
-  deck::read_reals(p, MODELNO == 1 ? group : group + "-1", std::span(cards.first).first(first_values));
-  cards.first_record = p.files.deck.record_number();
-  switch (MODELNO) {
-    case 2:
-      deck::read_reals(p, group + "-2", std::span(cards.second).first(1));
-      break;
-    case 3:
-      deck::read_reals(p, group + "-2", std::span(cards.second).first(6));
-      break;
-    case 4:
-      deck::read_reals(p, group + "-2", std::span(cards.second).first(7));
-      break;
-    case 5:
-      // The reader writes the two joint cards whenever the code is not 0; only a code of 1 or more
-      // uses them.
-      if (static_cast<int>(cards.first[0]) != 0) {
-        deck::read_reals(p, group + "-2", std::span(cards.second).first(2));
-        deck::read_reals(p, group + "-3", std::span(cards.third).first(8));
-        cards.joint_cards = static_cast<int>(cards.first[0]) >= 1;
-      }
-      break;
-    default:
-      break;
+  const std::array<std::span<float>, 3> targets = {cards.first, cards.second, cards.third};
+  for (std::size_t i = 0; i < model.cards().size(); ++i) {
+    const PropertyCard& card = model.cards()[i];
+    // The reader writes the joint cards whenever the code is not 0; only a code of 1 or more uses
+    // them.
+    if (card.only_with_joint_code && static_cast<int>(cards.first[0]) == 0) continue;
+    deck::read_reals(p, property_card_group(mode, card), targets[i].first(static_cast<std::size_t>(card.most)));
+    if (i == 0) cards.first_record = p.files.deck.record_number();
+    if (card.only_with_joint_code) cards.joint_cards = static_cast<int>(cards.first[0]) >= 1;
   }
   return cards;
 }
@@ -193,7 +190,7 @@ int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode)
   }
 
   const char* count_group = continuum ? "5.3.1" : "6.4.1.1";
-  const char* material_group = continuum ? "5.3.2.1" : "6.4.1.2.1";
+  const std::string_view material_group = material_card_group(mode);
   const int count = deck::read_integer(p, count_group);
   if (count < 1) return count;
   deck::require_in_range(p, count_group, "Number of materials", count, 1, material_rows);
@@ -221,11 +218,12 @@ int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode)
         continue;
       }
     }
-    if (MODELNO < 1 || MODELNO > 5) model_not_available(p, MODELNO);
+    const ModelCards* model_cards = property_cards(mode, MODELNO);
+    if (model_cards == nullptr) model_not_available(p, MODELNO);
     // The reader has written the cards of the model as given; a linear analysis then takes the
     // first card as the card of model 1. A joint material stays one: its laws are linear there
     // anyway, and its thickness and curve are what the joint elements need.
-    const PropertyCards cards = read_property_cards(p, MODELNO, mode);
+    const PropertyCards cards = read_property_cards(p, *model_cards, mode);
     const int model = linear && MODELNO != 5 ? 1 : MODELNO;
     const auto row = table.row(MATNO);
     if (model == 5) {

@@ -73,7 +73,7 @@ struct MemberGroup {
 // What sets the two plot types apart.
 struct MemberKind {
   std::string prefix;  // of the card groups: "11.5" or "11.6"
-  int element_kind;    // 2 beam, 3 truss
+  int element_kind;    // element_kinds::beam or element_kinds::truss
   const char* name;    // "beam", "truss"
   const char* count_name;
   const char* kind_name;
@@ -83,8 +83,8 @@ class MemberPlot {
  public:
   MemberPlot(PlotFile& f, int plot_type)
       : f_(f),
-        kind_(plot_type == 5 ? MemberKind{"11.6", 3, "truss", "MTRUS", " NTTS = "}
-                             : MemberKind{"11.5", 2, "beam", "MBEAM", " NBTS = "}) {}
+        kind_(plot_type == 5 ? MemberKind{"11.6", element_kinds::truss, "truss", "MTRUS", " NTTS = "}
+                             : MemberKind{"11.5", element_kinds::beam, "beam", "MBEAM", " NBTS = "}) {}
 
   std::string group(const char* rest) const { return kind_.prefix + rest; }
 

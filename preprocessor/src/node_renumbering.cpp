@@ -21,7 +21,6 @@ namespace kolv {
 namespace {
 
 constexpr std::uint8_t flag_unused = 255;
-constexpr int kind_continuum = 1;
 
 // A record for the console and, at debug level 1 or more, for the trace file.
 void tell(Preprocessor& p, const Format& format, std::initializer_list<FormatItem> items) {
@@ -45,7 +44,7 @@ std::vector<std::uint8_t> slot_counts(Preprocessor& p, const ElementNodes& eleme
   for (std::int64_t e = 1; e <= NEL; ++e) {
     std::uint8_t K = 0;
     if (p.element_kind(e) >= 1) {
-      if (p.element_kind(e) == kind_continuum) {
+      if (p.element_kind(e) == element_kinds::continuum) {
         K = element_slots;
       } else if (e >= first_truss && p.embedded_truss_flag != 0) {
         K = static_cast<std::uint8_t>(elements.MAXN);

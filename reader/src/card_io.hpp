@@ -14,6 +14,7 @@
 #include "kolv/card_reading.hpp"
 #include "kolv/dialog.hpp"
 #include "kolv/format.hpp"
+#include "kolv/material_cards.hpp"
 #include "reader/reader.hpp"
 
 namespace kolv::cards {
@@ -165,6 +166,29 @@ inline void real_card(Reader& r, std::string_view label, int min_count, int max_
   echo(r, reals, items);
 }
 
+// The property cards of a material of the given model, each read and echoed with all its values.
+// The joint cards follow only when the code (value 1 of the first card) is not 0; the preprocessor
+// takes them only for a positive code, so a negative one would set the two programs apart and is an
+// input error of the first card (its group's digits are the stop code).
+inline void read_property_cards(Reader& r, MaterialMode mode, const ModelCards& model) {
+  int joint_code = 0;
+  for (const PropertyCard& card : model.cards()) {
+    if (card.only_with_joint_code && joint_code == 0) continue;
+    const std::string group = property_card_group(mode, card);
+    real_card(r, group, card.least, card.most);
+    if (&card == &model.cards().front() && model.has_joint_code()) {
+      joint_code = ivalue(r, 1);
+      if (joint_code < 0) {
+        std::string digits;
+        for (const char c : group) {
+          if (c >= '0' && c <= '9') digits += c;
+        }
+        card_error(r, group, " The first value is less than 0 ", std::stoi(digits));
+      }
+    }
+  }
+}
+
 // The integer parts of values as echo items, and the values as they are.
 inline std::vector<FormatItem> integer_parts(std::span<const float> values) {
   std::vector<FormatItem> items;
@@ -206,7 +230,10 @@ inline std::span<float> list_values(Reader& r, int n, std::string_view group, co
 inline std::uint8_t& element_kind_entry(Reader& r, std::string_view group, int NEL) {
   const long long number = NEL < 0 ? -static_cast<long long>(NEL) : NEL;
   if (number < 1 || number > static_cast<long long>(element_kind_capacity)) {
-    line_error(r, r.mesh, group, " Element number " + std::to_string(NEL) + " is outside 1 to 100000 ", 100);
+    line_error(
+        r, r.mesh, group,
+        " Element number " + std::to_string(NEL) + " is outside 1 to " + std::to_string(element_kind_capacity) + " ",
+        100);
   }
   const auto k = static_cast<std::size_t>(number - 1);
   if (r.element_given[k]) {

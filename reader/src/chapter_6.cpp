@@ -30,7 +30,6 @@ const Format property_card("(8(E12.5,1X),I5)");
 const Format shell_section("(4(I5,1X),4(E12.5,1X))");
 const Format beam_card("(1X,I6,1X,9(I5,1X))");
 
-constexpr int element_limit = 99990;
 constexpr int layer_limit = 20;
 constexpr float no_limit = 1.0E30F;
 
@@ -144,21 +143,11 @@ void zone_sections(Reader& r) {
     const int MODELNO = ivalue(r, 2);
     echo(r, integers, {ivalue(r, 1), MODELNO, ivalue(r, 3)});
     r.largest_named_history = std::max(r.largest_named_history, ivalue(r, 3));
-    switch (MODELNO) {
-      case 1:
-        real_card(r, "6.4.1.2.2", 2, 2);
-        break;
-      case 2:
-        real_card(r, "6.4.1.2.2-1", 2, 2);
-        real_card(r, "6.4.1.2.2-2", 1, 1);
-        break;
-      case 3:
-        real_card(r, "6.4.1.2.2-1", 2, 2);
-        real_card(r, "6.4.1.2.2-2", 6, 6);
-        break;
-      default:
-        not_available(r, header_48, "6.4.1.2.1", "MODELNO", MODELNO, 64121);
+    const ModelCards* model = property_cards(MaterialMode::beam, MODELNO);
+    if (model == nullptr || MODELNO > deck_models(MaterialMode::beam)) {
+      not_available(r, header_48, "6.4.1.2.1", "MODELNO", MODELNO, 64121);
     }
+    cards::read_property_cards(r, MaterialMode::beam, *model);
   }
   WDEBUG(r.frame, 12.06F, 2);
 
@@ -262,10 +251,10 @@ void read_chapter_6(Reader& r) {
   r.NBEAM = count_card(r, "6.1", "The number of beam elements");
   if (r.NBEAM == 0) return;
   WDEBUG(r.frame, 11.0F, 1);
-  if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM > element_limit) {
+  if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM > node_and_element_limit) {
     WDEBUG(r.frame, 11.01F, 2);
-    const std::vector<std::string> lines = {std::string(header_52),
-                                            " Max. total number of elements is limited to 99990 "};
+    const std::vector<std::string> lines = {
+        std::string(header_52), " Max. total number of elements is limited to " + node_and_element_limit_text() + " "};
     input_error_lines(r.frame, lines, 2, 61);
   }
 

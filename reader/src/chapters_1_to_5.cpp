@@ -7,6 +7,7 @@
 
 #include "card_io.hpp"
 #include "kolv/debug_trace.hpp"
+#include "kolv/material_cards.hpp"
 
 namespace kolv {
 
@@ -28,10 +29,7 @@ const Format card_5_3_2_1("(2(I5,1X),(E12.5,1X),(I5,1X))");
 const Format element_card("(1X,I6,1X,9(I5,1X),2(E12.5,1X))");
 const Format model_not_available("(' MODELNO = ',I5,' IS NOT AVAILABLE ')");
 
-constexpr int node_limit = 99990;
-constexpr int element_limit = 99990;
 constexpr int step_limit = 99999;
-constexpr int material_numbers = 50;
 
 void title_line(Reader& r) {
   std::string line;
@@ -94,9 +92,10 @@ void chapter_4(Reader& r) {
   cards::require_count(r, value(r, 1), "4.1", "NUMNP", 41);
   r.card41_line = static_cast<int>(r.cards.record_number());
   WDEBUG(r.frame, 5.0F, 1);
-  if (r.edition == 1 && r.NUMNP > node_limit) {
+  if (r.edition == 1 && r.NUMNP > node_and_element_limit) {
     WDEBUG(r.frame, 5.01F, 2);
-    const std::vector<std::string> lines = {std::string(header_52), " MAX. NUMBER OF NODES IS LIMITED TO 99990"};
+    const std::vector<std::string> lines = {std::string(header_52),
+                                            " MAX. NUMBER OF NODES IS LIMITED TO " + node_and_element_limit_text()};
     input_error_lines(r.frame, lines, 2, 100);
   }
   WDEBUG(r.frame, 6.0F, 1);
@@ -133,45 +132,17 @@ void material(Reader& r) {
   const int k = ivalue(r, 4);
   echo(r, card_5_3_2_1, {ivalue(r, 1), MODELNO, value(r, 3), k});
   const int MATNO = ivalue(r, 1);
-  if (MATNO >= 1 && MATNO <= material_numbers) r.material_given[static_cast<std::size_t>(MATNO)] = true;
+  if (MATNO >= 1 && MATNO <= material_number_limit) r.material_given[static_cast<std::size_t>(MATNO)] = true;
   if (k >= 1) return;  // a copy of another material: no property cards
-  switch (MODELNO) {
-    case 1:
-      real_card(r, "5.3.2.2", 3, 3);
-      break;
-    case 2:
-      real_card(r, "5.3.2.2-1", 3, 3);
-      real_card(r, "5.3.2.2-2", 1, 1);
-      break;
-    case 3:
-      real_card(r, "5.3.2.2-1", 3, 3);
-      real_card(r, "5.3.2.2-2", 6, 6);
-      break;
-    case 4:
-      real_card(r, "5.3.2.2-1", 3, 3);
-      real_card(r, "5.3.2.2-2", 7, 7);
-      break;
-    case 5: {
-      real_card(r, "5.3.2.2-1", 4, 4);
-      const int further = ivalue(r, 1);
-      // The preprocessor takes the further cards only for a positive value: a negative one would
-      // set the two programs apart.
-      if (further < 0) {
-        cards::card_error(r, "5.3.2.2-1", " The first value is less than 0 ", 53221);
-      }
-      if (further != 0) {
-        real_card(r, "5.3.2.2-2", 2, 2);
-        real_card(r, "5.3.2.2-3", 8, 8);
-      }
-      break;
-    }
-    default:
-      r.message.write_free({header_48});
-      r.message.write_free({" ERROR IN CARD GROUP 5.3.2.1  "});
-      r.message.write(model_not_available, {MODELNO});
-      for (const std::string& line : place_lines(r.cards, "")) r.message.write_free({line});
-      end_input_error(r.frame, 4, 5321);
+  const ModelCards* model = property_cards(MaterialMode::continuum, MODELNO);
+  if (model == nullptr || MODELNO > deck_models(MaterialMode::continuum)) {
+    r.message.write_free({header_48});
+    r.message.write_free({" ERROR IN CARD GROUP 5.3.2.1  "});
+    r.message.write(model_not_available, {MODELNO});
+    for (const std::string& line : place_lines(r.cards, "")) r.message.write_free({line});
+    end_input_error(r.frame, 4, 5321);
   }
+  cards::read_property_cards(r, MaterialMode::continuum, *model);
 }
 
 // The nodes of a continuum element card must be nodes of the mesh: corner nodes I1 to I3 from 1 to
@@ -187,7 +158,8 @@ void check_element_card(Reader& r, int NEL) {
   }
   const int MATC = ivalue(r, 10);
   // (A deck without material cards leaves the elements' materials to the preprocessor.)
-  if (r.materials_read > 0 && (MATC < 1 || MATC > material_numbers || !r.material_given[static_cast<std::size_t>(MATC)])) {
+  if (r.materials_read > 0 &&
+      (MATC < 1 || MATC > material_number_limit || !r.material_given[static_cast<std::size_t>(MATC)])) {
     cards::line_error(r, r.mesh, "5.4", " material " + std::to_string(MATC) + " of element " + std::to_string(NEL) +
                                             " is not defined", 100);
   }
@@ -216,9 +188,10 @@ void chapter_5(Reader& r) {
   cards::require_count(r, value(r, 1), "5.1", "NCONT", 51);
   if (r.NCONT == 0) return;
   WDEBUG(r.frame, 7.0F, 1);
-  if (r.edition == 1 && r.NCONT > element_limit) {
+  if (r.edition == 1 && r.NCONT > node_and_element_limit) {
     WDEBUG(r.frame, 7.01F, 2);
-    const std::vector<std::string> lines = {std::string(header_52), " Max. continuum element is limited to 99990"};
+    const std::vector<std::string> lines = {std::string(header_52),
+                                            " Max. continuum element is limited to " + node_and_element_limit_text()};
     input_error_lines(r.frame, lines, 2, 100);
   }
 
@@ -234,7 +207,7 @@ void chapter_5(Reader& r) {
   // A count of 0 or below: no material card (the preprocessor reads none either).
   cards::require_integer_count(r, value(r, 1), "5.3.1", "The number of materials", 531);
   WDEBUG(r.frame, 8.0F, 1);
-  r.material_given.assign(material_numbers + 1, false);
+  r.material_given.assign(material_number_limit + 1, false);
   r.materials_read = std::max(materials, 0);
   for (int m = 0; m < materials; ++m) material(r);
 

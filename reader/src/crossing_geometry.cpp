@@ -51,8 +51,8 @@ EdgeEnds edge_ends(const HostMesh& mesh, const std::array<int, 9>& element, Edge
 }
 
 void require_node(int node) {
-  if (node < 1 || node > host_table_size) {
-    throw GenerationLimit("end node " + std::to_string(node) + " is outside 1 to 99990");
+  if (node < 1 || node > node_and_element_limit) {
+    throw GenerationLimit("end node " + std::to_string(node) + " is outside 1 to " + node_and_element_limit_text());
   }
 }
 

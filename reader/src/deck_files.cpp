@@ -13,8 +13,6 @@ namespace kolv {
 
 namespace {
 
-constexpr int project_file_error = 1111;
-
 bool is_comment(const std::string& line) { return !line.empty() && line[0] == '*'; }
 
 // The next line of the project file that is not a comment; the project-file stop when it ends.
@@ -26,7 +24,7 @@ std::string next_project_line(Reader& r, TextReader& project, const char* what) 
                         std::vector<std::string>{std::string(header_52), " ERROR IN THE PROJECT FILE",
                                                  std::string(" The file ends before ") + what,
                                                  " File: " + project.path().string()},
-                        4, project_file_error);
+                        4, file_error_code);
     }
   } while (is_comment(line));
   if (line.size() > card_columns) line.resize(card_columns);
@@ -126,7 +124,7 @@ void FILETYPE(Reader& r, TextReader& project) {
                         std::vector<std::string>{std::string(header_52), " ERROR IN THE MESH FILE",
                                                  " The file ends within its first two lines",
                                                  " File: " + r.mesh_name},
-                        4, project_file_error);
+                        4, file_error_code);
     }
   }
   int header[4] = {};
@@ -138,7 +136,7 @@ void FILETYPE(Reader& r, TextReader& project) {
     input_error_lines(r.frame,
                       std::vector<std::string>{std::string(header_52), " ERROR IN THE MESH FILE", detail,
                                                " File: " + r.mesh_name},
-                      4, project_file_error);
+                      4, file_error_code);
   }
   r.mesh_header_nodes = header[0];
   r.mesh_header_line = static_cast<int>(r.mesh.last_source_line());

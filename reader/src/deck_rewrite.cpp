@@ -78,7 +78,7 @@ void remove_scratch(Reader& r, const char* name) { remove_file(r.frame.files, ma
   for (std::size_t at = 0; at < path.size() && lines.size() < 6; at += chunk) lines.push_back("  " + path.substr(at, chunk));
   lines.push_back(e.files_unchanged ? " The data and mesh files are unchanged"
                                     : " Their originals are kept beside them (.orig)");
-  input_error_lines(r.frame, lines, lines.size(), 1111);
+  input_error_lines(r.frame, lines, lines.size(), file_error_code);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ using cards::preset;
 const Format integers("(10(I5,1X))");
 const Format activity_row("(4(I6,1X))");
 
-constexpr long long entry_limit = 99990;  // entries of the expanded element rows
 // The last step a run can reach: NSTEP + 1 of the largest NSTEP. A larger step of a row says no
 // more than this one does, and would not fit the activity listings.
 constexpr int last_step = 100000;
@@ -42,8 +41,9 @@ std::vector<Row> expanded_element_rows(Reader& r, const std::vector<Row>& rows) 
   }
   std::vector<Row> entries;
   const auto add = [&r, &entries](const Row& entry) {
-    if (static_cast<long long>(entries.size()) == entry_limit) {
-      cards::card_error(r, "8.3", " The activity rows give more than 99990 elements ", 100);
+    if (static_cast<long long>(entries.size()) == node_and_element_limit) {
+      cards::card_error(r, "8.3", " The activity rows give more than " + node_and_element_limit_text() + " elements ",
+                        100);
     }
     entries.push_back(entry);
   };

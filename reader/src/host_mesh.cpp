@@ -34,12 +34,12 @@ std::int8_t code_of(float value) {
   return static_cast<std::int8_t>(std::clamp(cards::int_of(value), -128, 127));
 }
 
-bool in_table(int number) { return number >= 1 && number <= host_table_size; }
+bool in_table(int number) { return number >= 1 && number <= node_and_element_limit; }
 
 }  // namespace
 
 void HostMesh::clear() {
-  const auto size = static_cast<std::size_t>(host_table_size) + 1;
+  const auto size = static_cast<std::size_t>(node_and_element_limit) + 1;
   NUMNP = continuum_count = largest_element = generated_nodes = 0;
   XC.assign(size, 0.0F);
   YC.assign(size, 0.0F);
@@ -51,8 +51,8 @@ void HostMesh::clear() {
 
 int HostMesh::add_node(Point at, const std::array<std::int8_t, 5>& node_codes) {
   const long long number = static_cast<long long>(NUMNP) + generated_nodes + 1;
-  if (number > host_table_size) {
-    throw GenerationLimit("generated node " + std::to_string(number) + " is above 99990");
+  if (number > node_and_element_limit) {
+    throw GenerationLimit("generated node " + std::to_string(number) + " is above " + node_and_element_limit_text());
   }
   const auto n = static_cast<std::size_t>(number);
   if (node_given[n]) {
@@ -96,7 +96,11 @@ void READ_MESH(DeckFrame& frame, TextReader& unit, HostMesh& mesh, int card_NUMN
     values[5] = 1.0F;
     CKNVAR(frame, unit, "4.2", 6, 8, values);
     const int node = cards::int_of(values[0]);
-    if (!in_table(node)) mesh_error(frame, "4.2", " Node number " + std::to_string(node) + " is outside 1 to 99990 ", unit);
+    if (!in_table(node)) {
+      mesh_error(frame, "4.2",
+                 " Node number " + std::to_string(node) + " is outside 1 to " + node_and_element_limit_text() + " ",
+                 unit);
+    }
     const auto n = static_cast<std::size_t>(node);
     mesh.XC[n] = frame.XC;
     mesh.YC[n] = frame.YC;
@@ -115,12 +119,16 @@ void READ_MESH(DeckFrame& frame, TextReader& unit, HostMesh& mesh, int card_NUMN
     if (!element) read_error(frame, unit, "5.4", element);
     const int number = record[0];
     if (number == std::numeric_limits<int>::min() || !in_table(std::abs(number))) {
-      mesh_error(frame, "5.4", " Element number " + std::to_string(number) + " is outside 1 to 99990 ", unit);
+      mesh_error(
+          frame, "5.4",
+          " Element number " + std::to_string(number) + " is outside 1 to " + node_and_element_limit_text() + " ",
+          unit);
     }
     for (int k = 1; k <= 8; ++k) {
-      if (record[k] > host_table_size) {
+      if (record[k] > node_and_element_limit) {
         mesh_error(frame, "5.4",
-                   " Element " + std::to_string(number) + ": node " + std::to_string(record[k]) + " is above 99990 ",
+                   " Element " + std::to_string(number) + ": node " + std::to_string(record[k]) + " is above " +
+                       node_and_element_limit_text() + " ",
                    unit);
       }
     }

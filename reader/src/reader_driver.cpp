@@ -19,8 +19,6 @@ namespace kolv {
 
 namespace {
 
-constexpr int file_error_code = 1111;
-
 // One integer of a configuration file ("PROGRAM.DAT", "MANUAL.DAT"), which must exist.
 int read_setting(Reader& r, const char* name) {
   TextReader in(r.frame.files, config_file(name));

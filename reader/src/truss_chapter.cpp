@@ -21,9 +21,7 @@ using cards::value;
 const Format integers("(10(I5,1X))");
 const Format reals("(10(E12.5,1X))");
 
-constexpr int element_limit = 99990;
-constexpr int material_limit = 500;   // truss materials of chapter 7
-constexpr int material_numbers = 50;  // rows of the preprocessor's truss material table
+constexpr int material_limit = 500;  // truss materials of chapter 7
 
 // A material whose trusses the generation step embeds in continuum elements.
 bool embeds(int ME) { return ME == 1 || ME == 2 || ME < 0; }
@@ -45,8 +43,10 @@ void truss_material(Reader& r) {
   m.ME = ivalue(r, 2);
   m.MS = ivalue(r, 3);
   echo(r, integers, {m.MATNO, m.ME, m.MS});
-  if (m.MATNO < 1 || m.MATNO > material_numbers) {
-    cards::card_error(r, "7.4.1", " MATNO " + std::to_string(m.MATNO) + " is outside 1 to 50 ", 100);
+  if (m.MATNO < 1 || m.MATNO > material_number_limit) {
+    cards::card_error(
+        r, "7.4.1",
+        " MATNO " + std::to_string(m.MATNO) + " is outside 1 to " + std::to_string(material_number_limit) + " ", 100);
   }
   if (embeds(m.ME)) t.generation_flag = true;
 
@@ -146,10 +146,10 @@ void read_truss_chapter(Reader& r) {
   if (r.NTRUSS == 0) return;
 
   WDEBUG(r.frame, 14.0F, 1);
-  if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM + r.NTRUSS > element_limit) {
+  if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM + r.NTRUSS > node_and_element_limit) {
     WDEBUG(r.frame, 14.01F, 2);
-    const std::vector<std::string> lines = {std::string(header_52),
-                                            " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO 99990 "};
+    const std::vector<std::string> lines = {
+        std::string(header_52), " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO " + node_and_element_limit_text() + " "};
     input_error_lines(r.frame, lines, 2, 100);
   }
   check_limit(r, r.NTRUSS, "7.1", "NTRUSS", truss_row_capacity);

@@ -19,8 +19,6 @@ namespace {
 
 const Format truss_record("(1X,I6,1X,9(I5,1X))");
 
-constexpr int element_limit = 99990;
-
 // A truss the generation cannot resolve: an input error of its card 7.5, naming it.
 [[noreturn]] void truss_error(Reader& r, const TrussRow& row, const std::string& detail) {
   cards::card_error(r, "7.5", " Truss " + std::to_string(row.NEL) + ": " + detail + " ", 100);
@@ -109,11 +107,11 @@ void check_generated_numbers(Reader& r) {
     const long long number = std::llabs(static_cast<long long>(row.NEL));
     std::string problem;
     if (number > static_cast<long long>(element_kind_capacity)) {
-      problem = " is above 100000";
+      problem = " is above " + std::to_string(element_kind_capacity);
     } else {
       const auto n = static_cast<std::size_t>(number);
       const std::uint8_t kind = r.element_kind[n - 1];
-      const bool continuum = n <= static_cast<std::size_t>(host_table_size) && r.host_mesh.element_given[n];
+      const bool continuum = n <= static_cast<std::size_t>(node_and_element_limit) && r.host_mesh.element_given[n];
       if (continuum || kind == kind_beam || kind == kind_truss) problem = " is another element's number";
     }
     if (!problem.empty()) {
@@ -123,10 +121,11 @@ void check_generated_numbers(Reader& r) {
                         100);
     }
   }
-  if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM + r.NTRUSS + table.generated > element_limit) {
-    const std::vector<std::string> lines = {std::string(header_52),
-                                            " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO 99990 ",
-                                            " (with " + std::to_string(table.generated) + " generated trusses)"};
+  if (r.edition == 1 &&
+      static_cast<long long>(r.NCONT) + r.NBEAM + r.NTRUSS + table.generated > node_and_element_limit) {
+    const std::vector<std::string> lines = {
+        std::string(header_52), " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO " + node_and_element_limit_text() + " ",
+        " (with " + std::to_string(table.generated) + " generated trusses)"};
     input_error_lines(r.frame, lines, 3, 100);
   }
 }
@@ -202,7 +201,9 @@ void SPRINGCOORDINATE(Reader& r, int k) {
     truss_error(r, row, "spring direction " + std::to_string(direction) + " is not 1 (x) or 2 (y)");
   }
   const int base = open_J ? row.I : row.J;
-  if (base > host_table_size) truss_error(r, row, "end node " + std::to_string(base) + " is above 99990");
+  if (base > node_and_element_limit) {
+    truss_error(r, row, "end node " + std::to_string(base) + " is above " + node_and_element_limit_text());
+  }
   const auto m = static_cast<std::size_t>(material_of(r, row).MATNO - 1);
   const float L = r.springs.length[m];
   r.springs.mark[m] = true;

@@ -260,6 +260,54 @@ TEST_F(MaterialCards, ModelsWithoutTheValuesTheyDoNotUse) {
   EXPECT_EQ(read({"1", "1 1 24", "2.0E5 0.5"}, 1, MaterialMode::beam), 1);
 }
 
+// Each model takes its own property records and no more, in either mode: the material record after
+// them (or the record after the materials) is read as such. A joint code other than 0 brings the two
+// joint records, also a negative one, which leaves the joint curve unused.
+TEST_F(MaterialCards, EachModelReadsExactlyItsPropertyRecords) {
+  struct RecordCase {
+    const char* name;
+    MaterialMode mode;
+    std::vector<std::string> records;  // one material, then material 2 of model 1
+    int slot;                          // a slot of material 1 taken from its last property record
+    float value;
+  };
+  const std::string joint_curve = "0 1 2 3 0 1 2 3";
+  const std::vector<RecordCase> cases = {
+      {"continuum model 1", MaterialMode::continuum, {"1 1 0.0 0", "1000.0 0.3 18.0"}, 11, 18.0F},
+      {"continuum model 2", MaterialMode::continuum, {"1 2 0.0 0", "1000.0 0.3 18.0", "5.0"}, 6, 4.0F},
+      {"continuum model 3", MaterialMode::continuum, {"1 3 0.0 0", "1000.0 0.3 18.0", "30.0 10.0 0.8 0.0 0.1 0.2"},
+       7, 0.8F},
+      {"continuum model 4", MaterialMode::continuum,
+       {"1 4 0.0 0", "1000.0 0.3 18.0", "6.0 1.0 10.0 0.7 2.5 0.3 0.4"}, 5, 60.0F},
+      {"continuum model 5, code 0", MaterialMode::continuum, {"1 5 0.0 0", "0.0 2.0E6 1.0E6 0.1"}, 3, 1.0E6F},
+      {"continuum model 5, code 1", MaterialMode::continuum,
+       {"1 5 0.0 0", "1.0 2.0E6 1.0E6 0.1", "12.0 30.0", joint_curve}, 6, 12.0F},
+      {"continuum model 5, code -1", MaterialMode::continuum,
+       {"1 5 0.0 0", "-1.0 2.0E6 1.0E6 0.1", "12.0 30.0", joint_curve}, 6, 0.0F},
+      {"beam model 1", MaterialMode::beam, {"1 1 24", "2.0E5 0.3"}, 2, 0.3F},
+      {"beam model 2", MaterialMode::beam, {"1 2 24", "2.0E5 0.3", "5.0"}, 6, 4.0F},
+      {"beam model 3", MaterialMode::beam, {"1 3 24", "2.0E5 0.3", "30.0 10.0 0.8 0.0 0.1 0.2"}, 7, 0.8F},
+      {"beam model 4", MaterialMode::beam, {"1 4 24", "2.0E5 0.3", "6.0 1.0 10.0 0.7 2.5 0.3 0.4"}, 5, 60.0F},
+      {"beam model 5, code 0", MaterialMode::beam, {"1 5 24", "0.0 2.0E6 1.0E6 0.1"}, 4, 0.1F},
+      {"beam model 5, code 2", MaterialMode::beam, {"1 5 24", "2.0 2.0E6 1.0E6 0.1", "12.0 30.0", joint_curve}, 6,
+       12.0F},
+  };
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> records = {"2"};
+    records.insert(records.end(), c.records.begin(), c.records.end());
+    const bool continuum = c.mode == MaterialMode::continuum;
+    records.push_back(continuum ? "2 1 0.0 0" : "2 1 25");
+    records.push_back(continuum ? "500.0 0.25 17.0" : "3.0E4 0.2");
+    ASSERT_EQ(read(records, 1, c.mode), 2);
+    expect_next_record_is_after_materials();
+    const kolv::MaterialTable& t = continuum ? pre->materials.CMAT : pre->materials.BMAT;
+    EXPECT_FLOAT_EQ(t.at(1, c.slot), c.value);
+    EXPECT_EQ(t.at(2, 1), continuum ? 500.0F : 3.0E4F);
+    EXPECT_EQ(t.at(2, 3), -1.0F);
+  }
+}
+
 struct MaterialDeck : kolv::test::PreprocessorProject {};
 
 TEST_F(MaterialDeck, AnUndefinedMaterialStopsTheRunBeforeAnySolverInputIsWritten) {

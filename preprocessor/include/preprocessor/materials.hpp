@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "kolv/material_cards.hpp"
+
 namespace kolv {
 
 inline constexpr int material_rows = 50;
@@ -57,8 +59,6 @@ struct MaterialTables {
   // Cres, Umax, Ures, Dslip; one value not used. Zero at start, kept between the passes.
   RowTable<material_rows, truss_material_slots> truss;
 };
-
-enum class MaterialMode { continuum = 0, beam = 1 };
 
 struct Preprocessor;
 

@@ -27,6 +27,14 @@ inline constexpr int node_limit_quadratic = 33330;
 inline constexpr int range_pair_capacity = 100;  // step ranges of cards 3.2.2.1
 inline constexpr int neighbour_record_bytes = 800;  // one record of "BW.TMP": 200 four-byte integers
 
+// The element kinds of the element-kind table; an element inactive at the start holds its kind
+// negated.
+namespace element_kinds {
+inline constexpr int continuum = 1;
+inline constexpr int beam = 2;
+inline constexpr int truss = 3;
+}  // namespace element_kinds
+
 // "KEYDIM.TMP": the model dimensions the reader left.
 struct ModelDimensions {
   int quadratic = 0;  // q

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "reader/limits.hpp"
+
 namespace kolv {
 
 class TextReader;
 struct DeckFrame;
 
-// Capacities of the tables.
-inline constexpr int host_table_size = 99990;      // node and element numbers of the host mesh
+// Capacities of the tables (node and element numbers of the host mesh: node_and_element_limit).
 inline constexpr int truss_row_capacity = 100000;  // truss rows, given and generated
 inline constexpr int host_list_capacity = 10;      // elements that hold one point
 inline constexpr int crossing_capacity = 101;      // raw crossing points of one truss

@@ -19,10 +19,9 @@
 #include "kolv/unit_labels.hpp"
 #include "reader/embedding.hpp"
 #include "reader/file_replacement.hpp"
+#include "reader/limits.hpp"
 
 namespace kolv {
-
-inline constexpr std::size_t element_kind_capacity = 100000;
 
 // The default post file in the parent folder and its comment-free copy in the working folder.
 inline constexpr const char* default_post_file = "..\\DefaultXY.Pos";
