@@ -105,7 +105,7 @@ Contender in_memory(const Problem& p, int threads, std::vector<double>& solution
   band->vector_unit = our_unit;
   return {[band, &p] {
             band->allocate(p.neq, p.mband);
-            band->BANDK = p.rows;
+            band->in_memory()->BANDK = p.rows;
             band->RLOAD = p.load;
           },
           [band, &solution] {
@@ -128,14 +128,14 @@ void race_in_turn(Contender& one, std::vector<Contender>& libraries, Contender& 
 // MATSOL on a band on the scratch file `file`, which the band's destruction removes.
 Contender on_file(const Problem& p, int threads, const std::filesystem::path& file, std::vector<double>& solution) {
   auto band = std::shared_ptr<kolv::BandSystem>(new kolv::BandSystem, [](kolv::BandSystem* b) {
-    b->STIFF.close(true);
+    if (kolv::OutOfCoreBand* rows = b->out_of_core()) rows->STIFF.close(true);
     delete b;
   });
   band->threads = threads;
   band->vector_unit = our_unit;
   return {[band, &p, file] {
             band->allocate_out_of_core(p.neq, p.mband, file);
-            band->STIFF.write_records(1, std::as_bytes(std::span<const double>(p.rows)));
+            band->out_of_core()->STIFF.write_records(1, std::as_bytes(std::span<const double>(p.rows)));
             band->RLOAD = p.load;
           },
           [band, &solution] {
@@ -153,7 +153,7 @@ Contender factorisation(const Problem& p, int threads, std::shared_ptr<kolv::Ban
   band->vector_unit = unit;
   return {[band, &p] {
             band->allocate(p.neq, p.mband);
-            band->BANDK = p.rows;
+            band->in_memory()->BANDK = p.rows;
           },
           [band] { kolv::TRIA(*band); },
           {}};
@@ -385,6 +385,9 @@ bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
+// The factors of a band in memory.
+const std::vector<double>& factors_of(const kolv::BandSystem& band) { return band.in_memory()->BANDK; }
+
 void print_line(const std::string& what, const Timing& t, const std::string& note = "") {
   std::printf("              %-26s %8.3f %8.3f   %s\n", what.c_str(), t.wall, t.cpu, note.c_str());
 }
@@ -529,17 +532,17 @@ int main(int argc, char** argv) {
     print_line("elimination, " + std::to_string(threads) + " threads", eliminate_many.best,
                format("1 thread/%.0f threads = ", threads) +
                    format("%.2f", eliminate_one.best.wall / eliminate_many.best.wall) +
-                   "   same bits: " + (same_bits(factors_one->BANDK, factors_many->BANDK) ? "yes" : "no"));
+                   "   same bits: " + (same_bits(factors_of(*factors_one), factors_of(*factors_many)) ? "yes" : "no"));
     if (compare) {
       const std::string name = unit_names[static_cast<int>(other_unit)];
       print_line("  " + name + ", 1 thread", others[0].best,
                  format("ours/this = %.2f", eliminate_one.best.wall / others[0].best.wall) +
-                     "   same bits: " + (same_bits(factors_one->BANDK, other_one->BANDK) ? "yes" : "no"));
+                     "   same bits: " + (same_bits(factors_of(*factors_one), factors_of(*other_one)) ? "yes" : "no"));
       print_line("  " + name + ", " + std::to_string(threads) + " threads", others[1].best,
                  format("ours/this = %.2f", eliminate_many.best.wall / others[1].best.wall) +
                      format("   1 thread/%.0f threads = ", threads) +
                      format("%.2f", others[0].best.wall / others[1].best.wall) +
-                     "   same bits: " + (same_bits(factors_one->BANDK, other_many->BANDK) ? "yes" : "no"));
+                     "   same bits: " + (same_bits(factors_of(*factors_one), factors_of(*other_many)) ? "yes" : "no"));
     }
     if (!out_of_core) continue;
     // Out of core against in memory on the same thread count, taking turns as well.

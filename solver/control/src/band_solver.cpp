@@ -1,5 +1,5 @@
-// Band assembly and equation solution: the band system, ASMBL, MATSOL, TRIA, BACKS and the dense
-// element helpers EMMULT and EMASEM.
+// Band assembly and equation solution: the band system and its in-memory storage, ASMBL, MATSOL,
+// TRIA, BACKS and the dense element helpers EMMULT and EMASEM.
 
 #include "solver/band_solver.hpp"
 
@@ -7,11 +7,10 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "band_elimination.hpp"
-#include "kolv/file_names.hpp"
-#include "out_of_core_band.hpp"
 
 namespace kolv {
 
@@ -67,9 +66,9 @@ void timing_point(const BandSystem& band, std::string_view main_text,
                   std::string_view fixed_capacity_text) {
   if (!band.timing_trace) return;
   if constexpr (fixed_capacity_build)
-    band.timing_trace(TimingLine{fixed_capacity_text, true, band.NSOL});
+    band.timing_trace(TimingLine{fixed_capacity_text, true, band.NSOL()});
   else
-    band.timing_trace(TimingLine{main_text, false, band.NSOL});
+    band.timing_trace(TimingLine{main_text, false, band.NSOL()});
 }
 
 // Equations without stiffness get the diagonal 1.0 and a zero load, so a zero solution. The
@@ -77,138 +76,130 @@ void timing_point(const BandSystem& band, std::string_view main_text,
 void apply_small_diagonal_rule(BandSystem& band) {
   band.replaced_equations.clear();
   band.assembled_diagonal.resize(static_cast<std::size_t>(band.NEQ));
-  if (band.NSOL != 0) {
-    out_of_core_band::replace_small_diagonals(band, small_diagonal);
-    return;
-  }
-  for (int i = 1; i <= band.NEQ; ++i) {
-    double& diagonal = band.BANDK[row_start(band, i)];
-    band.assembled_diagonal[static_cast<std::size_t>(i - 1)] = diagonal > small_diagonal ? diagonal : 1.0;
-    if (diagonal > small_diagonal) continue;
-    diagonal = 1.0;
-    band.RLOAD[static_cast<std::size_t>(i - 1)] = 0.0;
-    band.replaced_equations.push_back(i);
-  }
-}
-
-void reduce_in_memory(BandSystem& band) {
-  const auto ld = static_cast<std::size_t>(band.MBAND);
-  for (int n = 0; n < band.NEQ; ++n)
-    band_elimination::reduce_row(band.BANDK.data() + static_cast<std::size_t>(n) * ld,
-                                 band.LASTNZ[static_cast<std::size_t>(n)], band.RLOAD.data() + n);
-}
-
-void substitute_in_memory(BandSystem& band) {
-  const auto ld = static_cast<std::size_t>(band.MBAND);
-  double* r = band.RLOAD.data();  // r[n] is equation n+1
-  // The rows are met from the last to the first: each asks for a row a few ahead to be fetched
-  // while its own subtractions, one after the other, take their time.
-  constexpr int ahead = 4;
-  for (int n = band.NEQ - 2; n >= 0; --n) {
-    if (n >= ahead) band_elimination::prefetch_row(band.BANDK.data() + static_cast<std::size_t>(n - ahead) * ld,
-                                                   band.LASTNZ[static_cast<std::size_t>(n - ahead)]);
-    r[n] = band_elimination::substitute_row(band.BANDK.data() + static_cast<std::size_t>(n) * ld,
-                                            band.LASTNZ[static_cast<std::size_t>(n)], r + n);
-  }
+  band.storage().replace_small_diagonals(band, small_diagonal);
 }
 
 // TRIA, and with reduce_load also the forward reduction of RLOAD that BACKS would do, each panel of
 // rows reducing the load while it is at hand.
 void factorise(BandSystem& band, bool reduce_load) {
   if (band.NEQ <= 0) return;
-  if (band.NSOL != 0) {
-    out_of_core_band::factorise(band, reduce_load);
-    return;
-  }
-  band_elimination::factorise(band.BANDK.data(), band.NEQ, band.MBAND, band.LASTNZ.data(),
-                              band.vector_unit, band.threads, reduce_load ? band.RLOAD.data() : nullptr);
+  band.storage().factorise(band, reduce_load);
 }
 
 // The back substitution half of BACKS.
 void substitute(BandSystem& band) {
   if (band.NEQ <= 0) return;
-  if (band.NSOL != 0)
-    out_of_core_band::substitute(band);
-  else
-    substitute_in_memory(band);
+  band.storage().substitute(band);
 }
 
 }  // namespace
 
+void InMemoryBand::allocate(const BandSystem& band) {
+  BANDK.assign(static_cast<std::size_t>(band.NEQ) * static_cast<std::size_t>(band.MBAND), 0.0);
+}
+
+void InMemoryBand::clear(const BandSystem&) { std::fill(BANDK.begin(), BANDK.end(), 0.0); }
+
+void InMemoryBand::read_row(const BandSystem& band, int i, std::span<double> row) {
+  std::copy_n(BANDK.begin() + static_cast<std::ptrdiff_t>(row_start(band, i)), band.MBAND, row.begin());
+}
+
+void InMemoryBand::write_row(const BandSystem& band, int i, std::span<const double> row) {
+  std::copy_n(row.begin(), band.MBAND, BANDK.begin() + static_cast<std::ptrdiff_t>(row_start(band, i)));
+}
+
+double* InMemoryBand::take_row(const BandSystem& band, int i) { return BANDK.data() + row_start(band, i); }
+
+void InMemoryBand::replace_small_diagonals(BandSystem& band, double small) {
+  for (int i = 1; i <= band.NEQ; ++i) {
+    double& diagonal = BANDK[row_start(band, i)];
+    band.assembled_diagonal[static_cast<std::size_t>(i - 1)] = diagonal > small ? diagonal : 1.0;
+    if (diagonal > small) continue;
+    diagonal = 1.0;
+    band.RLOAD[static_cast<std::size_t>(i - 1)] = 0.0;
+    band.replaced_equations.push_back(i);
+  }
+}
+
+void InMemoryBand::factorise(BandSystem& band, bool reduce_load) {
+  band_elimination::factorise(BANDK.data(), band.NEQ, band.MBAND, band.LASTNZ.data(), band.vector_unit,
+                              band.threads, reduce_load ? band.RLOAD.data() : nullptr);
+}
+
+void InMemoryBand::reduce(BandSystem& band) {
+  const auto ld = static_cast<std::size_t>(band.MBAND);
+  for (int n = 0; n < band.NEQ; ++n)
+    band_elimination::reduce_row(BANDK.data() + static_cast<std::size_t>(n) * ld,
+                                 band.LASTNZ[static_cast<std::size_t>(n)], band.RLOAD.data() + n);
+}
+
+void InMemoryBand::substitute(BandSystem& band) {
+  const auto ld = static_cast<std::size_t>(band.MBAND);
+  double* r = band.RLOAD.data();  // r[n] is equation n+1
+  // The rows are met from the last to the first: each asks for a row a few ahead to be fetched
+  // while its own subtractions, one after the other, take their time.
+  constexpr int ahead = 4;
+  for (int n = band.NEQ - 2; n >= 0; --n) {
+    if (n >= ahead) band_elimination::prefetch_row(BANDK.data() + static_cast<std::size_t>(n - ahead) * ld,
+                                                   band.LASTNZ[static_cast<std::size_t>(n - ahead)]);
+    r[n] = band_elimination::substitute_row(BANDK.data() + static_cast<std::size_t>(n) * ld,
+                                            band.LASTNZ[static_cast<std::size_t>(n)], r + n);
+  }
+}
+
+double InMemoryBand::pivot(const BandSystem& band, int i) const { return BANDK[row_start(band, i)]; }
+
+BandSystem::BandSystem() : storage_(std::make_unique<InMemoryBand>()) {}
+BandSystem::~BandSystem() = default;
+BandSystem::BandSystem(BandSystem&&) noexcept = default;
+BandSystem& BandSystem::operator=(BandSystem&&) noexcept = default;
+
+void BandSystem::keep_in(std::unique_ptr<BandStorage> storage) { storage_ = std::move(storage); }
+
+int BandSystem::NSOL() const { return storage_->NSOL(); }
+
+InMemoryBand* BandSystem::in_memory() { return dynamic_cast<InMemoryBand*>(storage_.get()); }
+const InMemoryBand* BandSystem::in_memory() const { return dynamic_cast<const InMemoryBand*>(storage_.get()); }
+
+OutOfCoreBand* BandSystem::out_of_core() { return dynamic_cast<OutOfCoreBand*>(storage_.get()); }
+const OutOfCoreBand* BandSystem::out_of_core() const { return dynamic_cast<const OutOfCoreBand*>(storage_.get()); }
+
 void BandSystem::allocate(int neq, int mband) {
   check_shape(neq, mband);
-  STIFF.close();
   NEQ = neq;
   MBAND = mband;
-  NSOL = 0;
-  BANDK.assign(static_cast<std::size_t>(neq) * static_cast<std::size_t>(mband), 0.0);
   RLOAD.assign(static_cast<std::size_t>(neq), 0.0);
   LASTNZ.assign(static_cast<std::size_t>(neq), 0);
-  row_buffer_1.clear();
-  row_buffer_2.clear();
   replaced_equations.clear();
   assembled_diagonal.clear();
-  pivots.clear();
+  storage_->allocate(*this);
 }
 
 void BandSystem::allocate_out_of_core(int neq, int mband, const std::filesystem::path& path) {
-  check_shape(neq, mband);
-  NEQ = neq;
-  MBAND = mband;
-  NSOL = 1;
-  BANDK.clear();
-  BANDK.shrink_to_fit();
-  RLOAD.assign(static_cast<std::size_t>(neq), 0.0);
-  LASTNZ.assign(static_cast<std::size_t>(neq), 0);
-  row_buffer_1.assign(static_cast<std::size_t>(mband), 0.0);
-  row_buffer_2.assign(static_cast<std::size_t>(mband), 0.0);
-  replaced_equations.clear();
-  assembled_diagonal.clear();
-  pivots.assign(static_cast<std::size_t>(neq), 0.0);
-  STIFF.open(path, sizeof(double) * static_cast<std::size_t>(std::max(mband, 1)), true);
-  clear_band();
+  keep_in(std::make_unique<OutOfCoreBand>(path));
+  allocate(neq, mband);
 }
 
 void BandSystem::allocate_out_of_core(int neq, int mband) {
-  allocate_out_of_core(neq, mband, map_file_name(stiff_file_name));
+  keep_in(std::make_unique<OutOfCoreBand>());
+  allocate(neq, mband);
 }
 
-void BandSystem::clear_band() {
-  if (NSOL == 0) {
-    std::fill(BANDK.begin(), BANDK.end(), 0.0);
-    return;
-  }
-  out_of_core_band::clear(*this);
-}
+void BandSystem::clear_band() { storage_->clear(*this); }
 
 void BandSystem::read_row(int i, std::span<double> row) {
   check_row(*this, i, row.size());
-  const auto mband = static_cast<std::size_t>(MBAND);
-  if (NSOL == 0) {
-    std::copy_n(BANDK.begin() + static_cast<std::ptrdiff_t>(row_start(*this, i)), mband, row.begin());
-    return;
-  }
-  if (!STIFF.read_record(static_cast<std::size_t>(i), std::as_writable_bytes(row.first(mband))))
-    throw BandError("band row " + std::to_string(i) + " missing on " + STIFF.path().string());
+  storage_->read_row(*this, i, row);
 }
 
 void BandSystem::write_row(int i, std::span<const double> row) {
   check_row(*this, i, row.size());
-  const auto mband = static_cast<std::size_t>(MBAND);
-  if (NSOL == 0) {
-    std::copy_n(row.begin(), mband, BANDK.begin() + static_cast<std::ptrdiff_t>(row_start(*this, i)));
-    return;
-  }
-  STIFF.write_record(static_cast<std::size_t>(i), std::as_bytes(row.first(mband)));
+  storage_->write_row(*this, i, row);
 }
 
 double BandSystem::entry(int i, int k) {
   if (k < 1 || k > MBAND) throw BandError("band entry offset " + std::to_string(k) + " outside 1.." +
                                           std::to_string(MBAND));
-  if (NSOL == 0) {
-    check_row(*this, i, static_cast<std::size_t>(MBAND));
-    return BANDK[row_start(*this, i) + static_cast<std::size_t>(k - 1)];
-  }
   std::vector<double> row(static_cast<std::size_t>(MBAND));
   read_row(i, row);
   return row[static_cast<std::size_t>(k - 1)];
@@ -226,14 +217,13 @@ void ASMBL(BandSystem& band, std::span<const double> S, std::span<const double> 
     for (std::size_t i = 0; i < nd; ++i) {
       const int p = LM[i];
       if (p <= 0) continue;
-      // Row p of the band: BANDK itself, or its record read into the row buffer.
-      double* row = band.NSOL == 0 ? band.BANDK.data() + row_start(band, p) : band.row_buffer_1.data();
-      if (band.NSOL != 0) band.read_row(p, band.row_buffer_1);
+      // Row p of the band: BANDK itself, or its record read into a row buffer.
+      double* row = band.storage().take_row(band, p);
       for (std::size_t j = 0; j < nd; ++j) {
         const int q = LM[j];
         if (q >= p) row[q - p] += S[j * lds + i];
       }
-      if (band.NSOL != 0) band.write_row(p, band.row_buffer_1);
+      band.storage().put_back_row(band, p);
     }
   }
   if (vector) {
@@ -269,7 +259,7 @@ int weak_pivot_equation(const BandSystem& band) {
   if (band.NEQ <= 0 || band.assembled_diagonal.size() != static_cast<std::size_t>(band.NEQ)) return 0;
   for (int i = 1; i <= band.NEQ; ++i) {
     const auto e = static_cast<std::size_t>(i - 1);
-    const double pivot = band.NSOL == 0 ? band.BANDK[row_start(band, i)] : band.pivots[e];
+    const double pivot = band.storage().pivot(band, i);
     // Not above the share of its diagonal: a zero pivot and one that is not a number are weak too.
     if (!(std::fabs(pivot) > weak_pivot_share * band.assembled_diagonal[e])) return i;
   }
@@ -278,13 +268,8 @@ int weak_pivot_equation(const BandSystem& band) {
 
 void BACKS(BandSystem& band) {
   if (band.NEQ <= 0) return;
-  if (band.NSOL != 0) {
-    out_of_core_band::reduce(band);
-    out_of_core_band::substitute(band);
-  } else {
-    reduce_in_memory(band);
-    substitute_in_memory(band);
-  }
+  band.storage().reduce(band);
+  band.storage().substitute(band);
 }
 
 void EMMULT(std::span<const double> A, int LDA, int M, int K, std::span<const double> B, int LDB,

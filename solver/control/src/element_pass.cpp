@@ -88,18 +88,34 @@ void ADFLG(int ISTAGE, int IEL, int KSTEP, std::span<const std::int32_t> NAC, st
   }
 }
 
-void ELPAC(Solver& s, int NEQ, int MBAND, int NUMEL, int IFLAG, int& IU10, int& IU11, int IU9,
-           std::span<const std::int32_t> ITYPE, std::span<const float> DU, BandSystem& band, int IBMPT,
-           std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC, int& IREMOV,
-           std::span<const float> X, std::span<const float> Y, int NKOARG, std::span<const std::int32_t> NREC,
-           std::span<const std::int32_t> IHIS, std::span<const float> HTAB, int JMAX, int ICONV) {
+void ELPAC(Solver& s, int JMAX) {
+  const int NEQ = s.SIZES.NEQ;
+  const int MBAND = s.SIZES.MBAND;
+  const int NUMEL = s.SIZES.NUMEL;
+  const int IU9 = s.SIZES.IU9;
+  const int IBMPT = s.SIZES.IBMPT;
+  int& IU10 = s.SIZES.IU10;
+  int& IU11 = s.SIZES.IU11;
+  const int IFLAG = s.loop.IFLAG;
+  const int NKOARG = s.loop.NKOARG;
+  const int ICONV = s.loop.ICONV;
+  int& IREMOV = s.loop.IREMOV;
+  const std::span<const std::int32_t> ITYPE = s.ITYPE();
+  const std::span<const std::int32_t> NAC = s.NAC();
+  const std::span<const std::int32_t> NDAC = s.NDAC();
+  const std::span<const std::int32_t> NREC = s.NREC();
+  const std::span<const std::int32_t> IHIS = s.IHIS();
+  const std::span<const float> DU = s.DU();
+  const std::span<const float> X = s.X();
+  const std::span<const float> Y = s.Y();
+  const std::span<const float> HTAB = s.HTAB();
   STEPVAR& v = s.STEPVAR;
   const int ISTAGE = s.CONTROL.ISTAGE;
   s.scratch_unit(IU10).rewind();
   s.scratch_unit(IU11).rewind();
   s.scratch_unit(IU9).rewind();
 
-  ElementCall call{band};
+  ElementCall call{s.band};
   call.IFLAG = IFLAG;
   call.IU9 = IU9;
   call.IU10 = IU10;

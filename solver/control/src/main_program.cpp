@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <stdexcept>
@@ -288,9 +289,11 @@ void size_vector_and_band_arrays(Solver& s, const ModelCounts& counts) {
   if constexpr (fixed_capacity_build) {
     const bool on_disk = placement == BandPlacement::on_disk;
     label_fixed_capacity_solution(s, on_disk);
+    // The form of the band is chosen here, once: a band on disk has its file from now on.
     if (on_disk) {
-      const auto row_bytes = sizeof(double) * static_cast<std::size_t>(std::max(s.SIZES.MBAND, 1));
-      s.band.STIFF.open(map_file_name(stiff_file_name), row_bytes, true);
+      auto on_file = std::make_unique<OutOfCoreBand>();
+      on_file->open(s.SIZES.MBAND);
+      s.band.keep_in(std::move(on_file));
     }
     check_fixed_capacity(s, s.layout, s.capacity);
   }
@@ -302,11 +305,7 @@ void allocate_vector_and_band_arrays(Solver& s) {
     not_enough_memory(s, "RC", s.layout.N_RC8);
   }
   try {
-    if (s.layout.placement == BandPlacement::on_disk) {
-      s.band.allocate_out_of_core(s.SIZES.NEQ, s.SIZES.MBAND);
-    } else {
-      s.band.allocate(s.SIZES.NEQ, s.SIZES.MBAND);
-    }
+    s.band.allocate(s.SIZES.NEQ, s.SIZES.MBAND);
   } catch (const std::bad_alloc&) {
     not_enough_memory(s, "RC", s.layout.N_RC8);
   } catch (const std::length_error&) {
@@ -394,8 +393,7 @@ void KOLVQ7(Solver& s) {
   }
   allocate_vector_and_band_arrays(s);
 
-  SOLVE(s, JRENUM, s.SIZES.NUMNP, s.SIZES.NUMEL, s.SIZES.NEQ, s.SIZES.MBAND, s.SIZES.NLOAD, s.SIZES.NUMLH, IHTAB,
-        JMAX);
+  SOLVE(s, JRENUM, IHTAB, JMAX);
   timing_line(s, " A CALL SOLVE IN KOLVQ7: ELTIME = ");
   end_of_run(s);
 }

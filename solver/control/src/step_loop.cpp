@@ -205,8 +205,12 @@ bool next_print_step(std::span<const int> IPRT, int NPRT, int& pos, int step) {
   return true;
 }
 
-void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int NLOAD, int NUMLH, int IHTAB,
-           int JMAX) {
+void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
+  const int NUMNP = s.SIZES.NUMNP;
+  const int NUMEL = s.SIZES.NUMEL;
+  const int NEQ = s.SIZES.NEQ;
+  const int NLOAD = s.SIZES.NLOAD;
+  const int NUMLH = s.SIZES.NUMLH;
   CONTROL& C = s.CONTROL;
   const SUBINC& U = s.SUBINC;
   STEPVAR& V = s.STEPVAR;
@@ -293,8 +297,7 @@ void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int 
       trace(s, {" B CALL ELPAC IN SOLVE: NKOTYP = ", C.NKOTYP, " ELTIME = ", s.ELTIME});
       L.NKOARG = C.NKOTYP > 0 && V.KSTEP == 2 && V.ITER == 1 ? C.NKOTYP : 0;
       V.kept_stiffness = kept_stiffness && V.KFORM == 0;
-      ELPAC(s, NEQ, MBAND, NUMEL, L.IFLAG, s.SIZES.IU10, s.SIZES.IU11, s.SIZES.IU9, ITYPE, DU, band, s.SIZES.IBMPT, NAC,
-            NDAC, L.IREMOV, X, Y, L.NKOARG, NREC, IHIS, HTAB, JMAX, L.ICONV);
+      ELPAC(s, JMAX);
       timed_trace(s, " A CALL ELPAC IN SOLVE: ELTIME = ");
       if (V.KSTEP > C.NSTEP) {
         unconverged_summary(s);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "band_test_support.hpp"
@@ -155,15 +157,47 @@ TEST(OutOfCoreBand, LivesInStiffTmpOfTheWorkingFolder) {
   project.enter();
   BandSystem band;
   band.allocate_out_of_core(3, 2);
-  EXPECT_EQ(band.NSOL, 1);
-  EXPECT_TRUE(band.BANDK.empty());
+  EXPECT_EQ(band.NSOL(), 1);
+  EXPECT_EQ(band.in_memory(), nullptr);
+  ASSERT_NE(band.out_of_core(), nullptr);
   EXPECT_TRUE(std::filesystem::exists(project.work() / "STIFF.TMP"));
-  EXPECT_EQ(band.STIFF.record_length(), 2u * sizeof(double));
-  EXPECT_EQ(band.STIFF.record_count(), 3u);
+  EXPECT_EQ(band.out_of_core()->STIFF.record_length(), 2u * sizeof(double));
+  EXPECT_EQ(band.out_of_core()->STIFF.record_count(), 3u);
   band.write_row(2, std::vector<double>{5.0, 6.0});
   EXPECT_EQ(band.entry(2, 2), 6.0);
   band.clear_band();
   EXPECT_EQ(band.entry(2, 2), 0.0);
+}
+
+// A band is in memory until another form is chosen for it; the form chosen stays with the band
+// through every later allocation, and each allocation sets the storage up anew for its sizes.
+TEST(BandStorageForm, ChosenOnceAndKeptThroughLaterAllocations) {
+  test::TempProject project;
+  BandSystem band;
+  EXPECT_EQ(band.NSOL(), 0);
+  band.allocate(2, 2);
+  ASSERT_NE(band.in_memory(), nullptr);
+  EXPECT_EQ(band.in_memory()->BANDK.size(), 4u);
+
+  const std::filesystem::path file = project.work() / "ROWS.TMP";
+  auto on_file = std::make_unique<OutOfCoreBand>(file);
+  OutOfCoreBand* const rows = on_file.get();
+  // Opened before the sizes of the band are known to be final, as the solver does when it chooses.
+  rows->open(3);
+  band.keep_in(std::move(on_file));
+  EXPECT_EQ(band.NSOL(), 1);
+  EXPECT_EQ(band.in_memory(), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  for (const auto& [neq, mband] : {std::pair{3, 2}, std::pair{4, 3}}) {
+    band.allocate(neq, mband);
+    ASSERT_EQ(band.out_of_core(), rows);
+    EXPECT_EQ(rows->STIFF.record_length(), static_cast<std::size_t>(mband) * sizeof(double));
+    EXPECT_EQ(rows->STIFF.record_count(), static_cast<std::size_t>(neq));
+    EXPECT_EQ(rows->pivots.size(), static_cast<std::size_t>(neq));
+    EXPECT_EQ(band.RLOAD.size(), static_cast<std::size_t>(neq));
+    for (int i = 1; i <= neq; ++i) EXPECT_EQ(band.entry(i, mband), 0.0) << i;
+  }
+  rows->STIFF.close(true);
 }
 
 TEST(Emmult, ScaledProductWithLeadingExtents) {

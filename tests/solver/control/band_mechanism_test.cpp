@@ -165,12 +165,12 @@ TEST_P(LargeBand, ReportsTheEquationWhosePivotVanishes) {
   BandSystem band = band_of(factory, form, factored_band(c.neq, c.mband, c.mechanism, c.without_stiffness, 11u));
   MATSOL(1, band);
   EXPECT_EQ(weak_pivot_equation(band), c.weak);
-  if (form.storage == Storage::out_of_core) {
-    // The pivots kept on the way are those of the factors on the file, bit for bit.
-    const Rows factors = band_test::get_rows(band);
-    ASSERT_EQ(band.pivots.size(), factors.size());
-    for (std::size_t i = 0; i < factors.size(); ++i)
-      ASSERT_EQ(std::memcmp(&band.pivots[i], &factors[i][0], sizeof(double)), 0) << "row " << i + 1;
+  // The pivots the test takes from the storage are those of the factors, bit for bit: out of core
+  // the ones kept on the way, in memory the diagonal of the band.
+  const Rows factors = band_test::get_rows(band);
+  for (std::size_t i = 0; i < factors.size(); ++i) {
+    const double pivot = band.storage().pivot(band, static_cast<int>(i) + 1);
+    ASSERT_EQ(std::memcmp(&pivot, &factors[i][0], sizeof(double)), 0) << "row " << i + 1;
   }
 }
 

@@ -130,6 +130,10 @@ TEST_P(BandPlacements, GiveTheSameDisplacementFile) {
   ASSERT_EQ(run(spring_chain()), 0) << err.str() << console_text();
   EXPECT_EQ(displacement_file(), chain_displacements());
   const bool disk_used = kolv::fixed_capacity_build && on_disk;
+  // The band was held in the form chosen for it, and only in that form.
+  EXPECT_EQ(s.band.NSOL(), disk_used ? 1 : 0);
+  EXPECT_EQ(s.band.out_of_core() != nullptr, disk_used);
+  EXPECT_EQ(s.band.in_memory() != nullptr, !disk_used);
   EXPECT_EQ(std::filesystem::exists(project.work() / "STIFF.TMP"), disk_used);
   EXPECT_EQ(console_text().find(" OUT-OF-CORE SOLUTION : USE RAM-DISK \n") != std::string::npos, disk_used);
   EXPECT_EQ(lines_of(kolv::test::TempProject::read(project.config() / "TITLE.DAT"))[2],

@@ -187,7 +187,8 @@ std::vector<double> BeamFrame::removal_passes(int element, int step, int NREMIT,
 }
 
 bool BeamFrame::band_is_zero() {
-  return std::all_of(band_.BANDK.begin(), band_.BANDK.end(), [](double v) { return v == 0.0; });
+  const std::vector<double>& BANDK = band_.in_memory()->BANDK;
+  return std::all_of(BANDK.begin(), BANDK.end(), [](double v) { return v == 0.0; });
 }
 
 }  // namespace kolv::beam_test

@@ -362,7 +362,8 @@ class TrussPackage : public ::testing::Test {
     return v;
   }
   bool band_is_zero() const {
-    return std::all_of(band.BANDK.begin(), band.BANDK.end(), [](double v) { return v == 0.0; });
+    const std::vector<double>& BANDK = band.in_memory()->BANDK;
+    return std::all_of(BANDK.begin(), BANDK.end(), [](double v) { return v == 0.0; });
   }
 
   kolv::test::TempProject project;

@@ -5,13 +5,15 @@
 // EMASEM).
 //
 // The band lives either in memory or, in the fixed-capacity build when it does not fit, out of core
-// on the direct-access scratch file "STIFF.TMP", one band row of MBAND values per record. Both forms
-// perform the same floating-point operations on every entry in the same order, so they give the same
-// bits; so does every vector unit the in-memory elimination may run on.
+// on the direct-access scratch file "STIFF.TMP", one band row of MBAND values per record: two
+// implementations of one storage interface, the form chosen once. Both forms perform the same
+// floating-point operations on every entry in the same order, so they give the same bits; so does
+// every vector unit the in-memory elimination may run on.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -65,35 +67,33 @@ bool vector_unit_available(VectorUnit unit);
 // replaced by baseline.
 VectorUnit vector_unit_used(VectorUnit unit);
 
+class BandStorage;
+class InMemoryBand;
+class OutOfCoreBand;
+
 // The band matrix BANDK (NEQ rows of MBAND entries: entry (i, k) couples equations i and i+k-1,
 // k = 1 the diagonal; only the upper half of the symmetric matrix is kept), the load and solution
-// vector RLOAD, and the state of the out-of-core form. Equations count from 1.
+// vector RLOAD, and the storage that holds the rows: in memory unless another form is chosen for
+// it, once, before the band is allocated. Equations count from 1.
 struct BandSystem {
+  BandSystem();
+  ~BandSystem();
+  BandSystem(BandSystem&&) noexcept;
+  BandSystem& operator=(BandSystem&&) noexcept;
+
   int NEQ = 0;
   int MBAND = 0;
-  // 0: the band is in BANDK; 1: its rows are the records of STIFF.
-  int NSOL = 0;
-  // Row by row: entry (i, k) at index (i-1)*MBAND + k-1. Entries beyond equation NEQ exist and are
-  // never touched by the elimination or the solution. Empty out of core.
-  std::vector<double> BANDK;
   // RLOAD[e-1] is the load, and after MATSOL the solution, of equation e.
   std::vector<double> RLOAD;
-  // Out of core: the two band rows of the row-by-row elimination and of assembly.
-  std::vector<double> row_buffer_1;
-  std::vector<double> row_buffer_2;
   // Per row, the offset of its last nonzero multiplier (1 for entry (i, 2)); 0 for a row without
   // one, a row with a zero pivot and row NEQ. Written by TRIA, used by BACKS.
   std::vector<int> LASTNZ;
-  RecordFile STIFF;
   // Equations whose diagonal the last factorisation replaced by 1.0; each solve gives them a zero
   // load.
   std::vector<int> replaced_equations;
   // The diagonal of each equation as assembled for the last factorisation of MATSOL, after the
   // small-diagonal rule (NEQ values): the measure of the pivots.
   std::vector<double> assembled_diagonal;
-  // Out of core, the pivot of each row of the last factorisation, kept by the elimination when it
-  // reads the row (NEQ values). In memory the pivots stay in BANDK.
-  std::vector<double> pivots;
   // Called at the four timing points of MATSOL when set; the solver sets it while DBGTIME is 1.
   TimingTrace timing_trace;
   VectorUnit vector_unit = VectorUnit::automatic;
@@ -106,10 +106,22 @@ struct BandSystem {
   // by row through the two buffers. Both give the same bits.
   std::size_t window_bytes = std::size_t{64} << 20;
 
-  // A cleared band of neq equations and half-band width mband (diagonal included) in memory.
+  // Holds the rows in `storage` from now on; the next allocate sets it up.
+  void keep_in(std::unique_ptr<BandStorage> storage);
+  BandStorage& storage() { return *storage_; }
+  const BandStorage& storage() const { return *storage_; }
+  // 0: the band is in memory; 1: its rows are the records of a scratch file.
+  int NSOL() const;
+  // The storage as the form named, or null when the band is held in the other form.
+  InMemoryBand* in_memory();
+  const InMemoryBand* in_memory() const;
+  OutOfCoreBand* out_of_core();
+  const OutOfCoreBand* out_of_core() const;
+
+  // A cleared band of neq equations and half-band width mband (diagonal included) in the storage
+  // held.
   void allocate(int neq, int mband);
-  // The same on "STIFF.TMP" (or the file given), opened anew with records of 8*MBAND bytes, all
-  // rows written as zeros.
+  // Keeps the band on "STIFF.TMP" (or the file given) and allocates it there.
   void allocate_out_of_core(int neq, int mband, const std::filesystem::path& path);
   void allocate_out_of_core(int neq, int mband);
 
@@ -121,6 +133,97 @@ struct BandSystem {
   void write_row(int i, std::span<const double> row);
   // Entry (i, k), reading its row from the file when out of core.
   double entry(int i, int k);
+
+ private:
+  std::unique_ptr<BandStorage> storage_;
+};
+
+// Where the band rows live, and every operation whose work depends on it. Both forms perform the
+// same floating-point operations on every entry in the same order. The band passed is the one that
+// holds the storage; the rows asked for are within it (BandSystem checks them).
+class BandStorage {
+ public:
+  virtual ~BandStorage() = default;
+  // NSOL: 0 in memory, 1 on a scratch file.
+  virtual int NSOL() const = 0;
+  // Sets up a cleared band of band.NEQ rows of band.MBAND entries.
+  virtual void allocate(const BandSystem& band) = 0;
+  virtual void clear(const BandSystem& band) = 0;
+  virtual void read_row(const BandSystem& band, int i, std::span<double> row) = 0;
+  virtual void write_row(const BandSystem& band, int i, std::span<const double> row) = 0;
+  // Row i (MBAND entries) to be changed in place; put_back_row(i) keeps the changes. One row at a
+  // time.
+  virtual double* take_row(const BandSystem& band, int i) = 0;
+  virtual void put_back_row(const BandSystem& band, int i) = 0;
+  // Diagonals not above small become 1.0, with a zero load; their equations are listed in the band.
+  // Each diagonal, as it now stands, goes to band.assembled_diagonal (NEQ values).
+  virtual void replace_small_diagonals(BandSystem& band, double small) = 0;
+  // TRIA; with reduce_load RLOAD is also reduced as BACKS's forward half does.
+  virtual void factorise(BandSystem& band, bool reduce_load) = 0;
+  // The forward reduction and the back substitution of BACKS.
+  virtual void reduce(BandSystem& band) = 0;
+  virtual void substitute(BandSystem& band) = 0;
+  // The pivot of row i in the last factorisation.
+  virtual double pivot(const BandSystem& band, int i) const = 0;
+};
+
+// The band in memory: BANDK row by row, entry (i, k) at index (i-1)*MBAND + k-1. Entries beyond
+// equation NEQ exist and are never touched by the elimination or the solution.
+class InMemoryBand final : public BandStorage {
+ public:
+  int NSOL() const override { return 0; }
+  void allocate(const BandSystem& band) override;
+  void clear(const BandSystem& band) override;
+  void read_row(const BandSystem& band, int i, std::span<double> row) override;
+  void write_row(const BandSystem& band, int i, std::span<const double> row) override;
+  double* take_row(const BandSystem& band, int i) override;
+  void put_back_row(const BandSystem&, int) override {}
+  void replace_small_diagonals(BandSystem& band, double small) override;
+  void factorise(BandSystem& band, bool reduce_load) override;
+  void reduce(BandSystem& band) override;
+  void substitute(BandSystem& band) override;
+  // The pivots stay on the diagonal of BANDK.
+  double pivot(const BandSystem& band, int i) const override;
+
+  std::vector<double> BANDK;
+};
+
+// The band out of core: record i of the direct-access scratch file STIFF (records of 8*MBAND
+// bytes) is band row i. The elimination works on a window of the rows a panel reaches, or row by
+// row through the two row buffers; the whole-band passes read and write runs of records.
+class OutOfCoreBand final : public BandStorage {
+ public:
+  // The rows on "STIFF.TMP" of the working folder, or on the file given.
+  OutOfCoreBand();
+  explicit OutOfCoreBand(std::filesystem::path path);
+
+  // Opens the file anew, empty, with records of one band row of mband entries.
+  void open(int mband);
+
+  int NSOL() const override { return 1; }
+  void allocate(const BandSystem& band) override;
+  void clear(const BandSystem& band) override;
+  void read_row(const BandSystem& band, int i, std::span<double> row) override;
+  void write_row(const BandSystem& band, int i, std::span<const double> row) override;
+  double* take_row(const BandSystem& band, int i) override;
+  void put_back_row(const BandSystem& band, int i) override;
+  void replace_small_diagonals(BandSystem& band, double small) override;
+  void factorise(BandSystem& band, bool reduce_load) override;
+  void reduce(BandSystem& band) override;
+  void substitute(BandSystem& band) override;
+  // The pivots the elimination kept as it met each row.
+  double pivot(const BandSystem& band, int i) const override;
+
+  RecordFile STIFF;
+  // The two band rows of the row-by-row elimination and of assembly.
+  std::vector<double> row_buffer_1;
+  std::vector<double> row_buffer_2;
+  // The pivot of each row of the last factorisation, kept by the elimination when it reads the row
+  // (NEQ values).
+  std::vector<double> pivots;
+
+ private:
+  std::filesystem::path path_;
 };
 
 // Adds an element to the band system. S is the element matrix stored column by column with leading

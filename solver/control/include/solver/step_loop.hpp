@@ -12,7 +12,6 @@
 namespace kolv {
 
 struct Solver;
-struct BandSystem;
 class TextWriter;
 
 // Capacity of the list of embedded truss ends whose displacements replace their nodes' own.
@@ -73,9 +72,9 @@ struct Progress {
 };
 
 // The load steps 1 to NSTEP with their iterations, then the extra element pass at NSTEP+1 that
-// gives the states of the last step. The work arrays are those of the Solver.
-void SOLVE(Solver& s, int JRENUM, int NUMNP, int NUMEL, int NEQ, int MBAND, int NLOAD, int NUMLH, int IHTAB,
-           int JMAX);
+// gives the states of the last step. The sizes, the work arrays and the band are those of the
+// Solver; JRENUM, IHTAB and JMAX are the values the control data gave the main program.
+void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX);
 
 // The stiffness formation of a step: with the interval NFORMI, KFCOUNT counts the steps since the
 // last formation; sets KFORM and KKK (1 form, 2 reuse) and restarts the count at a forming step.
@@ -91,13 +90,11 @@ bool next_print_step(std::span<const int> IPRT, int NPRT, int& pos, int step);
 
 // One element pass: every element in input order to the package of its kind, with its history
 // values and its activity code; the stress output of the previous step after the first pass of a
-// step when due; then the state channels IU10 and IU11 are exchanged (except after the pass of
-// iteration 2 under scheme -1 while the step is not converged).
-void ELPAC(Solver& s, int NEQ, int MBAND, int NUMEL, int IFLAG, int& IU10, int& IU11, int IU9,
-           std::span<const std::int32_t> ITYPE, std::span<const float> DU, BandSystem& band, int IBMPT,
-           std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC, int& IREMOV,
-           std::span<const float> X, std::span<const float> Y, int NKOARG, std::span<const std::int32_t> NREC,
-           std::span<const std::int32_t> IHIS, std::span<const float> HTAB, int JMAX, int ICONV);
+// step when due; then the state channels IU10 and IU11 of SIZES are exchanged (except after the
+// pass of iteration 2 under scheme -1 while the step is not converged). The sizes, channels, work
+// arrays and band are those of the Solver, and IFLAG, IREMOV (set when an element is removed),
+// NKOARG and ICONV those of its loop state; JMAX is the record count of each history.
+void ELPAC(Solver& s, int JMAX);
 
 // Activity code of element IEL (from 1) at step KSTEP: 0 active before and now, 1 removed at this
 // step, 2 added at this step, 3 inactive before and now; 0 whenever ISTAGE is 0. Code 1 sets
