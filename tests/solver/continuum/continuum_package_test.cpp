@@ -310,4 +310,44 @@ TEST_F(ContinuumPackage, SingularModeBlockStopsTheRunNamingTheElement) {
                                                 std::string(2, ' ')}));
 }
 
+TEST_F(ContinuumPackage, EquationOutsideThePassStopsTheRunNamingTheElement) {
+  // A square whose last freedom names equation 5 of a pass of 4: refused before the element is
+  // formed, also when the element is added at this step and takes no increments.
+  for (const int IACT : {0, 2}) {
+    SCOPED_TRACE(IACT);
+    kolv::Solver run{console};
+    run.T9.open("T9.TMP", kolv::element_record_bytes, true);
+    run.T10.open("T10.TMP", kolv::continuum_state_bytes, true);
+    run.T11.open("T11.TMP", kolv::continuum_state_bytes, true);
+    run.STEPVAR.ITER = 1;
+    kolv::ContinuumRecord r;
+    r.NEL = 1;
+    r.NNODE = 4;
+    r.NODES = {1, 2, 3, 4, 0, 0, 0, 0};
+    r.LM = {0, 0, 1, 0, 2, 3, 0, 5};
+    r.IMAT = 1;
+    r.IPT = 2;
+    r.NGP = 2;
+    r.XY = {0, 0, 1, 0, 1, 1, 0, 1};
+    r.THICK = 1;
+    kolv::write_element_record(run.T9, r);
+    run.T9.rewind();
+    kolv::BandSystem band;
+    band.allocate(4, 4);
+    const std::vector<float> DU(4, 0.0F);
+    kolv::ElementCall call{band};
+    call.element = 1;
+    call.IACT = IACT;
+    call.NEQ = 4;
+    call.MBAND = 4;
+    call.DU = DU;
+    EXPECT_THROW(kolv::CELPC(run, call), kolv::StopError);
+    // The message file: the number of lines, then the lines padded with blanks.
+    std::vector<std::string> lines = kolv::test::lines_of(message_file());
+    for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+    EXPECT_EQ(lines, (std::vector<std::string>{" 2", " THE EQUATIONS OF ELEMENT 1 DO NOT FIT THE BAND",
+                                               " EQUATION 5 IS ABOVE THE 4 EQUATIONS OF THE PASS"}));
+  }
+}
+
 }  // namespace
