@@ -253,12 +253,9 @@ TEST_F(Frame, MissingRecordsAndEquationsOutsideThePassStopTheRun) {
     call.DU = DU;
     kolv::BeamPackage package;
     EXPECT_THROW(kolv::BELPC(run, package, call), kolv::StopError);
-    // The message file: the number of lines, then the lines padded with blanks.
-    std::vector<std::string> lines = kolv::solver_test::lines_of(message_file());
-    for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
     std::vector<std::string> expected = {" " + std::to_string(c.message.size())};
     expected.insert(expected.end(), c.message.begin(), c.message.end());
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(kolv::solver_test::message_lines(message_file()), expected);
     EXPECT_TRUE(std::all_of(band.RLOAD.begin(), band.RLOAD.end(), [](double v) { return v == 0.0; }));
   }
 }

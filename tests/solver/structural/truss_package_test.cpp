@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../control/solver_test_support.hpp"
 #include "kolv/errors.hpp"
 #include "solver/band_solver.hpp"
 #include "solver/element_input.hpp"
@@ -506,12 +507,10 @@ TEST_F(TrussPackage, MissingRecordsAndEquationsOutsideThePassStopTheRun) {
     p.IFLAG = c.IFLAG;
     p.IACT = c.IACT;
     EXPECT_THROW(kolv::TELPC(run, p, records, old_states, new_states, DU, band, bar.X, bar.Y), kolv::StopError);
-    // The message file: the number of lines, then the lines padded with blanks.
-    std::vector<std::string> lines = kolv::test::lines_of(kolv::test::TempProject::read(project.work() / "MESSAGE.INP"));
-    for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
     std::vector<std::string> expected = {" " + std::to_string(c.message.size())};
     expected.insert(expected.end(), c.message.begin(), c.message.end());
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(kolv::solver_test::message_lines(kolv::test::TempProject::read(project.work() / "MESSAGE.INP")),
+              expected);
     EXPECT_TRUE(band_is_zero());
   }
 }
