@@ -105,7 +105,7 @@ void NLCON(int NSTR, int NDOFT, double sxx, double sxy, double syy, double szz, 
 
 void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
            int NINC) {
-  ContinuumRecord& r = s.ELREC.continuum;
+  const ContinuumRecord& r = s.ELREC.continuum;
   const CONTROL& C = s.CONTROL;
   const STEPVAR& v = s.STEPVAR;
   const int KTYPE = C.KTYPE;
@@ -117,13 +117,11 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
   float gy = 0.0F;
   GET_FR_XY(C, r.YFRX, r.YFRY, gx, gy);
   const int NSTR = axisymmetric ? 4 : 3;
-  if (KTYPE == 1) r.THICK = 1.0F;
-  TEMPDAT& T = s.TEMPDAT;
-  T.IEL = r.NEL;
-  T.DEPTH = 1.0F;
-  const bool is_heated = heated(T, r.NEL);
-  if (is_heated) TEMPGET(T);
-  const double e_thermal = is_heated ? T.EPST : 0.0;
+  // Plane strain takes a unit thickness.
+  const float THICK = KTYPE == 1 ? 1.0F : r.THICK;
+  const bool is_heated = heated(s.TEMPDAT, r.NEL);
+  const ThermalStrains thermal = is_heated ? TEMPGET(s.TEMPDAT, r.NEL, 1.0F) : ThermalStrains{};
+  const double e_thermal = is_heated ? thermal.EPST : 0.0;
 
   const ElementShape element = shape_of(r, NINC);
   const int NNODE = r.NNODE;
@@ -140,7 +138,7 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
   in.HVALO1 = v.HVALO[0];
   in.ITER = v.ITER;
   in.heated = is_heated;
-  in.EPST0 = is_heated ? T.EPST0 : 0.0F;
+  in.EPST0 = is_heated ? thermal.EPST0 : 0.0F;
   in.kept_stiffness = v.kept_stiffness;
 
   Matrix4 D;
@@ -174,20 +172,20 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
       }
 
       BMTXC(s, element, KTYPE, strain_xsi, strain_eta, B1);
-      s.INTRULE.YPT = static_cast<float>(B1.YP);
       const Strain DE = strain_increment(B1.B, U, NNODE + NINC, axisymmetric);
       BMTXC(s, element, KTYPE, XSI, ETA, B2);
-      s.INTRULE.YPT = static_cast<float>(B2.YP);
+      // The material point lies at the y of the point itself.
+      const auto YPT = static_cast<float>(B2.YP);
 
       if (IPT != 1) {
-        MATPC(s, MaterialPointName{r.NEL, 0, I, J}, in, PointState{state.point(I, J), state.point_strain(I, J)}, DE, D,
-              NKOARG, &D_stiffness);
+        MATPC(s, MaterialPointName{r.NEL, 0, I, J}, in, PointState{state.point(I, J), state.point_strain(I, J)}, YPT,
+              DE, D, NKOARG, &D_stiffness);
       } else if (m == 1) {
-        MATPC(s, MaterialPointName{r.NEL, 0, 1, 1}, in, PointState{state.point(1, 1), state.point_strain(1, 1)}, DE,
-              D, NKOARG, &D_stiffness);
+        MATPC(s, MaterialPointName{r.NEL, 0, 1, 1}, in, PointState{state.point(1, 1), state.point_strain(1, 1)}, YPT,
+              DE, D, NKOARG, &D_stiffness);
       }
 
-      double t = axisymmetric ? B2.RAD : static_cast<double>(r.THICK);
+      double t = axisymmetric ? B2.RAD : static_cast<double>(THICK);
       if (KTYPE == 2 && geometric) {
         // The thickness follows the through-thickness strain of the point; a point without
         // stiffness across the thickness keeps its thickness.
@@ -195,7 +193,7 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
         const double b = DE[1] - (DE[1] * DE[1] + DE[2] * DE[2]) / 2.0;
         const double c = DE[2] + DE[3] - DE[0] * DE[2] - DE[1] * DE[3];
         const double ezz = D(4, 4) == 0.0 ? 0.0 : -(D(4, 1) * a + D(4, 2) * b + D(4, 3) * c) / D(4, 4);
-        t = static_cast<double>(r.THICK) * std::sqrt(1.0 - 2.0 * ezz);
+        t = static_cast<double>(THICK) * std::sqrt(1.0 - 2.0 * ezz);
       }
       const double dV = h2 * t * B2.DET * w;
 
@@ -243,7 +241,7 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
     }
   }
 
-  ESTRS(s, quadrilateral ? 1 : 2, F);
+  ESTRS(s, quadrilateral ? 1 : 2, F, THICK);
 
   const int corners = quadrilateral ? 4 : 3;
   for (int k = 1; k <= corners; ++k) {
@@ -253,10 +251,9 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
     double ETA = corner[1];
     StrainDisplacement B3;
     BMTXCN(s, element, KTYPE, XSI, ETA, B3);
-    s.INTRULE.YPT = static_cast<float>(B3.YP);
     const Strain DE = strain_increment(B3.B, U, corners + NINC, axisymmetric);
-    MATPC(s, MaterialPointName{r.NEL, k, 0, 0}, in, PointState{state.corner(k), state.corner_strain(k)}, DE, D,
-          NKOARG);
+    MATPC(s, MaterialPointName{r.NEL, k, 0, 0}, in, PointState{state.corner(k), state.corner_strain(k)},
+          static_cast<float>(B3.YP), DE, D, NKOARG);
   }
 }
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <string>
 
 #include "kolv/format.hpp"
 #include "solver/continuum_kernel.hpp"
 #include "solver/continuum_state.hpp"
+#include "solver/element_frame.hpp"
 #include "solver/joint_element.hpp"
 #include "solver/material_point.hpp"
 #include "solver/solver.hpp"
@@ -23,10 +23,6 @@ bool finite(double v) { return std::isfinite(v); }
 [[noreturn]] void singular_modes(Solver& s, int NEL) {
   static const Format message("('0*** Error',' Singular Incompatible Modes for Element (',I5,')')");
   error_stop(s, format_records(message, std::initializer_list<FormatItem>{NEL}));
-}
-
-[[noreturn]] void state_missing(Solver& s, int element) {
-  error_stop(s, {" THE STATE RECORD OF ELEMENT " + std::to_string(element), " IS MISSING IN THE STATE FILE"});
 }
 
 // The state of an element in the first pass: zero, with its number and, at its integration points
@@ -112,55 +108,43 @@ bool EXINVER(std::span<float> A, std::span<float> B, int N) {
   return true;
 }
 
-void CELPC(Solver& s, const ElementCall& call) {
-  ContinuumRecord& r = s.ELREC.continuum;
-  const STEPVAR& v = s.STEPVAR;
-  if (!read_element_record(s.scratch_unit(call.IU9), r)) {
-    error_stop(s, {" THE RECORD OF ELEMENT " + std::to_string(call.element), " IS MISSING IN T9.TMP"});
-  }
-  RecordFile& old_states = s.scratch_unit(call.IU10);
-  RecordFile& new_states = s.scratch_unit(call.IU11);
+namespace {
 
+// The continuum package's part of the element frame: the record buffer, the state and the element
+// arrays of one element, the continuum or joint kernel with the incompatible modes, and the
+// assembly of the element's 2 NNODE freedoms.
+struct ContinuumElement {
+  ContinuumElement(Solver& solver, const ElementCall& c) : s(solver), call(c), record(solver.ELREC.continuum) {}
+
+  Solver& s;
+  const ElementCall& call;
+  ContinuumRecord& record;
   CSTATE state;
-  if (r.NEL < 1) {
-    // A dummy element: its state passes through (a cleared state in the first pass).
-    if (call.IFLAG != 0 && !read_state_record(old_states, state)) state_missing(s, call.element);
-    if (call.IFLAG == 0) state.NEL = r.NEL;
-    write_state_record(new_states, state);
-    return;
-  }
-  const bool joint = r.JCODE < 0.0F;
-  const bool quadrilateral = r.NODES[3] != 0;
-  const int NINC = quadrilateral && s.SUBINC.INCOMP != 0 && r.NNODE < 5 && !joint ? 2 : 0;
-  const int NEDOF = 2 * r.NNODE;
-
-  if (call.IFLAG != 0) {
-    if (!read_state_record(old_states, state)) state_missing(s, call.element);
-  } else {
-    state = created_state(s, r);
-  }
-
-  const int IACT = call.IACT;
-  const int NREMIT = s.CONTROL.NREMIT;
-  const bool removal_continues = IACT == 1 && v.ITER >= 2 && NREMIT >= 2;
-  if ((IACT == 1 && v.ITER >= 2 && NREMIT < 2) || IACT == 3) {
-    write_state_record(new_states, state);
-    return;
-  }
-
+  ElementIncrements U{};
   ColumnMatrix<16, 16> S;
   ElementVector F{};
-  if (!removal_continues) {
-    ElementIncrements U{};
-    if (!(IACT == 2 && v.ITER == 1)) {
-      for (int k = 1; k <= NEDOF; ++k) {
-        const int e = r.LM[static_cast<std::size_t>(k - 1)];
-        if (e > 0) U[static_cast<std::size_t>(k - 1)] = call.DU[static_cast<std::size_t>(e - 1)];
-      }
-      if (call.IFLAG != 0 && NINC != 0) recover_modes(s, state, U, r.NEL);
-    }
 
-    if (joint) {
+  bool joint() const { return record.JCODE < 0.0F; }
+  int NEDOF() const { return 2 * record.NNODE; }
+  // Two incompatible modes for a quadrilateral of four nodes when they are switched on.
+  int NINC() const {
+    const bool quadrilateral = record.NODES[3] != 0;
+    return quadrilateral && s.SUBINC.INCOMP != 0 && record.NNODE < 5 && !joint() ? 2 : 0;
+  }
+  std::span<const int> LM() const { return {record.LM.data(), static_cast<std::size_t>(NEDOF())}; }
+
+  bool read_state(RecordFile& file) { return read_state_record(file, state); }
+  void write_state(RecordFile& file) { write_state_record(file, state); }
+  void dummy_state() { state.NEL = record.NEL; }
+  void first_state() { state = created_state(s, record); }
+  std::span<const int> freedoms() const { return LM(); }
+  std::span<float> increments() { return U; }
+
+  void form(bool added_now) {
+    const int NEDOF = this->NEDOF();
+    const int NINC = this->NINC();
+    if (!added_now && call.IFLAG != 0 && NINC != 0) recover_modes(s, state, U, record.NEL);
+    if (joint()) {
       JELEM(s, state, U, S, F, call.NKOARG);
     } else {
       PackedStiffness P{};
@@ -176,33 +160,31 @@ void CELPC(Solver& s, const ElementCall& call) {
       }
     }
     for (int k = 0; k < NEDOF; ++k) F[static_cast<std::size_t>(k)] = -F[static_cast<std::size_t>(k)];
-    if (v.KFORM == 0 && NINC != 0) {
+    if (s.STEPVAR.KFORM == 0 && NINC != 0) {
       for (int rr = 1; rr <= 4; ++rr) {
         for (int c = 1; c <= 12; ++c) state.crow(rr, c) = static_cast<float>(S(8 + rr, c));
       }
-      if (!EXSTATCO(S, 12, 4)) singular_modes(s, r.NEL);
+      if (!EXSTATCO(S, 12, 4)) singular_modes(s, record.NEL);
     }
   }
 
-  int MODE = v.KFORM == 0 ? 1 : 3;
-  if (IACT == 1) {
-    if (NREMIT < 2) {
-      write_state_record(new_states, state);
-      return;
-    }
-    // Gradual removal: the forces of the first iteration fall linearly to zero at the last of the
-    // NREMIT iterations; the stiffness is not assembled.
-    if (v.ITER == 1) {
-      for (std::size_t k = 0; k < 16; ++k) state.FREM[k] = static_cast<float>(F[k]);
-    }
-    for (std::size_t k = 0; k < 16; ++k) {
-      F[k] = static_cast<double>(state.FREM[k]) * static_cast<double>(NREMIT - v.ITER) / static_cast<double>(NREMIT);
-    }
-    MODE = 3;
+  int assembly_mode() const { return s.STEPVAR.KFORM == 0 ? 1 : 3; }
+  void keep_removal_forces() {
+    for (std::size_t k = 0; k < 16; ++k) state.FREM[k] = static_cast<float>(F[k]);
   }
-  const std::span<const int> LM(r.LM.data(), static_cast<std::size_t>(NEDOF));
-  ASMBL(call.band, S.v, F, LM, MODE, NEDOF, 16);
-  write_state_record(new_states, state);
+  void ramp_removal_forces(int NREMIT, int ITER) {
+    for (std::size_t k = 0; k < 16; ++k) {
+      F[k] = static_cast<double>(state.FREM[k]) * static_cast<double>(NREMIT - ITER) / static_cast<double>(NREMIT);
+    }
+  }
+  void assemble(BandSystem& band, int MODE) { ASMBL(band, S.v, F, LM(), MODE, NEDOF(), 16); }
+};
+
+}  // namespace
+
+void CELPC(Solver& s, const ElementCall& call) {
+  ContinuumElement element(s, call);
+  element_frame(s, frame_pass(s, call), element);
 }
 
 void register_continuum_package(ElementPackages& packages) {

@@ -174,7 +174,7 @@ void ESURTR(Solver& s, EdgeVector XE, EdgeVector YE, int NDE, int KH, int KD, fl
   }
 }
 
-void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P) {
+void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P, float THICK) {
   const ContinuumRecord& r = s.ELREC.continuum;
   const EDGELD& table = s.EDGELD;
   std::array<float, 16> RF{};
@@ -204,7 +204,7 @@ void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P) {
     }
     EdgePairs FE{};
     ESURTR(s, XE, YE, NDE, static_cast<int>(std::trunc(v[2])), static_cast<int>(std::trunc(v[3])), v[4], v[5], v[6],
-           FE, r.THICK);
+           FE, THICK);
     ESTASMBL(FE, entries, RF, 2 * NDE);
   }
   for (std::size_t i = 0; i < RF.size(); ++i) P[i] = P[i] - static_cast<double>(RF[i]);

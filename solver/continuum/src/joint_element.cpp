@@ -110,7 +110,7 @@ void zero_jacobian(Solver& s, int NEL, double DET) {
 }
 
 void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& S, ElementVector& F, int NKOARG) {
-  ContinuumRecord& r = s.ELREC.continuum;
+  const ContinuumRecord& r = s.ELREC.continuum;
   const STEPVAR& v = s.STEPVAR;
   const int KTYPE = s.CONTROL.KTYPE;
   const int noc = static_cast<int>(-r.JCODE);
@@ -127,7 +127,8 @@ void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& 
   const MaterialRow& row = s.MATTAB.CMAT[r.IMAT];
   const int model = static_cast<int>(row[0]);
   g.b = row[3];
-  if (KTYPE == 1) r.THICK = 1.0F;
+  // Plane strain takes a unit thickness.
+  g.THICK = KTYPE == 1 ? 1.0F : r.THICK;
   for (int k = 1; k <= 4; ++k) {
     const auto c = static_cast<std::size_t>(joint_corner(noc, k) - 1);
     g.X[static_cast<std::size_t>(k - 1)] = r.XY[2 * c];
@@ -164,7 +165,7 @@ void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& 
       } else if (i == 1) {
         JMATPC(s, state, 1, 1, e, D, NKOARG, continuous_joint);
       }
-      const double radius = KTYPE == 0 ? RAD : static_cast<double>(r.THICK);
+      const double radius = KTYPE == 0 ? RAD : static_cast<double>(g.THICK);
       const double W = static_cast<double>(v.HVAL[1]) * g.b * radius * DET * wi;
       std::array<float, 4> SIG{};
       GETST(IPT, SIG, state, i, 1);
@@ -176,7 +177,7 @@ void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& 
   }
 
   JREFORM(std::span<double>(F.data(), 8), noc, 0);
-  ESTRS(s, 1, F);
+  ESTRS(s, 1, F, g.THICK);
   if (v.KFORM == 0) JREFORM(S.v, noc, 1);
 }
 

@@ -16,6 +16,7 @@ struct JointGeometry {
   std::array<double, 4> Y{};
   JointVector u{};            // local separated displacement increments
   double b = 0.0;             // joint thickness
+  float THICK = 1.0F;         // thickness out of the plane (1.0 in plane strain)
   double L12 = 0.0;           // length of side 1-2
   JointFrame R;               // t and n of side 1-2
 };

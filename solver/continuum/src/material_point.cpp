@@ -46,7 +46,7 @@ void non_finite_stop(Solver& s, std::string_view what, const MaterialPointName& 
   error_stop(s, records);
 }
 
-void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& in, PointState state,
+void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& in, PointState state, float YPT,
            const std::array<double, 5>& DE, Matrix4& D, int NKOARG, Matrix4* stiffness) {
   using namespace point_word;
   const int KTYPE = s.CONTROL.KTYPE;
@@ -54,7 +54,6 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
   std::span<float, 9> record = state.record;
 
   // Pore pressure below the water table (none at the level itself).
-  const float YPT = s.INTRULE.YPT;
   const float level = s.WTAB[0];
   const float pp_single = YPT < level ? -(level - YPT) * in.pore_water_factor : 0.0F;
   record[PPORE] = pp_single;

@@ -114,7 +114,7 @@ void two_strut_joint(Solver& s, CSTATE& state, const JointGeometry& g, int IJT, 
   const double h2 = v.HVAL[1];
   std::array<double, 2> W{};
   if (s.CONTROL.KTYPE != 0) {
-    W[0] = W[1] = h2 * static_cast<double>(r.THICK) * g.L12 * b / 2.0;
+    W[0] = W[1] = h2 * static_cast<double>(g.THICK) * g.L12 * b / 2.0;
   } else {
     W[0] = h2 * (g.X[1] + 0.25 * (g.X[0] - g.X[1])) * g.L12 * b / 2.0;
     W[1] = h2 * (g.X[1] + 0.75 * (g.X[0] - g.X[1])) * g.L12 * b / 2.0;

@@ -226,16 +226,17 @@ bool heated(const TEMPDAT& t, int e) {
          t.ITMAT[static_cast<std::size_t>(e - 1)] != 0;
 }
 
-void TEMPGET(TEMPDAT& t) {
-  t.EPST = t.CURVT = t.EPST0 = t.CURVT0 = 0.0F;
-  if (t.IEL < 1 || static_cast<std::size_t>(t.IEL) > t.ITMAT.size()) return;
-  const auto e = static_cast<std::size_t>(t.IEL - 1);
+ThermalStrains TEMPGET(const TEMPDAT& t, int IEL, float DEPTH) {
+  ThermalStrains strains;
+  if (IEL < 1 || static_cast<std::size_t>(IEL) > t.ITMAT.size()) return strains;
+  const auto e = static_cast<std::size_t>(IEL - 1);
   const int m = t.ITMAT[e];
   const float a = m >= 1 && m <= temperature_material_capacity ? t.ALPHA[static_cast<std::size_t>(m - 1)] : 0.0F;
-  t.EPST = a * (t.loaded1[e] + t.loaded2[e]) / 2.0F;
-  t.CURVT = a * (t.loaded1[e] - t.loaded2[e]) / t.DEPTH;
-  t.EPST0 = a * (t.carried1[e] + t.carried2[e]) / 2.0F;
-  t.CURVT0 = a * (t.carried1[e] - t.carried2[e]) / t.DEPTH;
+  strains.EPST = a * (t.loaded1[e] + t.loaded2[e]) / 2.0F;
+  strains.CURVT = a * (t.loaded1[e] - t.loaded2[e]) / DEPTH;
+  strains.EPST0 = a * (t.carried1[e] + t.carried2[e]) / 2.0F;
+  strains.CURVT0 = a * (t.carried1[e] - t.carried2[e]) / DEPTH;
+  return strains;
 }
 
 }  // namespace kolv

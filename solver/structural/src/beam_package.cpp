@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "solver/array_utilities.hpp"
 #include "solver/beam_output.hpp"
 #include "solver/codes.hpp"
+#include "solver/element_frame.hpp"
 #include "solver/shell_strip.hpp"
 
 namespace kolv {
@@ -28,17 +28,15 @@ std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 // zone thicknesses): none unless the beam has a temperature material. A heated beam needs a section
 // depth for its curvature.
 BeamTemperature beam_temperature(Solver& s, const BeamRecord& r) {
-  TEMPDAT& T = s.TEMPDAT;
-  T.IEL = r.NEL;
+  const TEMPDAT& T = s.TEMPDAT;
   if (!heated(T, r.NEL)) return BeamTemperature{};
   const float depth = r.THZ[0] + r.THZ[1] + r.THZ[2];
   if (!(depth > 0.0F)) {
     error_stop(s, {" ERROR IN THE TEMPERATURE LOADS",
                    " BEAM " + std::to_string(r.NEL) + " HAS A TEMPERATURE MATERIAL BUT NO SECTION DEPTH"});
   }
-  T.DEPTH = depth;
-  TEMPGET(T);
-  return BeamTemperature{true, T.EPST, T.CURVT, T.EPST0, T.CURVT0};
+  const ThermalStrains t = TEMPGET(T, r.NEL, depth);
+  return BeamTemperature{true, t.EPST, t.CURVT, t.EPST0, t.CURVT0};
 }
 
 // The state of a beam that enters the analysis: all zero but its number and the tension limits of
@@ -67,10 +65,6 @@ void initialise_state(const Solver& s, const BeamRecord& r, BSTATE& st, int IBMP
       st.sptm(5, 2 * NL + 2, row) = limit(highest);
     }
   }
-}
-
-void read_state(RecordFile& file, BSTATE& st) {
-  if (!read_beam_state(file, st)) throw std::runtime_error("BELPC: the state file ends before the beam's state");
 }
 
 [[noreturn]] void not_finite_stop(Solver& s, int NEL) {
@@ -201,61 +195,44 @@ void register_beam_package(ElementPackages& packages) {
   packages.beam_history = beam_history;
 }
 
-void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
-  const int IFLAG = call.IFLAG;
-  const int IBMPT = call.IBMPT;
-  const int IACT = call.IACT;
-  const std::span<const float> DU = call.DU;
-  STEPVAR& step = s.STEPVAR;
-  RecordFile& records = s.scratch_unit(call.IU9);
-  RecordFile& old_states = s.scratch_unit(call.IU10);
-  RecordFile& new_states = s.scratch_unit(call.IU11);
-  BeamRecord& r = s.ELREC.beam;
-  BSTATE& st = package.state;
-  if (!read_element_record(records, r)) throw std::runtime_error("BELPC: \"T9.TMP\" ends before the beam's record");
+namespace {
 
-  if (r.NEL < 1) {
-    // A dummy beam: its state passes through, created empty in the first pass.
-    if (IFLAG != 0) {
-      read_state(old_states, st);
-    } else {
-      st = BSTATE{};
-    }
-    write_beam_state(new_states, st);
-    return;
-  }
+// The beam package's part of the element frame: the record buffer and the state of one beam, the
+// kernel that KBEAM selects between the turns to element axes and back, the self-weight, and the
+// assembly of the six end freedoms.
+struct BeamElement {
+  BeamElement(Solver& solver, BeamPackage& p, const ElementCall& c)
+      : s(solver), package(p), call(c), record(solver.ELREC.beam), st(p.state) {}
 
-  r.NDOF = r.NDOF9 != 0 ? 9 : 6;
-  const int NDOF = r.NDOF;
-  const int IDC = condensed_from(r.ITYPB);
-  if (IFLAG != 0) {
-    read_state(old_states, st);
-  } else {
-    initialise_state(s, r, st, IBMPT);
-  }
-  const int NREMIT = s.CONTROL.NREMIT;
-  if (IACT == 3 || (IACT == 1 && step.ITER >= 2 && NREMIT < 2)) {
-    write_beam_state(new_states, st);
-    return;
-  }
-
+  Solver& s;
+  BeamPackage& package;
+  const ElementCall& call;
+  BeamRecord& record;
+  BSTATE& st;
+  Vec9 U{};
   Vec9 F{};
   Matrix9 K;
-  if (!(IACT == 1 && step.ITER >= 2)) {
-    // Gather the increments of the end freedoms and turn them to element axes.
-    Vec9 U{};
-    const bool added_now = IACT == 2 && step.ITER == 1;
-    if (!added_now) {
-      for (int i = 1; i <= 6; ++i) {
-        const int e = r.LM[at(i)];
-        if (e >= 1) U[at(i)] = DU[at(e)];
-      }
-    }
+
+  bool read_state(RecordFile& file) { return read_beam_state(file, st); }
+  void write_state(RecordFile& file) { write_beam_state(file, st); }
+  void dummy_state() { st = BSTATE{}; }
+  void first_state() { initialise_state(s, record, st, call.IBMPT); }
+  std::span<const int> freedoms() const { return {record.LM.data(), 6}; }
+  // The increments of the end freedoms.
+  std::span<double> increments() { return std::span<double>(U).first(6); }
+
+  void form(bool added_now) {
+    BeamRecord& r = record;
+    STEPVAR& step = s.STEPVAR;
+    r.NDOF = r.NDOF9 != 0 ? 9 : 6;
+    const int NDOF = r.NDOF;
+    const int IDC = condensed_from(r.ITYPB);
+    // The increments to element axes.
     ROTAT(K, U, r.COSA, r.SINA, NDOF, 0, 1);
     for (int i = 1; i <= 6; ++i) st.UTOT[at(i)] = to_single(st.UTOT[at(i)] + U[at(i)]);
 
     const int a = std::abs(r.ITYPB);
-    const bool restore = IFLAG != 0 && !added_now && !(NDOF == 6 && r.ITYPB == 0) && a < 11 && a != 3;
+    const bool restore = call.IFLAG != 0 && !added_now && !(NDOF == 6 && r.ITYPB == 0) && a < 11 && a != 3;
     if (restore) {
       const int bad = EXTRC(st, U, NDOF, IDC, r.ITYPB);
       if (bad != 0) beam_pivot_stop(s, r.NEL, bad);
@@ -268,7 +245,7 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
     }
 
     BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s, r)};
-    select_beam_kernel(s)(context, U, F, K, IBMPT, IDC);
+    select_beam_kernel(s)(context, U, F, K, call.IBMPT, IDC);
 
     // End forces into the first and last section rows, in element axes.
     const int last = r.NGPB;
@@ -295,24 +272,25 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
     F[4] += gy * share_J * weight;
   }
 
-  int mode = step.KKK != 2 ? 1 : 3;
-  if (IACT == 1) {
-    if (NREMIT < 2) {
-      write_beam_state(new_states, st);
-      return;
-    }
-    // Removal: the forces saved in the first iteration fall to zero over the step's iterations.
-    if (step.ITER == 1) {
-      for (std::size_t i = 0; i < 6; ++i) st.FREM[i] = to_single(F[i]);
-    }
-    const double share = static_cast<double>(NREMIT - step.ITER) / NREMIT;
-    for (std::size_t i = 0; i < 6; ++i) F[i] = static_cast<double>(st.FREM[i]) * share;
-    mode = 3;
+  int assembly_mode() const { return s.STEPVAR.KKK != 2 ? 1 : 3; }
+  void keep_removal_forces() {
+    for (std::size_t i = 0; i < 6; ++i) st.FREM[i] = to_single(F[i]);
   }
-  if (!all_finite(F, K, mode == 1)) not_finite_stop(s, r.NEL);
-  const std::span<const int> LM(r.LM.data(), r.LM.size());
-  ASMBL(call.band, K.v, F, LM, mode, 6, 9);
-  write_beam_state(new_states, st);
+  void ramp_removal_forces(int NREMIT, int ITER) {
+    const double share = static_cast<double>(NREMIT - ITER) / NREMIT;
+    for (std::size_t i = 0; i < 6; ++i) F[i] = static_cast<double>(st.FREM[i]) * share;
+  }
+  void assemble(BandSystem& band, int MODE) {
+    if (!all_finite(F, K, MODE == 1)) not_finite_stop(s, record.NEL);
+    ASMBL(band, K.v, F, std::span<const int>(record.LM.data(), record.LM.size()), MODE, 6, 9);
+  }
+};
+
+}  // namespace
+
+void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
+  BeamElement element(s, package, call);
+  element_frame(s, frame_pass(s, call), element);
 }
 
 }  // namespace kolv

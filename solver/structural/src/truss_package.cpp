@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "solver/element_frame.hpp"
 #include "solver/loads.hpp"
 #include "solver/truss_laws.hpp"
 #include "solver/truss_output.hpp"
@@ -12,10 +13,6 @@
 namespace kolv {
 
 namespace {
-
-constexpr int removed = 1;   // activity codes
-constexpr int added = 2;
-constexpr int inactive = 3;
 
 float coordinate(std::span<const float> V, std::int32_t node) {
   if (node < 1 || static_cast<std::size_t>(node) > V.size()) {
@@ -70,7 +67,7 @@ int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, 
   double DS = 0.0;
   double Lu = r.XL0;
   if (plain) {
-    if (pass.IACT == added && pass.ITER == 1) {
+    if (activity_of(pass.IACT) == Activity::added && pass.ITER == 1) {
       // A truss added to a deformed mesh starts from its initial strain at its current length.
       const auto ex = static_cast<float>(dx - D[2] + D[0]);
       const auto ey = static_cast<float>(dy - D[3] + D[1]);
@@ -131,71 +128,82 @@ int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, 
   return ND;
 }
 
-void TELPC(Solver& s, const TrussPass& given, RecordFile& IU9, RecordFile& IU10, RecordFile& IU11,
-           std::span<const float> DU, BandSystem& band, std::span<const float> X, std::span<const float> Y) {
-  TrussPass pass = given;
-  TrussRecord& r = s.ELREC.truss;
-  if (!read_element_record(IU9, r)) throw std::runtime_error("TELPC: no truss record left on the element file");
-  const int ND = truss_freedoms(r);
+namespace {
+
+// The truss package's part of the element frame: the record buffer and the state of one truss, its
+// temperature, the forces and stiffness of truss_forces, and the assembly of its ND freedoms.
+struct TrussElement {
+  TrussElement(Solver& solver, const TrussPass& given, std::span<const float> X_, std::span<const float> Y_)
+      : s(solver), pass(given), record(solver.ELREC.truss), X(X_), Y(Y_) {}
+
+  Solver& s;
+  TrussPass pass;
+  TrussRecord& record;
+  std::span<const float> X;
+  std::span<const float> Y;
   TSTATE t;
-  if (pass.IFLAG != 0) {
-    if (!read_truss_state(IU10, t)) throw std::runtime_error("TELPC: no truss state left on the state file");
-  } else {
-    t = initial_truss_state(r);
-  }
-
-  const int NREMIT = s.CONTROL.NREMIT;
-  const bool removal = pass.IACT == removed;
-  if ((removal && pass.ITER > 1 && NREMIT <= 1) || pass.IACT == inactive || r.NEL < 1) {
-    write_truss_state(IU11, t);
-    return;
-  }
-  t.NEL = r.NEL;
-  TEMPDAT& T = s.TEMPDAT;
-  T.IEL = r.NEL;
-  if (heated(T, r.NEL)) {
-    T.DEPTH = 1.0F;
-    TEMPGET(T);
-    pass.heated = true;
-    pass.EPST0 = T.EPST0;
-    pass.EPST = T.EPST;
-  }
-
   TrussArrays a;
-  const auto nd = static_cast<std::size_t>(ND);
-  if (!(removal && pass.ITER > 1 && NREMIT > 1)) {
-    if (!(pass.IACT == added && pass.ITER == 1)) {
-      for (std::size_t i = 0; i < nd; ++i) {
-        const std::int32_t e = r.LM[i];
-        if (e <= 0) continue;
-        if (static_cast<std::size_t>(e) > DU.size()) throw std::out_of_range("TELPC: equation beyond DU");
-        a.D[i] = DU[static_cast<std::size_t>(e - 1)];
-      }
+
+  std::size_t ND() const { return static_cast<std::size_t>(truss_freedoms(record)); }
+  std::span<const int> LM() const { return {record.LM.data(), record.LM.size()}; }
+
+  bool read_state(RecordFile& file) { return read_truss_state(file, t); }
+  void write_state(RecordFile& file) { write_truss_state(file, t); }
+  void dummy_state() { t = initial_truss_state(record); }
+  void first_state() { t = initial_truss_state(record); }
+  std::span<const int> freedoms() const { return LM().first(ND()); }
+  std::span<double> increments() { return a.D; }
+
+  void form(bool /*added_now*/) {
+    t.NEL = record.NEL;
+    const TEMPDAT& T = s.TEMPDAT;
+    if (heated(T, record.NEL)) {
+      const ThermalStrains thermal = TEMPGET(T, record.NEL, 1.0F);
+      pass.heated = true;
+      pass.EPST0 = thermal.EPST0;
+      pass.EPST = thermal.EPST;
     }
-    truss_forces(s.CONTROL, pass, r, t, a, X, Y);
+    truss_forces(s.CONTROL, pass, record, t, a, X, Y);
   }
 
-  const std::span<const int> LM(r.LM.data(), r.LM.size());
-  constexpr int vector_only = 3;
-  if (removal) {
-    // The truss's forces are released in NREMIT equal parts, as loads only.
-    if (NREMIT > 1) {
-      if (pass.ITER == 1) {
-        for (std::size_t i = 0; i < nd; ++i) t.TFREM[i] = static_cast<float>(a.R[i]);
-      }
-      const auto share = static_cast<float>(NREMIT - pass.ITER);
-      for (std::size_t i = 0; i < nd; ++i) a.R[i] = t.TFREM[i] * share / static_cast<float>(NREMIT);
-      ASMBL(band, a.K, a.R, LM, vector_only, ND, truss_max_freedoms);
-    }
-  } else {
-    ASMBL(band, a.K, a.R, LM, pass.KKK != 2 ? 1 : vector_only, ND, truss_max_freedoms);
+  int assembly_mode() const { return pass.KKK != 2 ? 1 : assemble_vector_only; }
+  // The truss's forces are released in NREMIT equal parts, as loads only.
+  void keep_removal_forces() {
+    for (std::size_t i = 0; i < ND(); ++i) t.TFREM[i] = static_cast<float>(a.R[i]);
   }
-  write_truss_state(IU11, t);
+  void ramp_removal_forces(int NREMIT, int ITER) {
+    const auto share = static_cast<float>(NREMIT - ITER);
+    for (std::size_t i = 0; i < ND(); ++i) a.R[i] = t.TFREM[i] * share / static_cast<float>(NREMIT);
+  }
+  void assemble(BandSystem& band, int MODE) {
+    ASMBL(band, a.K, a.R, LM(), MODE, static_cast<int>(ND()), truss_max_freedoms);
+  }
+};
+
+void truss_element(Solver& s, const TrussPass& pass, const FramePass& frame, std::span<const float> X,
+                   std::span<const float> Y) {
+  TrussElement element(s, pass, X, Y);
+  element_frame(s, frame, element);
+}
+
+}  // namespace
+
+void TELPC(Solver& s, const TrussPass& pass, RecordFile& IU9, RecordFile& IU10, RecordFile& IU11,
+           std::span<const float> DU, BandSystem& band, std::span<const float> X, std::span<const float> Y) {
+  FramePass frame{IU9, IU10, IU11, band, DU};
+  frame.NEQ = static_cast<int>(DU.size());
+  frame.element = pass.element;
+  frame.IFLAG = pass.IFLAG;
+  frame.IACT = activity_of(pass.IACT);
+  frame.ITER = pass.ITER;
+  frame.NREMIT = s.CONTROL.NREMIT;
+  truss_element(s, pass, frame, X, Y);
 }
 
 void TELPC(Solver& s, const ElementCall& call) {
   const STEPVAR& v = s.STEPVAR;
   TrussPass pass;
+  pass.element = call.element;
   pass.IFLAG = call.IFLAG;
   pass.ITER = v.ITER;
   pass.KKK = v.KKK;
@@ -203,8 +211,7 @@ void TELPC(Solver& s, const ElementCall& call) {
   pass.HVAL = v.HVAL;
   pass.HVALO1 = v.HVALO[0];
   pass.kept_stiffness = v.kept_stiffness;
-  TELPC(s, pass, s.scratch_unit(call.IU9), s.scratch_unit(call.IU10), s.scratch_unit(call.IU11), call.DU, call.band,
-        call.X, call.Y);
+  truss_element(s, pass, frame_pass(s, call), call.X, call.Y);
 }
 
 void register_truss_package(ElementPackages& packages) {

@@ -4,7 +4,10 @@
 // formulation in a run and in the output, and the run that must stop on singular modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -144,6 +147,21 @@ ContinuumModel square() {
 
 class ContinuumPackage : public kolv::solver_test::ContinuumRun {};
 
+// The record of a unit square of material 1 whose freedoms are on the equations LM.
+kolv::ContinuumRecord unit_square(const std::array<std::int32_t, 8>& LM) {
+  kolv::ContinuumRecord r;
+  r.NEL = 1;
+  r.NNODE = 4;
+  r.NODES = {1, 2, 3, 4, 0, 0, 0, 0};
+  std::copy(LM.begin(), LM.end(), r.LM.begin());
+  r.IMAT = 1;
+  r.IPT = 2;
+  r.NGP = 2;
+  r.XY = {0, 0, 1, 0, 1, 1, 0, 1};
+  r.THICK = 1;
+  return r;
+}
+
 // A joint 1.0 long and 0.1 thick between the fixed nodes 1 and 2 and the free nodes 3 and 4 (face
 // 1-2 at the bottom, code 1), of a joint material of code `code` (kn 1000, ks 100, b 0.1), pressed
 // by 10 on its top.
@@ -279,17 +297,7 @@ TEST_F(ContinuumPackage, SingularModeBlockStopsTheRunNamingTheElement) {
   s.SUBINC.INCOMP = 1;
   s.STEPVAR.ITER = 1;
   s.STEPVAR.KFORM = 1;
-  kolv::ContinuumRecord r;
-  r.NEL = 1;
-  r.NNODE = 4;
-  r.NODES = {1, 2, 3, 4, 0, 0, 0, 0};
-  r.LM = {0, 0, 1, 0, 2, 3, 0, 4};
-  r.IMAT = 1;
-  r.IPT = 2;
-  r.NGP = 2;
-  r.XY = {0, 0, 1, 0, 1, 1, 0, 1};
-  r.THICK = 1;
-  kolv::write_element_record(s.T9, r);
+  kolv::write_element_record(s.T9, unit_square({0, 0, 1, 0, 2, 3, 0, 4}));
   kolv::CSTATE state;
   state.NEL = 1;
   state.crow(1, 3) = 1.0F;  // a coupling to the x freedom of node 2, and no mode stiffness at all
@@ -308,6 +316,34 @@ TEST_F(ContinuumPackage, SingularModeBlockStopsTheRunNamingTheElement) {
   EXPECT_EQ(kolv::test::lines_of(message_file()),
             (std::vector<std::string>{" 1", "0*** Error Singular Incompatible Modes for Element (    1)" +
                                                 std::string(2, ' ')}));
+}
+
+TEST_F(ContinuumPackage, EquationOutsideThePassStopsTheRunNamingTheElement) {
+  // A square whose last freedom names equation 5 of a pass of 4: refused before the element is
+  // formed, also when the element is added at this step and takes no increments.
+  for (const int IACT : {0, 2}) {
+    SCOPED_TRACE(IACT);
+    kolv::Solver run{console};
+    run.T9.open("T9.TMP", kolv::element_record_bytes, true);
+    run.T10.open("T10.TMP", kolv::continuum_state_bytes, true);
+    run.T11.open("T11.TMP", kolv::continuum_state_bytes, true);
+    run.STEPVAR.ITER = 1;
+    kolv::write_element_record(run.T9, unit_square({0, 0, 1, 0, 2, 3, 0, 5}));
+    run.T9.rewind();
+    kolv::BandSystem band;
+    band.allocate(4, 4);
+    const std::vector<float> DU(4, 0.0F);
+    kolv::ElementCall call{band};
+    call.element = 1;
+    call.IACT = IACT;
+    call.NEQ = 4;
+    call.MBAND = 4;
+    call.DU = DU;
+    EXPECT_THROW(kolv::CELPC(run, call), kolv::StopError);
+    EXPECT_EQ(kolv::solver_test::message_lines(message_file()),
+              (std::vector<std::string>{" 2", " THE EQUATIONS OF ELEMENT 1 DO NOT FIT THE BAND",
+                                        " EQUATION 5 IS ABOVE THE 4 EQUATIONS OF THE PASS"}));
+  }
 }
 
 }  // namespace

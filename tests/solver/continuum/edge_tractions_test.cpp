@@ -200,7 +200,7 @@ class ElementEdgeLoads : public EdgeLoads {
     s.ELREC.continuum.IEDGE = IEDGE;
     std::array<double, 16> P{};
     P.fill(1.0);
-    kolv::ESTRS(s, KSHAPE, P);
+    kolv::ESTRS(s, KSHAPE, P, s.ELREC.continuum.THICK);
     return P;
   }
 };

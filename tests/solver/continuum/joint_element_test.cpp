@@ -188,7 +188,7 @@ TEST_F(JointKernel, PlaneStrainTakesThicknessOnePlaneStressTheElementsThickness)
   rectangle(2, 2, 5.0F);
   run();
   EXPECT_NEAR(S(y_of(1), y_of(1)), kn * L / b / 3.0, 1e-2);
-  EXPECT_EQ(s.ELREC.continuum.THICK, 1.0F);
+  EXPECT_EQ(s.ELREC.continuum.THICK, 5.0F);  // the record stays as read
   s.CONTROL.KTYPE = 2;
   rectangle(2, 2, 5.0F);
   run();

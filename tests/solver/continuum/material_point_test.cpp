@@ -45,10 +45,11 @@ class MaterialPoint : public kolv::solver_test::SolverTest {
   std::array<float, 9> record{};
   std::array<float, 4> strain{};
   kolv::MaterialPointInput in;
+  float YPT = 0.0F;  // the height of the point
   kolv::Matrix4 D;
 
   void update(const std::array<double, 5>& DE, int NKOARG = 0, kolv::MaterialPointName name = {12, 0, 1, 1}) {
-    kolv::MATPC(s, name, in, {record, strain}, DE, D, NKOARG);
+    kolv::MATPC(s, name, in, {record, strain}, YPT, DE, D, NKOARG);
   }
   std::array<float, 4> stresses() const { return {record[word::SXX], record[word::SYY], record[word::SXY], record[word::SZZ]}; }
 };
@@ -57,7 +58,7 @@ TEST_F(MaterialPoint, PointsAtOrAboveTheWaterTableHaveNoPorePressure) {
   in.pore_water_factor = 10.0F;
   for (float y : {1.0F, 0.0F}) {
     SCOPED_TRACE(y);
-    s.INTRULE.YPT = y;
+    YPT = y;
     record = {};
     record[word::PPORE] = 7.0F;
     update({0.01, 0.0, 0.0, 0.0, 0.0});
@@ -73,7 +74,7 @@ TEST_F(MaterialPoint, BelowTheWaterTableTheStoredStressesAreEffectiveStressesPlu
   row[2] = 1.0F;  // straight meridian
   row[5] = 100.0F;
   s.WTAB[0] = 3.0F;
-  s.INTRULE.YPT = 1.0F;
+  YPT = 1.0F;
   in.pore_water_factor = 10.0F;
   record[word::TLIM] = 5.0F;
   update({0.0, 0.0, 0.0, 0.0, 0.0});
@@ -90,7 +91,7 @@ TEST_F(MaterialPoint, InitialStressPassWithLateralStresses) {
   // stress 20 of a point 2.0 below the water table (factor 10).
   row[2] = 1.0F;
   row[5] = 0.1F;
-  s.INTRULE.YPT = -2.0F;
+  YPT = -2.0F;
   in.pore_water_factor = 10.0F;
   in.HVAL1 = 2.0F;  // a change of stiffness does not scale the initial-stress tangent
   for (int NKOARG : {1, 2}) {
@@ -172,7 +173,7 @@ TEST_F(MaterialPoint, AKeptStiffnessTakesTheElasticMatrixAtYieldingAndCutPoints)
       record[word::TLIM] = c.tension_limit;
       strain = {};
       kolv::Matrix4 stiffness;
-      kolv::MATPC(s, {12, 0, 1, 1}, in, {record, strain}, {0.0, 0.0, c.shear_strain, 0.0, 0.0}, D, 0,
+      kolv::MATPC(s, {12, 0, 1, 1}, in, {record, strain}, YPT, {0.0, 0.0, c.shear_strain, 0.0, 0.0}, D, 0,
                   with_stiffness ? &stiffness : nullptr);
       if (!with_stiffness) {
         without = record;

@@ -108,4 +108,12 @@ class SolverTest : public ::testing::Test {
 // The lines of a text.
 using kolv::test::lines_of;
 
+// The lines of a message file "MESSAGE.INP" (the number of message lines, then the lines padded
+// with blanks) with the padding taken off.
+inline std::vector<std::string> message_lines(const std::string& text) {
+  std::vector<std::string> lines = lines_of(text);
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  return lines;
+}
+
 }  // namespace kolv::solver_test

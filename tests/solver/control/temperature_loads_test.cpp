@@ -42,11 +42,9 @@ class TemperatureLoads : public kolv::solver_test::SolverTest {
   void step(int k, int NUMEL = 3) { kolv::TEMPINC(s, static_cast<float>(k), 1.0F, NUMEL); }
   float DT1(int e) const { return s.TEMPDAT.DT1[static_cast<std::size_t>(e - 1)]; }
   float DT2(int e) const { return s.TEMPDAT.DT2[static_cast<std::size_t>(e - 1)]; }
-  void get(int e, float depth) {
-    s.TEMPDAT.IEL = e;
-    s.TEMPDAT.DEPTH = depth;
-    kolv::TEMPGET(s.TEMPDAT);
-  }
+  // The thermal strains of element e over the depth, into got.
+  void get(int e, float depth) { got = kolv::TEMPGET(s.TEMPDAT, e, depth); }
+  kolv::ThermalStrains got;
 };
 
 TEST_F(TemperatureLoads, FacesRisingOverTenStepsChangeByOnePerStep) {
@@ -58,8 +56,8 @@ TEST_F(TemperatureLoads, FacesRisingOverTenStepsChangeByOnePerStep) {
     EXPECT_NEAR(DT2(2), 1.0F, tolerance);
     EXPECT_EQ(DT1(1), 0.0F);  // an element that no block lists
     get(2, 1.0F);
-    EXPECT_NEAR(s.TEMPDAT.EPST, 1e-5F, 1e-10F);
-    EXPECT_EQ(s.TEMPDAT.CURVT, 0.0F);
+    EXPECT_NEAR(got.EPST, 1e-5F, 1e-10F);
+    EXPECT_EQ(got.CURVT, 0.0F);
     kolv::thermal_correction_applied(s.TEMPDAT, 1.0F);  // the step's correction brings it
   }
   EXPECT_EQ(s.TEMPDAT.ITMAT, (std::vector<std::int32_t>{0, 1, 0}));
@@ -70,12 +68,12 @@ TEST_F(TemperatureLoads, ADifferenceOfTheFacesGivesTheCurvature) {
   write_file(temperature_file({"3 1.0E-5"}, {{"0.0", {"1 3 0.0 0.0"}}, {"10.0", {"1 3 250.0 50.0"}}}));
   step(1);
   get(1, 0.5F);
-  EXPECT_NEAR(s.TEMPDAT.CURVT, 4e-4F, 1e-9F);
-  EXPECT_NEAR(s.TEMPDAT.EPST, 1.5e-4F, 1e-9F);
+  EXPECT_NEAR(got.CURVT, 4e-4F, 1e-9F);
+  EXPECT_NEAR(got.EPST, 1.5e-4F, 1e-9F);
   // An element without temperature material: a = 0.
   get(2, 0.5F);
-  EXPECT_EQ(s.TEMPDAT.EPST, 0.0F);
-  EXPECT_EQ(s.TEMPDAT.CURVT, 0.0F);
+  EXPECT_EQ(got.EPST, 0.0F);
+  EXPECT_EQ(got.CURVT, 0.0F);
 }
 
 TEST_F(TemperatureLoads, StepsAtBlockTimesTakeTheBlocksAndNoChangeFollowsTheLastBlock) {
@@ -109,10 +107,10 @@ TEST_F(TemperatureLoads, AChangeIsLoadedUntilACorrectionBringsItAndIsThenRemoved
   write_file(temperature_file({"1 2.0E-5"}, {{"0.0", {"1 1 0.0 0.0"}}, {"4.0", {"1 1 4.0 0.0"}}}));
   const auto expect = [&](float loaded, float removed) {
     get(1, 2.0F);
-    EXPECT_NEAR(s.TEMPDAT.EPST, loaded * 1e-5F, 1e-10F);
-    EXPECT_NEAR(s.TEMPDAT.CURVT, loaded * 1e-5F, 1e-10F);
-    EXPECT_NEAR(s.TEMPDAT.EPST0, removed * 1e-5F, 1e-10F);
-    EXPECT_NEAR(s.TEMPDAT.CURVT0, removed * 1e-5F, 1e-10F);
+    EXPECT_NEAR(got.EPST, loaded * 1e-5F, 1e-10F);
+    EXPECT_NEAR(got.CURVT, loaded * 1e-5F, 1e-10F);
+    EXPECT_NEAR(got.EPST0, removed * 1e-5F, 1e-10F);
+    EXPECT_NEAR(got.CURVT0, removed * 1e-5F, 1e-10F);
   };
   step(1);
   {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "beam_test_support.hpp"
 #include "kolv/errors.hpp"
@@ -204,5 +205,59 @@ TEST_P(History, MaterialHistoryScalesTheModulus) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, History, ::testing::Values(closed_form, integrated, layered),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the package refuses: a record missing in "T9.TMP", a state missing in the state file, and an
+// equation number beyond the equations of the pass, also for a beam added at this step, whose
+// increments are not taken. Each ends the run through the error stop with its message.
+TEST_F(Frame, MissingRecordsAndEquationsOutsideThePassStopTheRun) {
+  struct Case {
+    const char* name;
+    bool record;        // the beam's record is on "T9.TMP"
+    int IFLAG;          // 1: its state is read from the (empty) state file
+    int IACT;           // activity code
+    int last_equation;  // LM(6) of the record, of the 6 equations of the pass
+    std::vector<std::string> message;
+  };
+  const std::vector<std::string> outside = {" THE EQUATIONS OF ELEMENT 3 DO NOT FIT THE BAND",
+                                            " EQUATION 7 IS ABOVE THE 6 EQUATIONS OF THE PASS"};
+  const std::vector<Case> cases = {
+      {"no record", false, 0, 0, 6, {" THE RECORD OF ELEMENT 3", " IS MISSING IN T9.TMP"}},
+      {"no state", true, 1, 0, 6, {" THE STATE RECORD OF ELEMENT 3", " IS MISSING IN THE STATE FILE"}},
+      {"equation 7 of 6", true, 0, 0, 7, outside},
+      {"equation 7 of 6, added now", true, 0, 2, 7, outside},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kolv::Solver run{console};
+    run.MATTAB = s.MATTAB;
+    run.T9.open("T9.TMP", kolv::element_record_bytes, true);
+    run.T10.open("T10.TMP", kolv::beam_state_bytes, true);
+    run.T11.open("T11.TMP", kolv::beam_state_bytes, true);
+    if (c.record) {
+      BeamRecord r = beam(3, 1, 2, closed_form);
+      r.LM = {};
+      for (int k = 0; k < 6; ++k) r.LM[static_cast<std::size_t>(k)] = k + 1;
+      r.LM[5] = c.last_equation;
+      kolv::write_element_record(run.T9, r);
+      run.T9.rewind();
+    }
+    kolv::BandSystem band;
+    band.allocate(6, 6);
+    const std::vector<float> DU(6, 0.0F);
+    kolv::ElementCall call{band};
+    call.element = 3;
+    call.IFLAG = c.IFLAG;
+    call.IACT = c.IACT;
+    call.NEQ = 6;
+    call.MBAND = 6;
+    call.DU = DU;
+    kolv::BeamPackage package;
+    EXPECT_THROW(kolv::BELPC(run, package, call), kolv::StopError);
+    std::vector<std::string> expected = {" " + std::to_string(c.message.size())};
+    expected.insert(expected.end(), c.message.begin(), c.message.end());
+    EXPECT_EQ(kolv::solver_test::message_lines(message_file()), expected);
+    EXPECT_TRUE(std::all_of(band.RLOAD.begin(), band.RLOAD.end(), [](double v) { return v == 0.0; }));
+  }
+}
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <cmath>
 #include <numbers>
 #include <sstream>
+#include <string>
 #include <tuple>
 #include <vector>
 
+#include "../control/solver_test_support.hpp"
+#include "kolv/errors.hpp"
 #include "solver/band_solver.hpp"
 #include "solver/element_input.hpp"
 #include "solver/truss_laws.hpp"
@@ -465,6 +468,52 @@ TEST_F(TrussPackage, InactiveTrussIsCopiedThrough) {
   EXPECT_EQ(states(1)[0].NEL, 0);
   EXPECT_EQ(states(1)[0].TSIG, -2.0F);
   EXPECT_TRUE(std::all_of(band.RLOAD.begin(), band.RLOAD.end(), [](double v) { return v == 0.0; }));
+}
+
+// What the package refuses: a record missing in "T9.TMP", a state missing in the state file, and an
+// equation number beyond the equations of the pass, also for a truss added at this step, whose
+// increments are not taken. Each ends the run through the error stop with its message.
+TEST_F(TrussPackage, MissingRecordsAndEquationsOutsideThePassStopTheRun) {
+  struct Case {
+    const char* name;
+    bool record;        // the truss's record is on the element file
+    int IFLAG;          // 1: its state is read from the (empty) state file
+    int IACT;           // activity code
+    int last_equation;  // LM(4) of the record, of the 4 equations of DU
+    std::vector<std::string> message;
+  };
+  const std::vector<std::string> outside = {" THE EQUATIONS OF ELEMENT 7 DO NOT FIT THE BAND",
+                                            " EQUATION 5 IS ABOVE THE 4 EQUATIONS OF THE PASS"};
+  const std::vector<Case> cases = {
+      {"no record", false, 0, 0, 4, {" THE RECORD OF ELEMENT 7", " IS MISSING IN T9.TMP"}},
+      {"no state", true, 1, 0, 4, {" THE STATE RECORD OF ELEMENT 7", " IS MISSING IN THE STATE FILE"}},
+      {"equation 5 of 4", true, 0, 0, 5, outside},
+      {"equation 5 of 4, added now", true, 0, 2, 5, outside},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kolv::Solver run{console};
+    kolv::RecordFile records, old_states, new_states;
+    records.open("T9-CHECK.TMP", kolv::element_record_bytes, true);
+    old_states.open("T10-CHECK.TMP", 4097 * 4, true);
+    new_states.open("T11-CHECK.TMP", 4097 * 4, true);
+    if (c.record) {
+      TrussRecord r = bar.record();
+      r.LM[3] = c.last_equation;
+      kolv::write_element_record(records, r);
+      records.rewind();
+    }
+    TrussPass p;
+    p.element = 7;
+    p.IFLAG = c.IFLAG;
+    p.IACT = c.IACT;
+    EXPECT_THROW(kolv::TELPC(run, p, records, old_states, new_states, DU, band, bar.X, bar.Y), kolv::StopError);
+    std::vector<std::string> expected = {" " + std::to_string(c.message.size())};
+    expected.insert(expected.end(), c.message.begin(), c.message.end());
+    EXPECT_EQ(kolv::solver_test::message_lines(kolv::test::TempProject::read(project.work() / "MESSAGE.INP")),
+              expected);
+    EXPECT_TRUE(band_is_zero());
+  }
 }
 
 }  // namespace

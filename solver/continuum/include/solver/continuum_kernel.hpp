@@ -35,7 +35,7 @@ constexpr std::size_t packed_index(int r, int c, int n) {
 // onto the caller's values and formed only while KFORM is 0; F the internal forces less the body
 // loads over the 2 NNODE nodal degrees of freedom, added onto the caller's values. NKOARG goes to
 // the material points (NKOTYP in the initial-stress pass); NINC 0 or 2 incompatible-mode pairs. In
-// plane strain the thickness of the record buffer becomes 1.0.
+// plane strain the element has a unit thickness, whatever its record gives.
 void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
            int NINC);
 

@@ -72,9 +72,10 @@ void ESURTR(Solver& s, EdgeVector XE, EdgeVector YE, int NDE, int KH, int KD, fl
             EdgePairs& FE, float THICK);
 
 // P := P - the element's edge loads. The element is the one of the continuum record buffer, KSHAPE
-// 2 a triangle, 1 a quadrilateral or a joint; P holds x then y of each node in compact order. An
+// 2 a triangle, 1 a quadrilateral or a joint, of thickness THICK (1.0 in plane strain); P holds x
+// then y of each node in compact order. An
 // element without edge-load rows (NUMEST 0 or its IEDGE 0) leaves P as it is. A row of the element
 // that names no edge of it stops the run (the element input rejects such rows first).
-void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P);
+void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P, float THICK);
 
 }  // namespace kolv

@@ -30,7 +30,8 @@ using JointVector = std::array<double, 8>;
 // increments in the record's compact order (the first eight used); S its stiffness (the top-left 8
 // by 8 block, added onto the caller's values, formed only while KFORM is 0) and F its internal
 // forces less its edge loads (added onto the caller's values), both in the record's order. NKOARG
-// goes to the material driver. In plane strain the thickness of the record buffer becomes 1.0. A
+// goes to the material driver. In plane strain the joint has a unit thickness, whatever its record
+// gives. A
 // side 1-2 (and, for the two-strut joints, a strut) of no length stops the run with " ZERO JACOBIAN
 // DETERMINANT FOR ELEMENT ".
 void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& S, ElementVector& F, int NKOARG);

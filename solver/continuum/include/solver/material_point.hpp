@@ -41,7 +41,7 @@ struct MaterialPointName {
 };
 
 // What MATPC reads of the element besides the shared blocks of the solver (CONTROL: KTYPE, NLOPT;
-// SUBINC: DEMAX, NSUBMAX; INTRULE: YPT, the y of the point; WTAB[0], the water-table level).
+// SUBINC: DEMAX, NSUBMAX; WTAB[0], the water-table level).
 struct MaterialPointInput {
   std::span<const float> material;  // the element's material row (CMAT row IMAT, 11 values)
   float pore_water_factor = 0.0F;   // WTAB(IMAT)
@@ -56,13 +56,14 @@ struct MaterialPointInput {
   bool kept_stiffness = false;
 };
 
-// Updates the point with the strain increment DE = (du/dx, dv/dy, du/dy, dv/dx, u/r) and returns its
-// tangent D; NKOARG 0 in normal passes, NKOTYP in the initial-stress pass (2: the horizontal stresses
-// follow the vertical one with the coefficient of lateral stress). Loads MATCUR. A stress that is not
+// Updates the point at height YPT (its pore pressure below the water table) with the strain
+// increment DE = (du/dx, dv/dy, du/dy, dv/dx, u/r) and returns its tangent D; NKOARG 0 in normal
+// passes, NKOTYP in the initial-stress pass (2: the horizontal stresses follow the vertical one with
+// the coefficient of lateral stress). Loads MATCUR. A stress that is not
 // finite ends the run through the error stop, naming the point. When stiffness is given it receives
 // the matrix for the element stiffness: D, or the elastic matrix of a yielding or cut point when the
 // stiffness is kept (MaterialPointInput::kept_stiffness).
-void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& in, PointState state,
+void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& in, PointState state, float YPT,
            const std::array<double, 5>& DE, Matrix4& D, int NKOARG, Matrix4* stiffness = nullptr);
 
 // The number of sub-increments of a nonlinear increment whose largest component is m: the nearest

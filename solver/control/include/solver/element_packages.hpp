@@ -23,6 +23,7 @@
 //   history); a beam kernel that looks up histories of its own calls MCHX with NREC, HTAB and JMAX.
 // - It stops the run only through the solver's error stop (error_stop), and it may throw BandError
 //   from ASMBL, which ends the run through the error stop with its message.
+// The three packages keep this contract through one frame (element_frame.hpp) around their kernels.
 
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +47,9 @@ struct ElementCall {
   int NEQ = 0;
   int MBAND = 0;
   std::span<const float> DU{};  // the last displacement correction, NEQ values
-  // Activity: 0 active before and now (always 0 when staging is off, and for a dummy element),
-  // 1 removed at this step, 2 added at this step, 3 inactive before and now.
+  // Activity (the codes of Activity, element_frame.hpp): 0 active before and now (always 0 when
+  // staging is off, and for a dummy element), 1 removed at this step, 2 added at this step,
+  // 3 inactive before and now.
   int IACT = 0;
   int NKOARG = 0;  // continuum: NKOTYP in step 2, iteration 1, when NKOTYP > 0; 0 otherwise
   int IBMPT = 0;   // beams: result points (1 the element middle)

@@ -114,7 +114,6 @@ struct SUBINC {
 
 // Integration rules and node classes.
 struct INTRULE {
-  float YPT = 0.0F;
   int IQUAD = 0;  // 1 when mid-side nodes exist
   int NCORN = 0;  // nodes numbered above it are mid-side nodes
   // XG4[n-1][i-1] is the abscissa on [-1, 1] of point i of the n-point rule, WG4 its weight;

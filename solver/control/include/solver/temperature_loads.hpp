@@ -54,13 +54,6 @@ struct TEMPDAT {
   // By element and face: the changes that are loaded but not yet brought by a displacement
   // correction, and those that the correction of the next pass brings.
   std::vector<float> loaded1, loaded2, carried1, carried2;
-  // Results and inputs of TEMPGET.
-  float EPST = 0.0F;
-  float CURVT = 0.0F;
-  float EPST0 = 0.0F;
-  float CURVT0 = 0.0F;
-  int IEL = 0;
-  float DEPTH = 1.0F;
 
   // The blocks of "..\ELTEMP.DAT", the interval between blocks `previous` and `previous` + 1, its
   // times TP and TN, and the temperatures of the last call (element, face 1, face 2).
@@ -79,10 +72,20 @@ struct TEMPDAT {
 // material outside 1 to 1000, an element outside 1 to NUMEL, or NUMEL above 99990 stop the run
 // naming the file and the line or value.
 void TEMPINC(Solver& s, float T, float start, int NUMEL);
-// The thermal strain and curvature of element IEL (with DEPTH) from its material's coefficient a:
-// EPST = a (T1 + T2)/2, CURVT = a (T1 - T2)/DEPTH of its loaded face changes T1, T2, and EPST0,
-// CURVT0 the same of the changes that the coming displacement correction carries.
-void TEMPGET(TEMPDAT& t);
+// The thermal strains of one element: of the loaded changes (EPST, CURVT) and of the changes that
+// the coming displacement correction carries (EPST0, CURVT0).
+struct ThermalStrains {
+  float EPST = 0.0F;
+  float CURVT = 0.0F;
+  float EPST0 = 0.0F;
+  float CURVT0 = 0.0F;
+};
+
+// The thermal strain and curvature of element IEL over the section depth DEPTH from its material's
+// coefficient a: EPST = a (T1 + T2)/2, CURVT = a (T1 - T2)/DEPTH of its loaded face changes T1, T2,
+// and EPST0, CURVT0 the same of the changes that the coming displacement correction carries. All
+// zero for an element outside the temperature table.
+ThermalStrains TEMPGET(const TEMPDAT& t, int IEL, float DEPTH);
 // A displacement correction, the solution of a pass's equations scaled by `share` (the relaxation
 // factor, else 1), has been applied: it carries that share of the loaded changes, which leave the
 // load; the changes of the correction before are removed by now.

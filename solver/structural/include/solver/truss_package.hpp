@@ -25,10 +25,11 @@ int truss_freedoms(const TrussRecord& r);
 
 // What the element pass hands to the package for one truss besides the files and arrays.
 struct TrussPass {
+  int element = 0;  // position in the element pass, for messages
   int IFLAG = 0;  // 0 in the first element pass of the run (state initialised from the record)
   int ITER = 1;   // iteration within the step
   int KKK = 1;    // 2: the stored factors are used, so only the force vector is assembled
-  int IACT = 0;   // 0 active, 1 removed at this step, 2 added at this step, 3 inactive
+  int IACT = 0;   // the Activity code: 0 active, 1 removed at this step, 2 added at this step, 3 inactive
   std::array<float, 2> HVAL{1.0F, 1.0F};  // history values at the current step
   float HVALO1 = 1.0F;                    // first history value at the previous step
   // Temperature: whether the truss has a temperature material, and the thermal strains of the
@@ -64,7 +65,8 @@ void register_truss_package(ElementPackages& packages);
 // KKK is 2, its stiffness into band, and writes the new state to IU11. DU holds the displacement
 // increments of the pass by equation, X and Y the current node coordinates. Reads NLOPT, NREMIT and
 // the body-force values of CONTROL; a truss with a temperature material (temperature loading on)
-// takes its thermal strains from TEMPGET.
+// takes its thermal strains from TEMPGET. A missing record or state, or an equation number beyond DU,
+// ends the run through the error stop.
 void TELPC(Solver& s, const TrussPass& pass, RecordFile& IU9, RecordFile& IU10, RecordFile& IU11,
            std::span<const float> DU, BandSystem& band, std::span<const float> X, std::span<const float> Y);
 
