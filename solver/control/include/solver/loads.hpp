@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 
+#include "solver/logical_array.hpp"
+
 namespace kolv {
 
 struct Solver;
@@ -34,7 +36,7 @@ void GET_FR_TM(Solver& s, int KSTEP, int curve, float& VAL);
 // of freedom, curve; five words a load in the fixed-capacity build, as the work-array layout says).
 void SLOAD(Solver& s, int NEQ, int IFLAG, int NLOAD, int KSTEP, int NUMNP, std::span<const std::int32_t> ID,
            std::span<std::int32_t> LOADI, std::span<float> LOADV, std::span<float> LDTAB, std::span<float> TIMES,
-           std::span<double> RLOAD, int NUMLH, int NUMSP);
+           LogicalArray<double> RLOAD, int NUMLH, int NUMSP);
 
 // Body-force factors for the profile values PX, PY of an element: FX = GX0 + FXT*PX when ICX > 0,
 // else GX0; FY likewise with GY0, FYT and ICY.
