@@ -62,7 +62,7 @@ void read_nodal_loads(Solver& s, int NLOAD, int NUMNP, std::span<std::int32_t> L
 
 }  // namespace
 
-void SLOAD(Solver& s, int NEQ, int IFLAG, int NLOAD, int KSTEP, int NUMNP, std::span<const std::int32_t> ID,
+void SLOAD(Solver& s, int NEQ, int IFLAG, int NLOAD, int KSTEP, int NUMNP, LogicalArray<const std::int32_t> ID,
            std::span<std::int32_t> LOADI, std::span<float> LOADV, std::span<float> LDTAB, std::span<float> TIMES,
            LogicalArray<double> RLOAD, int NUMLH, int NUMSP) {
   const auto equations = static_cast<std::size_t>(std::max(NEQ, 0));
@@ -82,7 +82,7 @@ void SLOAD(Solver& s, int NEQ, int IFLAG, int NLOAD, int KSTEP, int NUMNP, std::
     const auto node = static_cast<std::size_t>(LOADI[k * words]);
     const auto freedom = static_cast<std::size_t>(LOADI[k * words + 1]);
     const int curve = LOADI[k * words + 2];
-    const std::int32_t e = ID[(freedom - 1) * N + node - 1];
+    const std::int32_t e = ID((freedom - 1) * N + node);
     if (e <= 0) continue;
     if (i == 0) {
       const std::optional<std::size_t> interval = curve_interval(axis, t);

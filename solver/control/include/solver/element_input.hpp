@@ -55,7 +55,7 @@ void NEWCD(LogicalArray<const float> X, LogicalArray<const float> Y, int NUMNP, 
 // x and y of the nodes of its host by host position, or of its own node in the first entry of each
 // group when it has no host; with MS set the slip freedoms (ID columns 4 and 5) of node I and J
 // follow.
-void TRUSS_NDAT(TrussRecord& truss, std::span<const std::int32_t> ID, int NUMNP,
+void TRUSS_NDAT(TrussRecord& truss, LogicalArray<const std::int32_t> ID, int NUMNP,
                 const std::array<std::int32_t, 8>& host_nodes_I, const std::array<std::int32_t, 8>& host_nodes_J);
 // The host shape values at a truss end (node) that lies inside the continuum element host, whose
 // eight nodes by position are host_nodes: the natural point of the host that maps onto the node, by
