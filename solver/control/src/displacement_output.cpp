@@ -66,7 +66,7 @@ void TRUSS_DISP(Solver& s, int IU9, int NEQ, LogicalArray<const float> TU) {
   }
 }
 
-void write_node_displacement(Solver& s, TextWriter& out, int i, std::span<const std::int32_t> ID,
+void write_node_displacement(Solver& s, TextWriter& out, int i, LogicalArray<const std::int32_t> ID,
                              LogicalArray<const float> TU, int NUMNP, int JRENUM,
                              LogicalArray<const std::int32_t> JNT) {
   static const Format node_record("(2X,I5,3X,3E15.5)");
@@ -82,7 +82,7 @@ void write_node_displacement(Solver& s, TextWriter& out, int i, std::span<const 
     values[1] = d[1];
   } else {
     for (std::size_t k = 0; k < 3; ++k) {
-      const std::int32_t e = ID[k * N + static_cast<std::size_t>(n - 1)];
+      const std::int32_t e = ID(k * N + n);
       if (e >= 1) values[k] = TU(e);
     }
   }

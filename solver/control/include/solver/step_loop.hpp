@@ -149,7 +149,7 @@ void DPRINT(Solver& s, int KOUT, std::span<const std::int32_t> ID, std::span<con
 // The displacement record "(2X,I5,3X,3E15.5)" of user node i (from 1) to out: x, y and rotation of
 // its internal node (JNT(i) when JRENUM is 1), from TU, or from the truss-end list for an embedded
 // truss end (rotation 0); a fixed degree of freedom gives 0.
-void write_node_displacement(Solver& s, TextWriter& out, int i, std::span<const std::int32_t> ID,
+void write_node_displacement(Solver& s, TextWriter& out, int i, LogicalArray<const std::int32_t> ID,
                              LogicalArray<const float> TU, int NUMNP, int JRENUM, LogicalArray<const std::int32_t> JNT);
 // The displacement histories of an output step: the step record to "..\THDIS.DAT", then the record
 // of each history node (IHD), as in "..\DISPLT.DAT".
