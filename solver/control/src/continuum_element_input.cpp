@@ -19,9 +19,9 @@ constexpr int largest_rule = 4;     // integration points per direction of the r
 using Nodes = std::array<std::int32_t, 8>;
 
 // Twice the area enclosed by the corners, positive when they run counter-clockwise.
-float corner_area(const Nodes& n, std::span<const float> X, std::span<const float> Y) {
-  const auto x = [&](std::size_t k) { return X[static_cast<std::size_t>(n[k] - 1)]; };
-  const auto y = [&](std::size_t k) { return Y[static_cast<std::size_t>(n[k] - 1)]; };
+float corner_area(const Nodes& n, LogicalArray<const float> X, LogicalArray<const float> Y) {
+  const auto x = [&](std::size_t k) { return X(n[k]); };
+  const auto y = [&](std::size_t k) { return Y(n[k]); };
   if (n[3] != 0) {
     return (x(0) * (y(1) - y(3)) + x(1) * (y(2) - y(0)) + x(2) * (y(3) - y(1)) + x(3) * (y(0) - y(2))) / 2.0F;
   }
@@ -30,7 +30,7 @@ float corner_area(const Nodes& n, std::span<const float> X, std::span<const floa
 
 }  // namespace
 
-bool orient_counter_clockwise(Nodes& NODES, std::span<const float> X, std::span<const float> Y) {
+bool orient_counter_clockwise(Nodes& NODES, LogicalArray<const float> X, LogicalArray<const float> Y) {
   // A NaN area is no positive area either.
   if (corner_area(NODES, X, Y) > 0.0F) return true;
   const Nodes n = NODES;

@@ -42,7 +42,7 @@ void ADD_TRUS_DISP(Solver& s, int node, const std::array<float, 2>& displacement
   v.NTDSP += 1;
 }
 
-void TRUSS_DISP(Solver& s, int IU9, int NEQ, std::span<const float> TU) {
+void TRUSS_DISP(Solver& s, int IU9, int NEQ, LogicalArray<const float> TU) {
   TrussRecord& r = s.ELREC.truss;
   RecordFile& t9 = s.scratch_unit(IU9);
   if (!read_element_record(t9, r)) throw std::runtime_error("truss record missing on " + t9.path().string());
@@ -51,7 +51,7 @@ void TRUSS_DISP(Solver& s, int IU9, int NEQ, std::span<const float> TU) {
   std::array<float, 36> U{};
   for (std::size_t k = 0; k < n; ++k) {
     const std::int32_t e = r.LM[k];
-    if (e >= 1 && e <= NEQ) U[k] = TU[static_cast<std::size_t>(e - 1)];
+    if (e >= 1 && e <= NEQ) U[k] = TU(e);
   }
   if (r.IHOST1 != 0) {
     std::array<float, 2> d = end_displacement(r.SN1, U, 0, 8);
@@ -65,13 +65,14 @@ void TRUSS_DISP(Solver& s, int IU9, int NEQ, std::span<const float> TU) {
   }
 }
 
-void write_node_displacement(Solver& s, TextWriter& out, int i, std::span<const std::int32_t> ID,
-                             std::span<const float> TU, int NUMNP, int JRENUM, std::span<const std::int32_t> JNT) {
+void write_node_displacement(Solver& s, TextWriter& out, int i, LogicalArray<const std::int32_t> ID,
+                             LogicalArray<const float> TU, int NUMNP, int JRENUM,
+                             LogicalArray<const std::int32_t> JNT) {
   static const Format node_record("(2X,I5,3X,3E15.5)");
   const STEPVAR& v = s.STEPVAR;
   const auto N = static_cast<std::size_t>(NUMNP);
   const auto listed = v.NTDNOD.begin() + static_cast<std::ptrdiff_t>(v.NTDSP);
-  const int n = JRENUM == 1 ? JNT[static_cast<std::size_t>(i - 1)] : i;
+  const int n = JRENUM == 1 ? JNT(i) : i;
   float values[3] = {0.0F, 0.0F, 0.0F};
   const auto entry = std::find(v.NTDNOD.begin(), listed, n);
   if (entry != listed) {
@@ -80,8 +81,8 @@ void write_node_displacement(Solver& s, TextWriter& out, int i, std::span<const 
     values[1] = d[1];
   } else {
     for (std::size_t k = 0; k < 3; ++k) {
-      const std::int32_t e = ID[k * N + static_cast<std::size_t>(n - 1)];
-      if (e >= 1) values[k] = TU[static_cast<std::size_t>(e - 1)];
+      const std::int32_t e = ID(k * N + n);
+      if (e >= 1) values[k] = TU(e);
     }
   }
   out.write(node_record, {i, values[0], values[1], values[2]});

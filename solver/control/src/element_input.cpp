@@ -178,7 +178,7 @@ void RELEM(Solver& s, int NUMNP, int NUMEL, std::span<const std::int32_t> ID, st
       NAC.size() < elements || NDAC.size() < elements || IHIS.size() < elements) {
     throw std::out_of_range("RELEM: arrays shorter than NUMNP and NUMEL");
   }
-  Model m{s, NUMNP, NUMEL, ID, ITYPE, X, Y};
+  Model m{s, NUMNP, NUMEL, {ID, "ID"}, {ITYPE, "ITYPE"}, {X, "X"}, {Y, "Y"}};
   s.T9.rewind();
   s.SIZES.MBAND = 0;
   read_edge_load_rows(s);

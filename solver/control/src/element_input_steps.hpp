@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "solver/logical_array.hpp"
 #include "solver/solver.hpp"
 
 namespace kolv::element_input {
@@ -18,21 +19,21 @@ struct Model {
   Solver& s;
   int NUMNP;
   int NUMEL;
-  std::span<const std::int32_t> ID;
-  std::span<std::int32_t> ITYPE;
-  std::span<const float> X;
-  std::span<const float> Y;
+  LogicalArray<const std::int32_t> ID;
+  LogicalArray<std::int32_t> ITYPE;
+  LogicalArray<const float> X;
+  LogicalArray<const float> Y;
   // The joint elements read: element and material number, for the checks after the materials.
   std::vector<std::pair<int, int>> joints{};
 
   // Equation number of freedom k (1 to 5) of node n (1 to NUMNP).
   std::int32_t id(std::int32_t n, int k) const {
-    return ID[static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NUMNP) + static_cast<std::size_t>(n - 1)];
+    return ID(std::int64_t{k - 1} * NUMNP + n);
   }
-  float x(std::int32_t n) const { return X[static_cast<std::size_t>(n - 1)]; }
-  float y(std::int32_t n) const { return Y[static_cast<std::size_t>(n - 1)]; }
+  float x(std::int32_t n) const { return X(n); }
+  float y(std::int32_t n) const { return Y(n); }
   // The kind of element e (1 to NUMEL).
-  std::int32_t& kind(int e) { return ITYPE[static_cast<std::size_t>(e - 1)]; }
+  std::int32_t& kind(int e) { return ITYPE(e); }
 };
 
 // An element record that cannot be taken: the error stop with the detail under the element's number.

@@ -16,26 +16,26 @@ void UPDAT(int NKOTYP, int IFLAG, int NEQ, std::span<float> DU, std::span<float>
   for (std::size_t i = 0; i < n; ++i) TU[i] = TU[i] + DU[i];
 }
 
-void UPCOR(int NUMNP, int /*NEQ*/, std::span<float> X, std::span<float> Y, std::span<const float> DU,
+void UPCOR(int NUMNP, int /*NEQ*/, std::span<float> X, std::span<float> Y, LogicalArray<const float> DU,
            std::span<const std::int32_t> ID) {
   const auto N = static_cast<std::size_t>(std::max(NUMNP, 0));
   for (std::size_t n = 0; n < N; ++n) {
     const std::int32_t ex = ID[n];
     const std::int32_t ey = ID[N + n];
-    if (ex != 0) X[n] = X[n] + DU[static_cast<std::size_t>(ex - 1)];
-    if (ey != 0) Y[n] = Y[n] + DU[static_cast<std::size_t>(ey - 1)];
+    if (ex != 0) X[n] = X[n] + DU(ex);
+    if (ey != 0) Y[n] = Y[n] + DU(ey);
   }
 }
 
 namespace {
 
 // The coordinates of a continuum or joint record: the corners, then the mid-side nodes of MIDLST.
-void refill_coordinates(ContinuumRecord& r, std::span<const float> X, std::span<const float> Y) {
+void refill_coordinates(ContinuumRecord& r, LogicalArray<const float> X, LogicalArray<const float> Y) {
   const int corners = r.NODES[3] != 0 ? 4 : 3;
   const auto put = [&r, X, Y](int entry, std::int32_t node) {
     const auto at = static_cast<std::size_t>(2 * (entry - 1));
-    r.XY[at] = X[static_cast<std::size_t>(node - 1)];
-    r.XY[at + 1] = Y[static_cast<std::size_t>(node - 1)];
+    r.XY[at] = X(node);
+    r.XY[at + 1] = Y(node);
   };
   for (int k = 1; k <= corners; ++k) put(k, r.NODES[static_cast<std::size_t>(k - 1)]);
   for (int k = corners + 1; k <= std::min(r.NNODE, 8); ++k) {
@@ -52,15 +52,15 @@ void copy_record(RecordFile& from, RecordFile& to, Record& r) {
 
 }  // namespace
 
-void UPEGM(Solver& s, std::span<const float> X, std::span<const float> Y, int NUMNP, std::span<const std::int32_t> ITYPE,
-           int NUMEL, int IU9, int IU15) {
+void UPEGM(Solver& s, LogicalArray<const float> X, LogicalArray<const float> Y, int NUMNP,
+           LogicalArray<const std::int32_t> ITYPE, int NUMEL, int IU9, int IU15) {
   RecordFile& t9 = s.scratch_unit(IU9);
   RecordFile& t15 = s.scratch_unit(IU15);
   t15.rewind();
   t9.rewind();
   ELREC& buffers = s.ELREC;
   for (int e = 1; e <= NUMEL; ++e) {
-    const int t = ITYPE[static_cast<std::size_t>(e - 1)];
+    const int t = ITYPE(e);
     switch (t < 0 ? -t : t) {
       case 1: {
         ContinuumRecord& r = buffers.continuum;
@@ -83,7 +83,7 @@ void UPEGM(Solver& s, std::span<const float> X, std::span<const float> Y, int NU
   t15.rewind();
   t9.rewind();
   for (int e = 1; e <= NUMEL; ++e) {
-    const int t = ITYPE[static_cast<std::size_t>(e - 1)];
+    const int t = ITYPE(e);
     switch (t < 0 ? -t : t) {
       case 1: copy_record(t15, t9, buffers.continuum); break;
       case 2: copy_record(t15, t9, buffers.beam); break;
@@ -93,21 +93,19 @@ void UPEGM(Solver& s, std::span<const float> X, std::span<const float> Y, int NU
   }
 }
 
-void NEWCD(std::span<const float> X, std::span<const float> Y, int NUMNP, int I, int J, float& XLEN, float& COSA,
+void NEWCD(LogicalArray<const float> X, LogicalArray<const float> Y, int NUMNP, int I, int J, float& XLEN, float& COSA,
            float& SINA, float& XI, float& YI) {
   if (I < 1 || J < 1 || I > NUMNP || J > NUMNP || static_cast<std::size_t>(NUMNP) > X.size() ||
       static_cast<std::size_t>(NUMNP) > Y.size()) {
     throw std::out_of_range("NEWCD: node outside the coordinate arrays");
   }
-  const auto i = static_cast<std::size_t>(I - 1);
-  const auto j = static_cast<std::size_t>(J - 1);
-  const float dx = X[j] - X[i];
-  const float dy = Y[j] - Y[i];
+  const float dx = X(J) - X(I);
+  const float dy = Y(J) - Y(I);
   XLEN = std::sqrt(dx * dx + dy * dy);
   COSA = dx / XLEN;
   SINA = dy / XLEN;
-  XI = X[i];
-  YI = Y[i];
+  XI = X(I);
+  YI = Y(I);
 }
 
 }  // namespace kolv

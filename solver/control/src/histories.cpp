@@ -24,7 +24,7 @@ std::size_t at(int k, int j, int h, int JMAX) {
 
 }  // namespace
 
-void MCHX(Solver& s, int NUMCH, int JMAX, std::span<const std::int32_t> NREC, std::span<const float> HTAB, int step,
+void MCHX(Solver& s, int NUMCH, int JMAX, LogicalArray<const std::int32_t> NREC, std::span<const float> HTAB, int step,
           std::array<float, 2>& VAL) {
   if (NUMCH == 0) {
     VAL = {1.0F, 1.0F};
@@ -34,7 +34,7 @@ void MCHX(Solver& s, int NUMCH, int JMAX, std::span<const std::int32_t> NREC, st
   if (NUMCH < 0 || NUMCH > NHTAB) {
     history_error(s, "HISTORY " + std::to_string(NUMCH) + " IS NOT IN 1 TO " + std::to_string(NHTAB));
   }
-  const int n = NREC[static_cast<std::size_t>(NUMCH - 1)];
+  const int n = NREC(NUMCH);
   if (n < 1 || n > JMAX || HTAB.size() < at(3, n, NUMCH, JMAX) + 1) {
     history_error(s, "HISTORY " + std::to_string(NUMCH) + " HAS NO RECORDS");
   }
@@ -66,7 +66,7 @@ void MCHX(Solver& s, int NUMCH, int JMAX, std::span<const std::int32_t> NREC, st
   }
 }
 
-void RMCH(Solver& s, int IHTAB, int IFLAG, int JMAX, std::span<std::int32_t> NREC, std::span<float> HTAB) {
+void RMCH(Solver& s, int IHTAB, int IFLAG, int JMAX, LogicalArray<std::int32_t> NREC, std::span<float> HTAB) {
   if (IFLAG != 0 || IHTAB <= 0) return;
   const int NHTAB = static_cast<int>(NREC.size());
   for (int k = 1; k <= IHTAB; ++k) {
@@ -83,7 +83,7 @@ void RMCH(Solver& s, int IHTAB, int IFLAG, int JMAX, std::span<std::int32_t> NRE
       error_stop(s, {" ERROR IN THE SOLVER INPUT FILE KVQ7DT.DAT",
                      " " + what + ": " + std::to_string(count) + " RECORDS (AT MOST " + std::to_string(JMAX) + ")"});
     }
-    NREC[static_cast<std::size_t>(h - 1)] = count;
+    NREC(h) = count;
     for (int j = 1; j <= count; ++j) {
       read_input(s, what + ", RECORD " + std::to_string(j),
                  {&HTAB[at(1, j, h, JMAX)], &HTAB[at(2, j, h, JMAX)], &HTAB[at(3, j, h, JMAX)]});

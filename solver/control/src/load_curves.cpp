@@ -43,8 +43,8 @@ void step_outside_time_axis(Solver& s, int curve, int KSTEP, std::span<const flo
                  " CURVE " + std::to_string(curve) + " HAS NO VALUE AT STEP " + std::to_string(KSTEP), axis});
 }
 
-void PLOAD(Solver& s, float& VAL, int KSTEP, std::span<const float> LDTAB, std::span<const float> TIMES, int NUMLH,
-           int curve) {
+void PLOAD(Solver& s, float& VAL, int KSTEP, LogicalArray<const float> LDTAB, LogicalArray<const float> TIMES,
+           int NUMLH, int curve) {
   check_curve_number(s, curve, NUMLH, KSTEP);
   const float t = static_cast<float>(KSTEP);
   const std::optional<std::size_t> interval = curve_interval(TIMES, t);
@@ -52,10 +52,10 @@ void PLOAD(Solver& s, float& VAL, int KSTEP, std::span<const float> LDTAB, std::
   const std::size_t i = *interval;
   const auto rows = static_cast<std::size_t>(NUMLH) + 1;
   if (LDTAB.size() < rows * TIMES.size()) throw std::out_of_range("load-time table shorter than its axis");
-  const float v0 = LDTAB[(i - 1) * rows + static_cast<std::size_t>(curve - 1)];
-  const float v1 = LDTAB[i * rows + static_cast<std::size_t>(curve - 1)];
-  const float t0 = TIMES[i - 1];
-  const float t1 = TIMES[i];
+  const float v0 = LDTAB((i - 1) * rows + curve);
+  const float v1 = LDTAB(i * rows + curve);
+  const float t0 = TIMES(i);
+  const float t1 = TIMES(i + 1);
   // On an interval of length 0 the step lies on its first point.
   VAL = t1 == t0 ? v0 : v0 + (t - t0) * ((v1 - v0) / (t1 - t0));
 }

@@ -25,7 +25,7 @@ void require_in(Solver& s, int k, const char* name, int value, int last) {
 }
 
 // The load records, the time axis and the curve values, curve by curve.
-void read_nodal_loads(Solver& s, int NLOAD, int NUMNP, std::span<std::int32_t> LOADI, std::span<float> LOADV,
+void read_nodal_loads(Solver& s, int NLOAD, int NUMNP, std::span<std::int32_t> LOADI, LogicalArray<float> LOADV,
                       std::span<float> LDTAB, std::span<float> TIMES, int NUMLH, int NUMSP) {
   const auto words = static_cast<std::size_t>(s.layout.LOADI_words);
   const auto rows = static_cast<std::size_t>(NUMLH) + 1;
@@ -48,7 +48,7 @@ void read_nodal_loads(Solver& s, int NLOAD, int NUMNP, std::span<std::int32_t> L
     LOADI[at] = node;
     LOADI[at + 1] = freedom;
     LOADI[at + 2] = curve;
-    LOADV[static_cast<std::size_t>(k - 1)] = P;
+    LOADV(k) = P;
   }
   const ReadResult axis = read_free(s.KVQ7DT, TIMES.first(points));
   if (!axis) input_error(s, "TIME AXIS OF THE LOAD-TIME CURVES", axis);
@@ -62,9 +62,9 @@ void read_nodal_loads(Solver& s, int NLOAD, int NUMNP, std::span<std::int32_t> L
 
 }  // namespace
 
-void SLOAD(Solver& s, int NEQ, int IFLAG, int NLOAD, int KSTEP, int NUMNP, std::span<const std::int32_t> ID,
+void SLOAD(Solver& s, int NEQ, int IFLAG, int NLOAD, int KSTEP, int NUMNP, LogicalArray<const std::int32_t> ID,
            std::span<std::int32_t> LOADI, std::span<float> LOADV, std::span<float> LDTAB, std::span<float> TIMES,
-           std::span<double> RLOAD, int NUMLH, int NUMSP) {
+           LogicalArray<double> RLOAD, int NUMLH, int NUMSP) {
   const auto equations = static_cast<std::size_t>(std::max(NEQ, 0));
   if (RLOAD.size() < equations) throw std::out_of_range("SLOAD: RLOAD shorter than NEQ");
   std::fill_n(RLOAD.begin(), equations, 0.0);
@@ -82,7 +82,7 @@ void SLOAD(Solver& s, int NEQ, int IFLAG, int NLOAD, int KSTEP, int NUMNP, std::
     const auto node = static_cast<std::size_t>(LOADI[k * words]);
     const auto freedom = static_cast<std::size_t>(LOADI[k * words + 1]);
     const int curve = LOADI[k * words + 2];
-    const std::int32_t e = ID[(freedom - 1) * N + node - 1];
+    const std::int32_t e = ID((freedom - 1) * N + node);
     if (e <= 0) continue;
     if (i == 0) {
       const std::optional<std::size_t> interval = curve_interval(axis, t);
@@ -96,7 +96,7 @@ void SLOAD(Solver& s, int NEQ, int IFLAG, int NLOAD, int KSTEP, int NUMNP, std::
     const float t1 = axis[i];
     // The differences in single precision, products, quotient and sums in double precision.
     const double P = LOADV[k];
-    double& r = RLOAD[static_cast<std::size_t>(e - 1)];
+    double& r = RLOAD(e);
     r = r + P * static_cast<double>(v0);
     // On an interval of length 0 the step lies on its first point.
     if (t1 != t0) {

@@ -39,27 +39,27 @@ std::span<T> carve(std::vector<T>& array, std::int64_t first, std::int64_t lengt
 
 }  // namespace
 
-std::span<std::int32_t> Solver::ID() { return carve(IA, layout.ID, 5 * std::int64_t{SIZES.NUMNP}); }
+LogicalArray<std::int32_t> Solver::ID() { return {carve(IA, layout.ID, 5 * std::int64_t{SIZES.NUMNP}), "ID"}; }
 // Without a renumbering list JNT is empty: it would start where ITYPE starts.
-std::span<std::int32_t> Solver::JNT() {
-  return carve(IA, layout.JNT, layout.ITYPE - layout.JNT);
+LogicalArray<std::int32_t> Solver::JNT() {
+  return {carve(IA, layout.JNT, layout.ITYPE - layout.JNT), "JNT"};
 }
-std::span<std::int32_t> Solver::ITYPE() { return carve(IA, layout.ITYPE, SIZES.NUMEL); }
-std::span<std::int32_t> Solver::NAC() { return carve(IA, layout.NAC, SIZES.NUMEL); }
-std::span<std::int32_t> Solver::NDAC() { return carve(IA, layout.NDAC, SIZES.NUMEL); }
-std::span<std::int32_t> Solver::IHIS() { return carve(IA, layout.IHIS, SIZES.NUMEL); }
-std::span<std::int32_t> Solver::LOADI() {
-  return carve(IA, layout.LOADI, layout.NREC - layout.LOADI);
+LogicalArray<std::int32_t> Solver::ITYPE() { return {carve(IA, layout.ITYPE, SIZES.NUMEL), "ITYPE"}; }
+LogicalArray<std::int32_t> Solver::NAC() { return {carve(IA, layout.NAC, SIZES.NUMEL), "NAC"}; }
+LogicalArray<std::int32_t> Solver::NDAC() { return {carve(IA, layout.NDAC, SIZES.NUMEL), "NDAC"}; }
+LogicalArray<std::int32_t> Solver::IHIS() { return {carve(IA, layout.IHIS, SIZES.NUMEL), "IHIS"}; }
+LogicalArray<std::int32_t> Solver::LOADI() {
+  return {carve(IA, layout.LOADI, layout.NREC - layout.LOADI), "LOADI"};
 }
-std::span<std::int32_t> Solver::NREC() { return carve(IA, layout.NREC, layout.LASTNZ - layout.NREC); }
-std::span<float> Solver::X() { return carve(RA, layout.X, SIZES.NUMNP); }
-std::span<float> Solver::Y() { return carve(RA, layout.Y, SIZES.NUMNP); }
-std::span<float> Solver::LOADV() { return carve(RA, layout.LOADV, SIZES.NLOAD); }
-std::span<float> Solver::TU() { return carve(RB, layout.TU, SIZES.NEQ); }
-std::span<float> Solver::DU() { return carve(RB, layout.DU, SIZES.NEQ); }
-std::span<float> Solver::LDTAB() { return carve(RB, layout.LDTAB, layout.TIMES - layout.LDTAB); }
-std::span<float> Solver::TIMES() { return carve(RB, layout.TIMES, layout.HTAB - layout.TIMES); }
-std::span<float> Solver::HTAB() { return carve(RB, layout.HTAB, layout.N_RB4 - layout.HTAB); }
+LogicalArray<std::int32_t> Solver::NREC() { return {carve(IA, layout.NREC, layout.LASTNZ - layout.NREC), "NREC"}; }
+LogicalArray<float> Solver::X() { return {carve(RA, layout.X, SIZES.NUMNP), "X"}; }
+LogicalArray<float> Solver::Y() { return {carve(RA, layout.Y, SIZES.NUMNP), "Y"}; }
+LogicalArray<float> Solver::LOADV() { return {carve(RA, layout.LOADV, SIZES.NLOAD), "LOADV"}; }
+LogicalArray<float> Solver::TU() { return {carve(RB, layout.TU, SIZES.NEQ), "TU"}; }
+LogicalArray<float> Solver::DU() { return {carve(RB, layout.DU, SIZES.NEQ), "DU"}; }
+LogicalArray<float> Solver::LDTAB() { return {carve(RB, layout.LDTAB, layout.TIMES - layout.LDTAB), "LDTAB"}; }
+LogicalArray<float> Solver::TIMES() { return {carve(RB, layout.TIMES, layout.HTAB - layout.TIMES), "TIMES"}; }
+LogicalArray<float> Solver::HTAB() { return {carve(RB, layout.HTAB, layout.N_RB4 - layout.HTAB), "HTAB"}; }
 
 TextWriter& Solver::result_unit(int channel) {
   if (channel == unit::THSTR) return THSTR;

@@ -106,8 +106,8 @@ std::size_t state_record_bytes(int kind) {
   }
 }
 
-void visit_element_results(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL,
-                           std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC, int ISTAGE,
+void visit_element_results(Solver& s, LogicalArray<const std::int32_t> ITYPE, int NUMEL,
+                           LogicalArray<const std::int32_t> NAC, LogicalArray<const std::int32_t> NDAC, int ISTAGE,
                            std::span<const float> X, std::span<const float> Y, const ElementResultVisitor& visit) {
   RecordFile& t9 = s.scratch_unit(s.SIZES.IU9);
   RecordFile& states = s.scratch_unit(s.SIZES.IU11);
@@ -116,16 +116,15 @@ void visit_element_results(Solver& s, std::span<const std::int32_t> ITYPE, int N
   const int n = s.STEPVAR.KSTEP - 1;
   std::vector<std::byte> state(state_record_bytes(2));
   for (int l = 1; l <= NUMEL; ++l) {
-    const auto e = static_cast<std::size_t>(l - 1);
-    const int kind = ITYPE[e] < 0 ? -ITYPE[e] : ITYPE[e];
+    const int kind = ITYPE(l) < 0 ? -ITYPE(l) : ITYPE(l);
     const std::span<std::byte> image(state.data(), state_record_bytes(kind));
     if (image.empty()) continue;  // no other kind has records
     if (!states.read(image) || !read_fixed_record(s, t9, kind)) records_missing(s, l);
     StressBlockCall call;
     call.element = l;
     call.step = n;
-    call.dummy = ITYPE[e] < 1;
-    call.inactive = call.dummy || (ISTAGE != 0 && (n < NAC[e] || n >= NDAC[e]));
+    call.dummy = ITYPE(l) < 1;
+    call.inactive = call.dummy || (ISTAGE != 0 && (n < NAC(l) || n >= NDAC(l)));
     call.state = image;
     call.X = X;
     call.Y = Y;
@@ -165,14 +164,12 @@ void BCORD(float S, float T, float C, float SN, float X0, float Y0, float& X, fl
   }
 }
 
-void TRCORD(std::span<const float> X, std::span<const float> Y, const std::int32_t (&NODES)[2], float& XI, float& YI,
-            float& XIO, float& YIO, float& XJ, float& YJ, float& XJO, float& YJO) {
-  const auto i = static_cast<std::size_t>(NODES[0] - 1);
-  const auto j = static_cast<std::size_t>(NODES[1] - 1);
-  XI = X[i];
-  YI = Y[i];
-  XJ = X[j];
-  YJ = Y[j];
+void TRCORD(LogicalArray<const float> X, LogicalArray<const float> Y, const std::int32_t (&NODES)[2], float& XI,
+            float& YI, float& XIO, float& YIO, float& XJ, float& YJ, float& XJO, float& YJO) {
+  XI = X(NODES[0]);
+  YI = Y(NODES[0]);
+  XJ = X(NODES[1]);
+  YJ = Y(NODES[1]);
   const float dx = XJ - XI;
   const float dy = YJ - YI;
   const float d = std::sqrt(dx * dx + dy * dy);

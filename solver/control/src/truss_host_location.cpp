@@ -109,13 +109,13 @@ void TRIANGLE_SF(float xi, float eta, std::array<float, 8>& N, HostDerivatives& 
   for (int k = 1; k <= 3; ++k) to_slot(pf, static_cast<std::size_t>(k - 1), k, N, DSN);
 }
 
-void FIND_NCOORD(Solver& s, std::span<const float> X, std::span<const float> Y, int host,
+void FIND_NCOORD(Solver& s, LogicalArray<const float> X, LogicalArray<const float> Y, int host,
                  const std::array<std::int32_t, 8>& host_nodes, int node, std::array<float, 8>& shape_values) {
-  const auto coordinate = [](std::span<const float> V, std::int32_t n) {
+  const auto coordinate = [](LogicalArray<const float> V, std::int32_t n) {
     if (n < 1 || static_cast<std::size_t>(n) > V.size()) {
       throw std::out_of_range("FIND_NCOORD: node " + std::to_string(n) + " outside the coordinates");
     }
-    return static_cast<double>(V[static_cast<std::size_t>(n - 1)]);
+    return static_cast<double>(V(n));
   };
   const bool triangle = host_nodes[3] == 0;
   const int corners = triangle ? 3 : 4;

@@ -9,7 +9,7 @@
 
 namespace kolv {
 
-void TRUSS_NDAT(TrussRecord& truss, std::span<const std::int32_t> ID, int NUMNP,
+void TRUSS_NDAT(TrussRecord& truss, LogicalArray<const std::int32_t> ID, int NUMNP,
                 const std::array<std::int32_t, 8>& host_nodes_I, const std::array<std::int32_t, 8>& host_nodes_J) {
   const auto N = static_cast<std::size_t>(NUMNP);
   // ID(n, k): equation number of freedom k of node n.
@@ -17,7 +17,7 @@ void TRUSS_NDAT(TrussRecord& truss, std::span<const std::int32_t> ID, int NUMNP,
     if (n < 1 || static_cast<std::size_t>(n) > N || k * N > ID.size()) {
       throw std::out_of_range("TRUSS_NDAT: node " + std::to_string(n) + " outside ID");
     }
-    return ID[(k - 1) * N + static_cast<std::size_t>(n - 1)];
+    return ID((k - 1) * N + n);
   };
   std::array<std::int32_t, 36>& LM = truss.LM;
   if (truss.ME == 0 && truss.MS == 0) {

@@ -370,9 +370,8 @@ class ContinuumRun : public SolverTest {
   // displacements; 0 for a fixed degree of freedom.
   double displacement(int n, int d) {
     Solver& r = solver();
-    const std::int32_t e = r.ID()[static_cast<std::size_t>(d) * static_cast<std::size_t>(r.SIZES.NUMNP) +
-                                  static_cast<std::size_t>(n - 1)];
-    return e >= 1 ? static_cast<double>(r.TU()[static_cast<std::size_t>(e - 1)]) : 0.0;
+    const std::int32_t e = r.ID()(std::int64_t{d} * r.SIZES.NUMNP + n);
+    return e >= 1 ? static_cast<double>(r.TU()(e)) : 0.0;
   }
   std::ostringstream err;
 

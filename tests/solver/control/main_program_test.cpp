@@ -86,7 +86,7 @@ TEST_F(SolverRun, NormalRunReadsTheModelAndEndsWithStatusZero) {
   // The fixed-capacity build counts LASTNZ (one word per equation) in its integer array.
   EXPECT_EQ(s.layout.N_IA4, 5 * 4 + 1 + 4 * 1 + (kolv::fixed_capacity_build ? 4 : 0));
   EXPECT_EQ(s.SIZES.MBAND, 4);
-  EXPECT_EQ(s.ITYPE()[0], 1);
+  EXPECT_EQ(s.ITYPE()(1), 1);
   // The sizes of RB and RC and the place of the load-time table in RB.
   EXPECT_EQ(s.layout.N_RB4, 2 * 4 + 1);
   EXPECT_EQ(s.SIZES.LDTOFF, 2 * 4 + 1);

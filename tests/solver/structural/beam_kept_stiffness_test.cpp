@@ -81,8 +81,8 @@ class BeamKeptStiffness : public kolv::solver_test::SolverTest, public ::testing
     run.packages.BELPC = kolv::beam_element_package();
     run.packages.beam_block = kolv::beam_block;
     EXPECT_EQ(kolv::run_solver_program(run, err), 0) << err.str() << console_text();
-    const std::int32_t e = run.ID()[1];
-    return e >= 1 ? static_cast<double>(run.TU()[static_cast<std::size_t>(e - 1)]) : 0.0;
+    const std::int32_t e = run.ID()(2);
+    return e >= 1 ? static_cast<double>(run.TU()(e)) : 0.0;
   }
   bool converged() const { return console_text().find("WITHOUT CONVERGENCE") == std::string::npos; }
   std::ostringstream err;

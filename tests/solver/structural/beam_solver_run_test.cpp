@@ -56,8 +56,8 @@ class BeamRun : public kolv::solver_test::SolverTest {
   }
   // The accumulated displacement of a node's freedom (0 when fixed).
   double u(int node, int dof) {
-    const int e = s.ID()[static_cast<std::size_t>((dof - 1) * s.SIZES.NUMNP + node - 1)];
-    return e >= 1 ? static_cast<double>(s.TU()[static_cast<std::size_t>(e - 1)]) : 0.0;
+    const int e = s.ID()((dof - 1) * s.SIZES.NUMNP + node);
+    return e >= 1 ? static_cast<double>(s.TU()(e)) : 0.0;
   }
   // The state of an element after the extra pass at the end of the run.
   BSTATE state(int element) {

@@ -142,8 +142,8 @@ class ShellStripKeptStiffness : public kolv::solver_test::SolverTest,
     EXPECT_EQ(kolv::run_solver_program(run, err), 0) << err.str() << console_text();
     const int node = c.hoop ? 3 : strips + 1;
     const int dof = c.hoop ? 1 : 2;
-    const std::int32_t e = run.ID()[static_cast<std::size_t>((dof - 1) * run.SIZES.NUMNP + node - 1)];
-    return e >= 1 ? static_cast<double>(run.TU()[static_cast<std::size_t>(e - 1)]) : 0.0;
+    const std::int32_t e = run.ID()((dof - 1) * run.SIZES.NUMNP + node);
+    return e >= 1 ? static_cast<double>(run.TU()(e)) : 0.0;
   }
   bool converged() const { return console_text().find("WITHOUT CONVERGENCE") == std::string::npos; }
   std::ostringstream err;

@@ -346,7 +346,7 @@ TEST_F(TrussRun, RemovedBarReleasesItsForceInEqualParts) {
   m.activity = {{1, 0, 2, 0}};
   std::vector<std::pair<int, float>> after;  // step and node 2 at the start of each pass of element 1
   s.packages.TELPC = [&after](kolv::Solver& solver, const kolv::ElementCall& call) {
-    if (call.element == 1) after.emplace_back(solver.STEPVAR.KSTEP, solver.TU()[0]);
+    if (call.element == 1) after.emplace_back(solver.STEPVAR.KSTEP, solver.TU()(1));
     kolv::TELPC(solver, call);
   };
   ASSERT_TRUE(run(m));

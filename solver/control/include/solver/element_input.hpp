@@ -8,6 +8,7 @@
 #include <span>
 
 #include "solver/element_records.hpp"
+#include "solver/logical_array.hpp"
 
 namespace kolv {
 
@@ -32,8 +33,8 @@ void RELEM(Solver& s, int NUMNP, int NUMEL, std::span<const std::int32_t> ID, st
 // (1, 3, 2, 0, 7, 6, 5, 0) of a triangle. False when the area is still not positive; the nodes are
 // then left reordered. The corner nodes (positions 1 to 3, and 4 unless 0) must be 1 to the length
 // of X and Y.
-bool orient_counter_clockwise(std::array<std::int32_t, 8>& NODES, std::span<const float> X,
-                              std::span<const float> Y);
+bool orient_counter_clockwise(std::array<std::int32_t, 8>& NODES, LogicalArray<const float> X,
+                              LogicalArray<const float> Y);
 
 // An edge-load row of a continuum element that orient_counter_clockwise turned round: the user's
 // edge k becomes edge 5 - k of a quadrilateral or 4 - k of a triangle, and the load keeps its side
@@ -46,7 +47,7 @@ int equation_spread(std::span<const std::int32_t> LM);
 
 // Beam axis from node I to node J: length, direction cosines and the coordinates of node I, in
 // single precision.
-void NEWCD(std::span<const float> X, std::span<const float> Y, int NUMNP, int I, int J, float& XLEN, float& COSA,
+void NEWCD(LogicalArray<const float> X, LogicalArray<const float> Y, int NUMNP, int I, int J, float& XLEN, float& COSA,
            float& SINA, float& XI, float& YI);
 
 // The set-up of a truss record (the truss buffer of ELREC).
@@ -54,14 +55,14 @@ void NEWCD(std::span<const float> X, std::span<const float> Y, int NUMNP, int I,
 // x and y of the nodes of its host by host position, or of its own node in the first entry of each
 // group when it has no host; with MS set the slip freedoms (ID columns 4 and 5) of node I and J
 // follow.
-void TRUSS_NDAT(TrussRecord& truss, std::span<const std::int32_t> ID, int NUMNP,
+void TRUSS_NDAT(TrussRecord& truss, LogicalArray<const std::int32_t> ID, int NUMNP,
                 const std::array<std::int32_t, 8>& host_nodes_I, const std::array<std::int32_t, 8>& host_nodes_J);
 // The host shape values at a truss end (node) that lies inside the continuum element host, whose
 // eight nodes by position are host_nodes: the natural point of the host that maps onto the node, by
 // ten Newton iterations, and the shape values there by host position (0 where there is no node). A
 // vanishing Jacobian, a host node list without its corners, and an end that does not lie in its host
 // end the run with a message naming the truss. The truss is the one in the truss buffer of ELREC.
-void FIND_NCOORD(Solver& s, std::span<const float> X, std::span<const float> Y, int host,
+void FIND_NCOORD(Solver& s, LogicalArray<const float> X, LogicalArray<const float> Y, int host,
                  const std::array<std::int32_t, 8>& host_nodes, int node, std::array<float, 8>& shape_values);
 // The post-buckling values SIGPB and XPB of the strut in the truss buffer of ELREC: the point of the
 // elastica table at which the extreme fibre of the buckled strut first reaches SIGYC.

@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 
+#include "solver/logical_array.hpp"
+
 namespace kolv {
 
 struct Solver;
@@ -22,8 +24,8 @@ std::optional<std::size_t> curve_interval(std::span<const float> TIMES, float t)
 // VAL := value of curve c at step KSTEP, interpolated linearly in its interval, in single precision.
 // The number of time points is the length of TIMES. A curve outside 1 to NUMLH, or a step outside
 // the time axis, ends the run with an error stop naming the curve and the step.
-void PLOAD(Solver& s, float& VAL, int KSTEP, std::span<const float> LDTAB, std::span<const float> TIMES, int NUMLH,
-           int curve);
+void PLOAD(Solver& s, float& VAL, int KSTEP, LogicalArray<const float> LDTAB, LogicalArray<const float> TIMES,
+           int NUMLH, int curve);
 // As PLOAD, on the table that SIZES locates in RB (LDTOFF, TIMOFF, NUMLH2, NUMSP2).
 void GET_FR_TM(Solver& s, int KSTEP, int curve, float& VAL);
 
@@ -32,9 +34,9 @@ void GET_FR_TM(Solver& s, int KSTEP, int curve, float& VAL);
 // element pass of the analysis) the loads, the time axis and the curve table are read first from
 // "KVQ7DT.DAT"; nothing is read when NLOAD is 0. LOADI holds the words of each load (node, degree
 // of freedom, curve; five words a load in the fixed-capacity build, as the work-array layout says).
-void SLOAD(Solver& s, int NEQ, int IFLAG, int NLOAD, int KSTEP, int NUMNP, std::span<const std::int32_t> ID,
+void SLOAD(Solver& s, int NEQ, int IFLAG, int NLOAD, int KSTEP, int NUMNP, LogicalArray<const std::int32_t> ID,
            std::span<std::int32_t> LOADI, std::span<float> LOADV, std::span<float> LDTAB, std::span<float> TIMES,
-           std::span<double> RLOAD, int NUMLH, int NUMSP);
+           LogicalArray<double> RLOAD, int NUMLH, int NUMSP);
 
 // Body-force factors for the profile values PX, PY of an element: FX = GX0 + FXT*PX when ICX > 0,
 // else GX0; FY likewise with GY0, FYT and ICY.

@@ -28,6 +28,7 @@
 #include "solver/element_packages.hpp"
 #include "solver/element_records.hpp"
 #include "solver/loads.hpp"
+#include "solver/logical_array.hpp"
 #include "solver/material_constants.hpp"
 #include "solver/material_tables.hpp"
 #include "solver/mechanism_check.hpp"
@@ -211,24 +212,24 @@ struct Solver {
   // RC: the band matrix BANDK and the load and solution vector RLOAD.
   BandSystem band;
 
-  // The logical arrays of IA and RA (ID column by column: ID(n, k) at ID()[(k-1)*NUMNP + n-1]).
-  std::span<std::int32_t> ID();
-  std::span<std::int32_t> JNT();
-  std::span<std::int32_t> ITYPE();
-  std::span<std::int32_t> NAC();
-  std::span<std::int32_t> NDAC();
-  std::span<std::int32_t> IHIS();
-  std::span<std::int32_t> LOADI();
-  std::span<std::int32_t> NREC();
-  std::span<float> X();
-  std::span<float> Y();
-  std::span<float> LOADV();
+  // The logical arrays of IA and RA (ID column by column: ID(n, k) at ID()((k-1)*NUMNP + n)).
+  LogicalArray<std::int32_t> ID();
+  LogicalArray<std::int32_t> JNT();
+  LogicalArray<std::int32_t> ITYPE();
+  LogicalArray<std::int32_t> NAC();
+  LogicalArray<std::int32_t> NDAC();
+  LogicalArray<std::int32_t> IHIS();
+  LogicalArray<std::int32_t> LOADI();
+  LogicalArray<std::int32_t> NREC();
+  LogicalArray<float> X();
+  LogicalArray<float> Y();
+  LogicalArray<float> LOADV();
   // The logical arrays of RB; HTAB is empty when no history tables are read.
-  std::span<float> TU();
-  std::span<float> DU();
-  std::span<float> LDTAB();
-  std::span<float> TIMES();
-  std::span<float> HTAB();
+  LogicalArray<float> TU();
+  LogicalArray<float> DU();
+  LogicalArray<float> LDTAB();
+  LogicalArray<float> TIMES();
+  LogicalArray<float> HTAB();
 
   // Files on their channels.
   TextWriter ERROR_TMP;  // 992: the message log

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "solver/logical_array.hpp"
+
 namespace kolv {
 
 struct Solver;
@@ -106,10 +108,10 @@ void ADFLG(int ISTAGE, int IEL, int KSTEP, std::span<const std::int32_t> NAC, st
 // history. A step below the first record takes the first record's values. A history number
 // outside 1 to NHTAB (the length of NREC), a history without records and a step beyond the last
 // record stop the run. Results below 1e-6 in magnitude are 0.
-void MCHX(Solver& s, int NUMCH, int JMAX, std::span<const std::int32_t> NREC, std::span<const float> HTAB, int step,
+void MCHX(Solver& s, int NUMCH, int JMAX, LogicalArray<const std::int32_t> NREC, std::span<const float> HTAB, int step,
           std::array<float, 2>& VAL);
 // Reads the IHTAB history tables from "KVQ7DT.DAT" in the first pass (IFLAG 0); nothing otherwise.
-void RMCH(Solver& s, int IHTAB, int IFLAG, int JMAX, std::span<std::int32_t> NREC, std::span<float> HTAB);
+void RMCH(Solver& s, int IHTAB, int IFLAG, int JMAX, LogicalArray<std::int32_t> NREC, std::span<float> HTAB);
 
 // The step-range test: ICONV 0 when the step iterates, 1 when it is accepted after its first solution.
 void CKRANGE(Solver& s, int KSTEP, int& ICONV);
@@ -132,11 +134,11 @@ CorrectionSize correction_size(int NEQ, std::span<const float> DU, std::span<con
 // DU := RLOAD in single precision; TU := TU + DU, except in the first pass when NKOTYP > 0.
 void UPDAT(int NKOTYP, int IFLAG, int NEQ, std::span<float> DU, std::span<float> TU, std::span<const double> RLOAD);
 // Moves every node by its x and y correction.
-void UPCOR(int NUMNP, int NEQ, std::span<float> X, std::span<float> Y, std::span<const float> DU,
+void UPCOR(int NUMNP, int NEQ, std::span<float> X, std::span<float> Y, LogicalArray<const float> DU,
            std::span<const std::int32_t> ID);
 // Rewrites the element records of "T9.TMP" with the current coordinates (through "T15.TMP").
-void UPEGM(Solver& s, std::span<const float> X, std::span<const float> Y, int NUMNP,
-           std::span<const std::int32_t> ITYPE, int NUMEL, int IU9, int IU15);
+void UPEGM(Solver& s, LogicalArray<const float> X, LogicalArray<const float> Y, int NUMNP,
+           LogicalArray<const std::int32_t> ITYPE, int NUMEL, int IU9, int IU15);
 
 // The displacements of one print step to "..\DISPLT.DAT" (nothing unless KOUT is 0).
 void DPRINT(Solver& s, int KOUT, std::span<const std::int32_t> ID, std::span<const float> TU, int NEQ, int NUMNP,
@@ -144,14 +146,14 @@ void DPRINT(Solver& s, int KOUT, std::span<const std::int32_t> ID, std::span<con
 // The displacement record "(2X,I5,3X,3E15.5)" of user node i (from 1) to out: x, y and rotation of
 // its internal node (JNT(i) when JRENUM is 1), from TU, or from the truss-end list for an embedded
 // truss end (rotation 0); a fixed degree of freedom gives 0.
-void write_node_displacement(Solver& s, TextWriter& out, int i, std::span<const std::int32_t> ID,
-                             std::span<const float> TU, int NUMNP, int JRENUM, std::span<const std::int32_t> JNT);
+void write_node_displacement(Solver& s, TextWriter& out, int i, LogicalArray<const std::int32_t> ID,
+                             LogicalArray<const float> TU, int NUMNP, int JRENUM, LogicalArray<const std::int32_t> JNT);
 // The displacement histories of an output step: the step record to "..\THDIS.DAT", then the record
 // of each history node (IHD), as in "..\DISPLT.DAT".
 void PTHDIS(Solver& s, std::span<const std::int32_t> ID, std::span<const float> TU, int NEQ, int NUMNP, int KSTEP,
             int JRENUM, std::span<const std::int32_t> JNT);
 // Reads the next truss record of IU9 and enters the displacements of its embedded ends.
-void TRUSS_DISP(Solver& s, int IU9, int NEQ, std::span<const float> TU);
+void TRUSS_DISP(Solver& s, int IU9, int NEQ, LogicalArray<const float> TU);
 // Enters the displacement of an embedded truss end; the first entry of a node stays.
 void ADD_TRUS_DISP(Solver& s, int node, const std::array<float, 2>& displacement);
 

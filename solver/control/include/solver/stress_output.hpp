@@ -8,6 +8,7 @@
 #include <span>
 
 #include "solver/element_packages.hpp"
+#include "solver/logical_array.hpp"
 
 namespace kolv {
 
@@ -26,8 +27,8 @@ void SPRINT(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL, std::span
 // staging on outside NAC <= step < NDAC) and hands the call to visit with the element's kind (1 to
 // 3); visit returns false to end the pass.
 using ElementResultVisitor = std::function<bool(int kind, const StressBlockCall& call)>;
-void visit_element_results(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL,
-                           std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC, int ISTAGE,
+void visit_element_results(Solver& s, LogicalArray<const std::int32_t> ITYPE, int NUMEL,
+                           LogicalArray<const std::int32_t> NAC, LogicalArray<const std::int32_t> NDAC, int ISTAGE,
                            std::span<const float> X, std::span<const float> Y, const ElementResultVisitor& visit);
 
 // The stress histories of an output step to "..\THSTR.DAT": the step printed (KSTEP-1) as a real
@@ -45,7 +46,7 @@ void BCORD(float S, float T, float C, float SN, float X0, float Y0, float& X, fl
 // The two ends of a truss (NODES: node I, node J) and their offset points, one length unit to the
 // right of the axis seen from I towards J. Ends that coincide have no direction: their offset
 // points are the ends themselves.
-void TRCORD(std::span<const float> X, std::span<const float> Y, const std::int32_t (&NODES)[2], float& XI, float& YI,
-            float& XIO, float& YIO, float& XJ, float& YJ, float& XJO, float& YJO);
+void TRCORD(LogicalArray<const float> X, LogicalArray<const float> Y, const std::int32_t (&NODES)[2], float& XI,
+            float& YI, float& XIO, float& YIO, float& XJ, float& YJ, float& XJO, float& YJO);
 
 }  // namespace kolv
