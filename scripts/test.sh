@@ -39,6 +39,7 @@ echo "== 3. end-to-end decks, release build"
 cmake --preset release -DKOLV_WERROR=ON -DKOLV_UNITY_TESTS=ON >/dev/null
 # The four programs and the end-to-end tests only: the unit tests run in stage 5.
 cmake --build --preset release -j "$jobs" --target DkolvQ7 MervaQ7 KolvQ7 Ringcalc e2e_tests
+# The label e2e matches e2e-sanitize as well: all end-to-end decks.
 KOLV_FIXED_CAPACITY_SOLVER="$PWD/build/fixed-capacity/solver/control/KolvQ7" \
   ctest --preset release -L e2e -j "$jobs" --no-label-summary
 
