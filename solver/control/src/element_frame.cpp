@@ -10,21 +10,12 @@
 
 namespace kolv {
 
-Activity activity_of(int IACT) {
-  switch (IACT) {
-    case 1: return Activity::removed;
-    case 2: return Activity::added;
-    case 3: return Activity::inactive;
-    default: return Activity::active;
-  }
-}
-
 FramePass frame_pass(Solver& s, const ElementCall& call) {
   FramePass pass{s.scratch_unit(call.IU9), s.scratch_unit(call.IU10), s.scratch_unit(call.IU11), call.band, call.DU};
   pass.NEQ = call.NEQ;
   pass.element = call.element;
   pass.IFLAG = call.IFLAG;
-  pass.IACT = activity_of(call.IACT);
+  pass.IACT = call.IACT;
   pass.ITER = s.STEPVAR.ITER;
   pass.NREMIT = s.CONTROL.NREMIT;
   return pass;

@@ -66,25 +66,24 @@ const char* package_name(int kind) {
   }
 }
 
-void ADFLG(int ISTAGE, int IEL, int KSTEP, std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC,
-           int /*NUMEL*/, int& IACT, int& IREMOV) {
-  IACT = 0;
+void ADFLG(int ISTAGE, int IEL, int KSTEP, LogicalArray<const std::int32_t> NAC, LogicalArray<const std::int32_t> NDAC,
+           int /*NUMEL*/, Activity& IACT, int& IREMOV) {
+  IACT = Activity::active;
   if (ISTAGE == 0) return;
-  const auto e = static_cast<std::size_t>(IEL - 1);
-  const int n = NAC[e];
-  const int d = NDAC[e];
+  const int n = NAC(IEL);
+  const int d = NDAC(IEL);
   const int k = KSTEP;
   const bool before = n <= k - 1 && k - 1 < d;
   const bool now = n <= k && k < d;
   if (before && now) {
-    IACT = 0;
+    IACT = Activity::active;
   } else if (before) {
-    IACT = 1;
+    IACT = Activity::removed;
     IREMOV = 1;
   } else if (now) {
-    IACT = 2;
+    IACT = Activity::added;
   } else {
-    IACT = 3;
+    IACT = Activity::inactive;
   }
 }
 
@@ -100,15 +99,15 @@ void ELPAC(Solver& s, int JMAX) {
   const int NKOARG = s.loop.NKOARG;
   const int ICONV = s.loop.ICONV;
   int& IREMOV = s.loop.IREMOV;
-  const std::span<const std::int32_t> ITYPE = s.ITYPE();
-  const std::span<const std::int32_t> NAC = s.NAC();
-  const std::span<const std::int32_t> NDAC = s.NDAC();
-  const std::span<const std::int32_t> NREC = s.NREC();
-  const std::span<const std::int32_t> IHIS = s.IHIS();
-  const std::span<const float> DU = s.DU();
-  const std::span<const float> X = s.X();
-  const std::span<const float> Y = s.Y();
-  const std::span<const float> HTAB = s.HTAB();
+  const LogicalArray<const std::int32_t> ITYPE = s.ITYPE();
+  const LogicalArray<const std::int32_t> NAC = s.NAC();
+  const LogicalArray<const std::int32_t> NDAC = s.NDAC();
+  const LogicalArray<const std::int32_t> NREC = s.NREC();
+  const LogicalArray<const std::int32_t> IHIS = s.IHIS();
+  const LogicalArray<const float> DU = s.DU();
+  const LogicalArray<const float> X = s.X();
+  const LogicalArray<const float> Y = s.Y();
+  const LogicalArray<const float> HTAB = s.HTAB();
   STEPVAR& v = s.STEPVAR;
   const int ISTAGE = s.CONTROL.ISTAGE;
   s.scratch_unit(IU10).rewind();
@@ -132,11 +131,11 @@ void ELPAC(Solver& s, int JMAX) {
   call.Y = Y;
 
   for (int e = 1; e <= NUMEL; ++e) {
-    const int t = ITYPE[static_cast<std::size_t>(e - 1)];
+    const int t = ITYPE(e);
     call.element = e;
-    call.IACT = 0;
+    call.IACT = Activity::active;
     if (t > 0) {
-      v.NUMCH = IHIS[static_cast<std::size_t>(e - 1)];
+      v.NUMCH = IHIS(e);
       MCHX(s, v.NUMCH, JMAX, NREC, HTAB, v.KSTEP, v.HVAL);
       MCHX(s, v.NUMCH, JMAX, NREC, HTAB, v.KSTEP - 1, v.HVALO);
       ADFLG(ISTAGE, e, v.KSTEP, NAC, NDAC, NUMEL, call.IACT, IREMOV);

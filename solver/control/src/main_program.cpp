@@ -314,25 +314,25 @@ void allocate_vector_and_band_arrays(Solver& s) {
 }
 
 void refuse_what_is_not_built(Solver& s) {
-  const std::span<const std::int32_t> kinds = s.ITYPE();
-  for (std::size_t e = 0; e < kinds.size(); ++e) {
-    const int kind = kinds[e] < 0 ? -kinds[e] : kinds[e];
+  const LogicalArray<const std::int32_t> kinds = s.ITYPE();
+  for (std::size_t e = 1; e <= kinds.size(); ++e) {
+    const int kind = kinds(e) < 0 ? -kinds(e) : kinds(e);
     if (kind < 1 || kind > 3 || s.packages.of_kind(kind) != nullptr) continue;
     error_stop(s, {" THE " + std::string(package_name(kind)) + " ELEMENT PACKAGE IS NOT BUILT YET",
-                   " ELEMENT " + std::to_string(e + 1) + " OF THE MODEL NEEDS IT"});
+                   " ELEMENT " + std::to_string(e) + " OF THE MODEL NEEDS IT"});
   }
   // The stress output of the print steps writes a block per element through its kind's writer.
   if (s.SUBINC.NPRT > 0 && s.CONTROL.NOUTI > 0) {
-    for (std::size_t e = 0; e < kinds.size(); ++e) {
-      const int kind = kinds[e] < 0 ? -kinds[e] : kinds[e];
+    for (std::size_t e = 1; e <= kinds.size(); ++e) {
+      const int kind = kinds(e) < 0 ? -kinds(e) : kinds(e);
       if (kind < 1 || kind > 3 || s.packages.block_of_kind(kind) != nullptr) continue;
       error_stop(s, {" THE STRESS OUTPUT OF " + std::string(package_name(kind)) + " ELEMENTS IS NOT BUILT YET",
-                     " ELEMENT " + std::to_string(e + 1) + " OF THE MODEL NEEDS IT FOR ITS PRINT STEPS"});
+                     " ELEMENT " + std::to_string(e) + " OF THE MODEL NEEDS IT FOR ITS PRINT STEPS"});
     }
   }
   // The history output writes the block of each history element through its kind's writer.
   for (const int e : s.SUBINC.IHS) {
-    const int t = kinds[static_cast<std::size_t>(e - 1)];
+    const int t = kinds(e);
     const int kind = t < 0 ? -t : t;
     if (kind < 1 || kind > 3 || s.packages.history_of_kind(kind) != nullptr) continue;
     error_stop(s, {" THE HISTORY OUTPUT OF " + std::string(package_name(kind)) + " ELEMENTS IS NOT BUILT YET",

@@ -86,14 +86,15 @@ void set_solution_timing(Solver& s) {
 }
 
 // The displacements of embedded truss ends, collected from the element records in input order.
-void collect_truss_ends(Solver& s, int NEQ, int NUMEL, std::span<const std::int32_t> ITYPE, std::span<const float> TU) {
+void collect_truss_ends(Solver& s, int NEQ, int NUMEL, LogicalArray<const std::int32_t> ITYPE,
+                        LogicalArray<const float> TU) {
   s.STEPVAR.NTDSP = 0;
   if (s.SIZES.NTRUSS == 0) return;
   const int IU9 = s.SIZES.IU9;
   RecordFile& t9 = s.scratch_unit(IU9);
   t9.rewind();
   for (int e = 1; e <= NUMEL; ++e) {
-    const int t = ITYPE[static_cast<std::size_t>(e - 1)];
+    const int t = ITYPE(e);
     const int kind = t < 0 ? -t : t;
     if (kind == 3) {
       TRUSS_DISP(s, IU9, NEQ, TU);
@@ -104,15 +105,15 @@ void collect_truss_ends(Solver& s, int NEQ, int NUMEL, std::span<const std::int3
 }
 
 // Whether an element is removed at step KSTEP (a step that runs the removal iterations).
-bool removes_elements(int ISTAGE, int KSTEP, int NUMEL, std::span<const std::int32_t> ITYPE,
-                      std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC) {
+bool removes_elements(int ISTAGE, int KSTEP, int NUMEL, LogicalArray<const std::int32_t> ITYPE,
+                      LogicalArray<const std::int32_t> NAC, LogicalArray<const std::int32_t> NDAC) {
   if (ISTAGE == 0) return false;
   for (int e = 1; e <= NUMEL; ++e) {
-    if (ITYPE[static_cast<std::size_t>(e - 1)] <= 0) continue;
-    int IACT = 0;
+    if (ITYPE(e) <= 0) continue;
+    Activity IACT = Activity::active;
     int IREMOV = 0;
     ADFLG(ISTAGE, e, KSTEP, NAC, NDAC, NUMEL, IACT, IREMOV);
-    if (IACT == 1) return true;
+    if (IACT == Activity::removed) return true;
   }
   return false;
 }
@@ -216,23 +217,22 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
   STEPVAR& V = s.STEPVAR;
   SolveState& L = s.loop;
   BandSystem& band = s.band;
-  const std::span<float> TU = s.TU();
-  const std::span<float> DU = s.DU();
+  const auto TU = s.TU();
+  const auto DU = s.DU();
   const std::span<double> RLOAD(band.RLOAD.data(), static_cast<std::size_t>(std::max(NEQ, 0)));
-  const std::span<const std::int32_t> ID = s.ID();
-  const std::span<const std::int32_t> JNT = s.JNT();
-  const std::span<const std::int32_t> ITYPE = s.ITYPE();
-  const std::span<const std::int32_t> NAC = s.NAC();
-  const std::span<const std::int32_t> NDAC = s.NDAC();
-  const std::span<const std::int32_t> IHIS = s.IHIS();
-  const std::span<std::int32_t> LOADI = s.LOADI();
-  const std::span<std::int32_t> NREC = s.NREC();
-  const std::span<float> X = s.X();
-  const std::span<float> Y = s.Y();
-  const std::span<float> LOADV = s.LOADV();
-  const std::span<float> LDTAB = s.LDTAB();
-  const std::span<float> TIMES = s.TIMES();
-  const std::span<float> HTAB = s.HTAB();
+  const LogicalArray<const std::int32_t> ID = s.ID();
+  const LogicalArray<const std::int32_t> JNT = s.JNT();
+  const LogicalArray<const std::int32_t> ITYPE = s.ITYPE();
+  const LogicalArray<const std::int32_t> NAC = s.NAC();
+  const LogicalArray<const std::int32_t> NDAC = s.NDAC();
+  const auto LOADI = s.LOADI();
+  const auto NREC = s.NREC();
+  const auto X = s.X();
+  const auto Y = s.Y();
+  const auto LOADV = s.LOADV();
+  const auto LDTAB = s.LDTAB();
+  const auto TIMES = s.TIMES();
+  const auto HTAB = s.HTAB();
   set_solution_timing(s);
 
   std::fill(TU.begin(), TU.end(), 0.0F);

@@ -14,11 +14,11 @@ namespace kolv {
 
 namespace {
 
-float coordinate(std::span<const float> V, std::int32_t node) {
+float coordinate(LogicalArray<const float> V, std::int32_t node) {
   if (node < 1 || static_cast<std::size_t>(node) > V.size()) {
     throw std::out_of_range("TELPC: node " + std::to_string(node) + " outside the coordinates");
   }
-  return V[static_cast<std::size_t>(node - 1)];
+  return V(node);
 }
 
 // The 4 by 4 stiffness of a plain truss: k along the axis and kg on the diagonal of each node block,
@@ -49,7 +49,7 @@ double stiffness_modulus(const TrussPass& pass, const TrussRecord& r, const TSTA
 }  // namespace
 
 int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, TSTATE& t, TrussArrays& a,
-                 std::span<const float> X, std::span<const float> Y) {
+                 LogicalArray<const float> X, LogicalArray<const float> Y) {
   const int ND = truss_freedoms(r);
   const bool plain = ND == plain_truss_freedoms;
   const auto& D = a.D;
@@ -67,7 +67,7 @@ int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, 
   double DS = 0.0;
   double Lu = r.XL0;
   if (plain) {
-    if (activity_of(pass.IACT) == Activity::added && pass.ITER == 1) {
+    if (pass.IACT == Activity::added && pass.ITER == 1) {
       // A truss added to a deformed mesh starts from its initial strain at its current length.
       const auto ex = static_cast<float>(dx - D[2] + D[0]);
       const auto ey = static_cast<float>(dy - D[3] + D[1]);
@@ -133,14 +133,14 @@ namespace {
 // The truss package's part of the element frame: the record buffer and the state of one truss, its
 // temperature, the forces and stiffness of truss_forces, and the assembly of its ND freedoms.
 struct TrussElement {
-  TrussElement(Solver& solver, const TrussPass& given, std::span<const float> X_, std::span<const float> Y_)
+  TrussElement(Solver& solver, const TrussPass& given, LogicalArray<const float> X_, LogicalArray<const float> Y_)
       : s(solver), pass(given), record(solver.ELREC.truss), X(X_), Y(Y_) {}
 
   Solver& s;
   TrussPass pass;
   TrussRecord& record;
-  std::span<const float> X;
-  std::span<const float> Y;
+  LogicalArray<const float> X;
+  LogicalArray<const float> Y;
   TSTATE t;
   TrussArrays a;
 
@@ -180,8 +180,8 @@ struct TrussElement {
   }
 };
 
-void truss_element(Solver& s, const TrussPass& pass, const FramePass& frame, std::span<const float> X,
-                   std::span<const float> Y) {
+void truss_element(Solver& s, const TrussPass& pass, const FramePass& frame, LogicalArray<const float> X,
+                   LogicalArray<const float> Y) {
   TrussElement element(s, pass, X, Y);
   element_frame(s, frame, element);
 }
@@ -189,12 +189,12 @@ void truss_element(Solver& s, const TrussPass& pass, const FramePass& frame, std
 }  // namespace
 
 void TELPC(Solver& s, const TrussPass& pass, RecordFile& IU9, RecordFile& IU10, RecordFile& IU11,
-           std::span<const float> DU, BandSystem& band, std::span<const float> X, std::span<const float> Y) {
+           std::span<const float> DU, BandSystem& band, LogicalArray<const float> X, LogicalArray<const float> Y) {
   FramePass frame{IU9, IU10, IU11, band, DU};
   frame.NEQ = static_cast<int>(DU.size());
   frame.element = pass.element;
   frame.IFLAG = pass.IFLAG;
-  frame.IACT = activity_of(pass.IACT);
+  frame.IACT = pass.IACT;
   frame.ITER = pass.ITER;
   frame.NREMIT = s.CONTROL.NREMIT;
   truss_element(s, pass, frame, X, Y);

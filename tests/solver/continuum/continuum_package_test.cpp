@@ -321,8 +321,8 @@ TEST_F(ContinuumPackage, SingularModeBlockStopsTheRunNamingTheElement) {
 TEST_F(ContinuumPackage, EquationOutsideThePassStopsTheRunNamingTheElement) {
   // A square whose last freedom names equation 5 of a pass of 4: refused before the element is
   // formed, also when the element is added at this step and takes no increments.
-  for (const int IACT : {0, 2}) {
-    SCOPED_TRACE(IACT);
+  for (const kolv::Activity IACT : {kolv::Activity::active, kolv::Activity::added}) {
+    SCOPED_TRACE(static_cast<int>(IACT));
     kolv::Solver run{console};
     run.T9.open("T9.TMP", kolv::element_record_bytes, true);
     run.T10.open("T10.TMP", kolv::continuum_state_bytes, true);

@@ -53,7 +53,7 @@ TEST_F(Excavation, RemovesTheUpperElementOverItsRemovalIterations) {
   s.packages.CELPC = [&passes](kolv::Solver& solver, const kolv::ElementCall& call) {
     if (call.element == 1) {
       const std::int32_t e = solver.ID()(solver.SIZES.NUMNP + 3);
-      passes.emplace_back(solver.STEPVAR.KSTEP, solver.STEPVAR.ITER, call.DU[static_cast<std::size_t>(e - 1)]);
+      passes.emplace_back(solver.STEPVAR.KSTEP, solver.STEPVAR.ITER, call.DU(e));
     }
     kolv::CELPC(solver, call);
   };

@@ -25,7 +25,8 @@ using kolv::solver_test::spring_chain;
 
 // What a package saw in one pass, for the first element of the model.
 struct Pass {
-  int KSTEP, ITER, KKK, KFORM, IFLAG, IU10, IACT;
+  int KSTEP, ITER, KKK, KFORM, IFLAG, IU10;
+  int IACT;   // the code of the activity
   float DU1;  // the correction of equation 1 handed to the pass
   bool operator==(const Pass&) const = default;
 };
@@ -77,8 +78,8 @@ class SpringRun : public kolv::solver_test::SolverTest {
     s.packages.TELPC = [this, package](Solver& solver, const ElementCall& call) {
       if (call.element == 1) {
         const kolv::STEPVAR& v = solver.STEPVAR;
-        passes.push_back(Pass{v.KSTEP, v.ITER, v.KKK, v.KFORM, call.IFLAG, call.IU10, call.IACT,
-                              call.DU.empty() ? 0.0F : call.DU[0]});
+        passes.push_back(Pass{v.KSTEP, v.ITER, v.KKK, v.KFORM, call.IFLAG, call.IU10, static_cast<int>(call.IACT),
+                              call.DU.empty() ? 0.0F : call.DU(1)});
       }
       package(solver, call);
     };
@@ -250,8 +251,8 @@ TEST_F(SpringRun, RemovalStepRunsExactlyItsRemovalIterations) {
     expected.emplace_back(4, 1);
     EXPECT_EQ(steps_and_iterations(), expected);
     // Removed at step 2, inactive afterwards.
-    EXPECT_EQ(passes[static_cast<std::size_t>(NITER)].IACT, 1);
-    EXPECT_EQ(passes.back().IACT, 3);
+    EXPECT_EQ(passes[static_cast<std::size_t>(NITER)].IACT, static_cast<int>(kolv::Activity::removed));
+    EXPECT_EQ(passes.back().IACT, static_cast<int>(kolv::Activity::inactive));
   }
 }
 

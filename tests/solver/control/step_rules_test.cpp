@@ -104,12 +104,12 @@ TEST_P(ActivityCodes, FollowTheStagesStepByStep) {
   std::vector<int> codes;
   std::vector<int> removal_steps;
   for (int step = 1; step <= 7; ++step) {
-    int IACT = -1;
+    auto IACT = static_cast<kolv::Activity>(-1);
     int IREMOV = 0;
     kolv::ADFLG(c.ISTAGE, 2, step, NAC, NDAC, 2, IACT, IREMOV);
-    codes.push_back(IACT);
+    codes.push_back(static_cast<int>(IACT));
     if (IREMOV == 1) removal_steps.push_back(step);
-    EXPECT_EQ(IREMOV == 1, IACT == 1) << "step " << step;
+    EXPECT_EQ(IREMOV == 1, IACT == kolv::Activity::removed) << "step " << step;
   }
   EXPECT_EQ(codes, c.codes);
 }
@@ -125,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ActivityCodes, RemovalIsNeverClearedByLaterElements) {
   const std::vector<std::int32_t> NAC = {0, 0};
   const std::vector<std::int32_t> NDAC = {2, 32000};
-  int IACT = 0;
+  kolv::Activity IACT = kolv::Activity::active;
   int IREMOV = 0;
   kolv::ADFLG(1, 1, 2, NAC, NDAC, 2, IACT, IREMOV);
   kolv::ADFLG(1, 2, 2, NAC, NDAC, 2, IACT, IREMOV);
-  EXPECT_EQ(IACT, 0);
+  EXPECT_EQ(IACT, kolv::Activity::active);
   EXPECT_EQ(IREMOV, 1);
 }
 

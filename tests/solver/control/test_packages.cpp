@@ -28,9 +28,9 @@ void spring(Solver& s, const ElementCall& call, double tangent_factor) {
   if (call.IFLAG != 0 && !s.scratch_unit(call.IU10).read_values(std::span<float>(u))) {
     throw std::runtime_error("truss state missing");
   }
-  if (r.NEL >= 1 && (call.IACT == 0 || call.IACT == 2)) {
+  if (r.NEL >= 1 && (call.IACT == kolv::Activity::active || call.IACT == kolv::Activity::added)) {
     for (std::size_t k = 0; k < 4; ++k) {
-      if (r.LM[k] > 0) u[k] = u[k] + call.DU[static_cast<std::size_t>(r.LM[k] - 1)];
+      if (r.LM[k] > 0) u[k] = u[k] + call.DU(r.LM[k]);
     }
     const auto i = static_cast<std::size_t>(r.NODEI - 1);
     const auto j = static_cast<std::size_t>(r.NODEJ - 1);

@@ -214,17 +214,18 @@ TEST_F(Frame, MissingRecordsAndEquationsOutsideThePassStopTheRun) {
     const char* name;
     bool record;        // the beam's record is on "T9.TMP"
     int IFLAG;          // 1: its state is read from the (empty) state file
-    int IACT;           // activity code
+    kolv::Activity IACT;
     int last_equation;  // LM(6) of the record, of the 6 equations of the pass
     std::vector<std::string> message;
   };
   const std::vector<std::string> outside = {" THE EQUATIONS OF ELEMENT 3 DO NOT FIT THE BAND",
                                             " EQUATION 7 IS ABOVE THE 6 EQUATIONS OF THE PASS"};
   const std::vector<Case> cases = {
-      {"no record", false, 0, 0, 6, {" THE RECORD OF ELEMENT 3", " IS MISSING IN T9.TMP"}},
-      {"no state", true, 1, 0, 6, {" THE STATE RECORD OF ELEMENT 3", " IS MISSING IN THE STATE FILE"}},
-      {"equation 7 of 6", true, 0, 0, 7, outside},
-      {"equation 7 of 6, added now", true, 0, 2, 7, outside},
+      {"no record", false, 0, kolv::Activity::active, 6, {" THE RECORD OF ELEMENT 3", " IS MISSING IN T9.TMP"}},
+      {"no state", true, 1, kolv::Activity::active, 6,
+       {" THE STATE RECORD OF ELEMENT 3", " IS MISSING IN THE STATE FILE"}},
+      {"equation 7 of 6", true, 0, kolv::Activity::active, 7, outside},
+      {"equation 7 of 6, added now", true, 0, kolv::Activity::added, 7, outside},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

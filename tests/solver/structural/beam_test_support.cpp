@@ -175,7 +175,8 @@ namespace kolv::beam_test {
 std::vector<double> BeamFrame::removal_passes(int element, int step, int NREMIT, int node, int dof) {
   const int equation = id_.at(static_cast<std::size_t>(node - 1)).at(static_cast<std::size_t>(dof - 1));
   const auto previous = activity;
-  activity = [element, step, previous](int e, int k) { return e == element && k == step ? 1 : previous(e, k); };
+  activity = [element, step, previous](int e, int k) { return e == element && k == step ? Activity::removed : previous(e, k);
+  };
   loads.clear();
   std::vector<double> out;
   for (int iteration = 1; iteration <= NREMIT; ++iteration) {

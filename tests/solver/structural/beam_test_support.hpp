@@ -91,8 +91,8 @@ class BeamFrame {
   std::vector<FrameLoad> loads;
   int IBMPT = 0;
   int max_iterations = 40;
-  // The activity code of element e (from 1) at a step; 0 by default.
-  std::function<int(int e, int step)> activity = [](int, int) { return 0; };
+  // The activity of element e (from 1) at a step; active by default.
+  std::function<Activity(int e, int step)> activity = [](int, int) { return Activity::active; };
   // The history tables of the kernels' own lookups: NREC per history, HTAB(3, JMAX, NHTAB).
   std::vector<std::int32_t> NREC;
   std::vector<float> HTAB;

@@ -330,7 +330,7 @@ TEST_F(TrussForces, AddedTrussStartsFromItsInitialStrainAtItsCurrentLength) {
   TSTATE t = kolv::initial_truss_state(r);
   TrussArrays a;
   TrussPass pass;
-  pass.IACT = 2;
+  pass.IACT = kolv::Activity::added;
   compute(r, t, a, pass);
   EXPECT_NEAR(t.TLEN, bar.L / 1.01, 1e-5);
   EXPECT_NEAR(t.TEPS, -0.01F, 1e-6);
@@ -413,7 +413,7 @@ TEST_F(TrussPackage, RemovalReleasesTheForcesInEqualParts) {
   write_records({r});
   const double R0 = 3.0 * 2.0 * bar.c;
   TrussPass p;
-  p.IACT = 1;
+  p.IACT = kolv::Activity::removed;
   for (int iteration = 1; iteration <= 4; ++iteration) {
     p.ITER = iteration;
     p.IFLAG = iteration == 1 ? 0 : 1;
@@ -431,7 +431,7 @@ TEST_F(TrussPackage, RemovalInOneIterationUpdatesTheStateOnly) {
   write_records({bar.record()});
   DU = {0.0F, 0.0F, static_cast<float>(-0.01 * bar.c), static_cast<float>(-0.01 * bar.s)};
   TrussPass p;
-  p.IACT = 1;
+  p.IACT = kolv::Activity::removed;
   pass(1, p);
   EXPECT_NEAR(states(1)[0].TSIG, 200.0 * 0.01 / bar.L, 1e-5);
   EXPECT_TRUE(std::all_of(band.RLOAD.begin(), band.RLOAD.end(), [](double v) { return v == 0.0; }));
@@ -463,7 +463,7 @@ TEST_F(TrussPackage, InactiveTrussIsCopiedThrough) {
   r.STRSI = 2.0F;
   write_records({r});
   TrussPass p;
-  p.IACT = 3;
+  p.IACT = kolv::Activity::inactive;
   pass(1, p);
   EXPECT_EQ(states(1)[0].NEL, 0);
   EXPECT_EQ(states(1)[0].TSIG, -2.0F);
@@ -478,17 +478,18 @@ TEST_F(TrussPackage, MissingRecordsAndEquationsOutsideThePassStopTheRun) {
     const char* name;
     bool record;        // the truss's record is on the element file
     int IFLAG;          // 1: its state is read from the (empty) state file
-    int IACT;           // activity code
+    kolv::Activity IACT;
     int last_equation;  // LM(4) of the record, of the 4 equations of DU
     std::vector<std::string> message;
   };
   const std::vector<std::string> outside = {" THE EQUATIONS OF ELEMENT 7 DO NOT FIT THE BAND",
                                             " EQUATION 5 IS ABOVE THE 4 EQUATIONS OF THE PASS"};
   const std::vector<Case> cases = {
-      {"no record", false, 0, 0, 4, {" THE RECORD OF ELEMENT 7", " IS MISSING IN T9.TMP"}},
-      {"no state", true, 1, 0, 4, {" THE STATE RECORD OF ELEMENT 7", " IS MISSING IN THE STATE FILE"}},
-      {"equation 5 of 4", true, 0, 0, 5, outside},
-      {"equation 5 of 4, added now", true, 0, 2, 5, outside},
+      {"no record", false, 0, kolv::Activity::active, 4, {" THE RECORD OF ELEMENT 7", " IS MISSING IN T9.TMP"}},
+      {"no state", true, 1, kolv::Activity::active, 4,
+       {" THE STATE RECORD OF ELEMENT 7", " IS MISSING IN THE STATE FILE"}},
+      {"equation 5 of 4", true, 0, kolv::Activity::active, 5, outside},
+      {"equation 5 of 4, added now", true, 0, kolv::Activity::added, 5, outside},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

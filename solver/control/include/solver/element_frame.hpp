@@ -21,21 +21,11 @@
 #include "solver/band_solver.hpp"
 #include "solver/element_packages.hpp"
 #include "solver/element_records.hpp"
+#include "solver/logical_array.hpp"
 
 namespace kolv {
 
 struct Solver;
-
-// The activity of an element at a step (the codes of ElementCall::IACT).
-enum class Activity : int {
-  active = 0,    // active before and now (always so without staging, and for a dummy element)
-  removed = 1,   // removed at this step
-  added = 2,     // added at this step
-  inactive = 3,  // inactive before and now
-};
-
-// The activity of a code 0 to 3.
-Activity activity_of(int IACT);
 
 // ASMBL's mode that assembles the force vector only.
 inline constexpr int assemble_vector_only = 3;
@@ -46,7 +36,7 @@ struct FramePass {
   RecordFile& old_states;  // IU10: the states of the previous pass
   RecordFile& new_states;  // IU11: the new states
   BandSystem& band;
-  std::span<const float> DU;  // the last displacement correction, by equation
+  LogicalArray<const float> DU;  // the last displacement correction, by equation
   int NEQ = 0;                // the equations of the pass
   int element = 0;            // position in the pass, for messages
   int IFLAG = 0;              // 0 in the first element pass of the run (states are created)
@@ -135,7 +125,7 @@ void element_frame(Solver& s, const FramePass& pass, Kernel& k) {
       const auto U = k.increments();
       for (std::size_t i = 0; i < LM.size(); ++i) {
         const int e = LM[i];
-        if (e > 0) U[i] = pass.DU[static_cast<std::size_t>(e - 1)];
+        if (e > 0) U[i] = pass.DU(e);
       }
     }
     k.form(added_now);

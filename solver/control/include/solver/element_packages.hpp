@@ -30,10 +30,20 @@
 #include <functional>
 #include <span>
 
+#include "solver/logical_array.hpp"
+
 namespace kolv {
 
 struct Solver;
 struct BandSystem;
+
+// The activity of an element at a step (ElementCall::IACT), with its code.
+enum class Activity : int {
+  active = 0,    // active before and now (always so without staging, and for a dummy element)
+  removed = 1,   // removed at this step
+  added = 2,     // added at this step
+  inactive = 3,  // inactive before and now
+};
 
 // What the element pass hands to the package of one element. Fields a package does not need
 // are still filled.
@@ -46,11 +56,10 @@ struct ElementCall {
   int IU11 = 11;     // channel of the new states
   int NEQ = 0;
   int MBAND = 0;
-  std::span<const float> DU{};  // the last displacement correction, NEQ values
-  // Activity (the codes of Activity, element_frame.hpp): 0 active before and now (always 0 when
-  // staging is off, and for a dummy element), 1 removed at this step, 2 added at this step,
-  // 3 inactive before and now.
-  int IACT = 0;
+  LogicalArray<const float> DU{};  // the last displacement correction, NEQ values
+  // Activity: active before and now (always so when staging is off, and for a dummy element),
+  // removed at this step, added at this step, or inactive before and now.
+  Activity IACT = Activity::active;
   int NKOARG = 0;  // continuum: NKOTYP in step 2, iteration 1, when NKOTYP > 0; 0 otherwise
   int IBMPT = 0;   // beams: result points (1 the element middle)
   // Beams: the history tables, for their own history lookups (MCHX).

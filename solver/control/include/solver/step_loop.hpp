@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/element_packages.hpp"
 #include "solver/logical_array.hpp"
 
 namespace kolv {
@@ -98,11 +99,11 @@ bool next_print_step(std::span<const int> IPRT, int NPRT, int& pos, int step);
 // NKOARG and ICONV those of its loop state; JMAX is the record count of each history.
 void ELPAC(Solver& s, int JMAX);
 
-// Activity code of element IEL (from 1) at step KSTEP: 0 active before and now, 1 removed at this
-// step, 2 added at this step, 3 inactive before and now; 0 whenever ISTAGE is 0. Code 1 sets
-// IREMOV to 1, no code clears it.
-void ADFLG(int ISTAGE, int IEL, int KSTEP, std::span<const std::int32_t> NAC, std::span<const std::int32_t> NDAC,
-           int NUMEL, int& IACT, int& IREMOV);
+// Activity of element IEL (from 1) at step KSTEP: active before and now, removed at this step,
+// added at this step, or inactive before and now; active whenever ISTAGE is 0. A removal sets
+// IREMOV to 1, nothing clears it.
+void ADFLG(int ISTAGE, int IEL, int KSTEP, LogicalArray<const std::int32_t> NAC, LogicalArray<const std::int32_t> NDAC,
+           int NUMEL, Activity& IACT, int& IREMOV);
 
 // The two values of history NUMCH at a step, interpolated between its records; 1.0 each without a
 // history. A step below the first record takes the first record's values. A history number

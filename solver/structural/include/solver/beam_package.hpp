@@ -23,8 +23,8 @@ struct BeamPackage {
 // One beam of the element pass, with the package's buffers. From the call: IFLAG (0 in the first
 // pass of the run, when the states are created), the channels IU9, IU10 and IU11, the displacement
 // increments DU of the last solution, the band system, IBMPT (1: the section state is kept at the
-// element middle only), the activity code IACT (0 active, 1 removed at this step, 2 added at this
-// step, 3 inactive) and the history tables. The step variables give KSTEP, KFORM, KKK, ITER and the
+// element middle only), the activity IACT (active, removed at this step, added at this step or
+// inactive) and the history tables. The step variables give KSTEP, KFORM, KKK, ITER and the
 // element's history values.
 void BELPC(Solver& s, BeamPackage& package, const ElementCall& call);
 

@@ -29,7 +29,7 @@ struct TrussPass {
   int IFLAG = 0;  // 0 in the first element pass of the run (state initialised from the record)
   int ITER = 1;   // iteration within the step
   int KKK = 1;    // 2: the stored factors are used, so only the force vector is assembled
-  int IACT = 0;   // the Activity code: 0 active, 1 removed at this step, 2 added at this step, 3 inactive
+  Activity IACT = Activity::active;  // the truss's activity at this step
   std::array<float, 2> HVAL{1.0F, 1.0F};  // history values at the current step
   float HVALO1 = 1.0F;                    // first history value at the previous step
   // Temperature: whether the truss has a temperature material, and the thermal strains of the
@@ -68,13 +68,13 @@ void register_truss_package(ElementPackages& packages);
 // takes its thermal strains from TEMPGET. A missing record or state, or an equation number beyond DU,
 // ends the run through the error stop.
 void TELPC(Solver& s, const TrussPass& pass, RecordFile& IU9, RecordFile& IU10, RecordFile& IU11,
-           std::span<const float> DU, BandSystem& band, std::span<const float> X, std::span<const float> Y);
+           std::span<const float> DU, BandSystem& band, LogicalArray<const float> X, LogicalArray<const float> Y);
 
 // The computation of one active truss: strain, law, force vector and stiffness from the record r
 // (its words 56 and 57 receive the direction cosines), the state t and the displacement increments
 // in a.D; the band is not touched. Returns ND.
 int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, TSTATE& t, TrussArrays& a,
-                 std::span<const float> X, std::span<const float> Y);
+                 LogicalArray<const float> X, LogicalArray<const float> Y);
 
 // The embedded and bond-slip kinds (ND 32 or 36), on the record with its direction cosines in words
 // 56 and 57.
