@@ -15,9 +15,9 @@ using kolv::truss_test::ModelTruss;
 using kolv::truss_test::TrussModel;
 using kolv::truss_test::TrussRun;
 
-constexpr std::array<int, 5> fixed = {1, 1, 1, 1, 1};
-constexpr std::array<int, 5> x_free = {0, 1, 1, 1, 1};
-constexpr std::array<int, 5> x_slip_free = {1, 1, 1, 0, 1};
+using kolv::truss_test::fixed;
+using kolv::truss_test::x_free;
+using kolv::truss_test::x_slip_free;
 
 ModelTruss bar(int NEL, double E, double A) {
   ModelTruss t;

@@ -44,6 +44,13 @@ struct ModelNode {
   double x, y;
 };
 
+// Boundary codes of a node in the order of ModelNode::codes (1 fixed, 0 free).
+inline constexpr std::array<int, 5> fixed = {1, 1, 1, 1, 1};
+inline constexpr std::array<int, 5> x_free = {0, 1, 1, 1, 1};
+inline constexpr std::array<int, 5> y_free = {1, 0, 1, 1, 1};
+inline constexpr std::array<int, 5> xy_free = {0, 0, 1, 1, 1};
+inline constexpr std::array<int, 5> x_slip_free = {1, 1, 1, 0, 1};
+
 struct ModelTruss {
   int NEL = 0;
   int I = 0, J = 0, ME = 0, MS = 0;

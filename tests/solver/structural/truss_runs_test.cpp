@@ -19,11 +19,11 @@ using kolv::truss_test::ModelTruss;
 using kolv::truss_test::TrussModel;
 using kolv::truss_test::TrussRun;
 
-constexpr std::array<int, 5> fixed = {1, 1, 1, 1, 1};
-constexpr std::array<int, 5> x_free = {0, 1, 1, 1, 1};
-constexpr std::array<int, 5> y_free = {1, 0, 1, 1, 1};
-constexpr std::array<int, 5> xy_free = {0, 0, 1, 1, 1};
-constexpr std::array<int, 5> x_slip_free = {1, 1, 1, 0, 1};
+using kolv::truss_test::fixed;
+using kolv::truss_test::x_free;
+using kolv::truss_test::y_free;
+using kolv::truss_test::xy_free;
+using kolv::truss_test::x_slip_free;
 
 void expect_relative(double actual, double expected, double tolerance, const std::string& what = "") {
   EXPECT_NEAR(actual, expected, tolerance * std::fabs(expected)) << what;

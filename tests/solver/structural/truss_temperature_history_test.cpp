@@ -16,8 +16,8 @@ using kolv::truss_test::ModelTruss;
 using kolv::truss_test::TrussModel;
 using kolv::truss_test::TrussRun;
 
-constexpr std::array<int, 5> fixed = {1, 1, 1, 1, 1};
-constexpr std::array<int, 5> x_free = {0, 1, 1, 1, 1};
+using kolv::truss_test::fixed;
+using kolv::truss_test::x_free;
 constexpr double E = 1000.0;
 constexpr double A = 0.5;
 constexpr double alpha = 1.0e-5;
