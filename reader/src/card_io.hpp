@@ -166,6 +166,15 @@ inline void real_card(Reader& r, std::string_view label, int min_count, int max_
   echo(r, reals, items);
 }
 
+// The stop code of a card group: its digits run together ("12.10.5-1" gives 121051).
+inline int stop_code_of(std::string_view group) {
+  int code = 0;
+  for (const char c : group) {
+    if (c >= '0' && c <= '9') code = code * 10 + (c - '0');
+  }
+  return code;
+}
+
 // The property cards of a material of the given model, each read and echoed with all its values.
 // The joint cards follow only when the code (value 1 of the first card) is not 0; the preprocessor
 // takes them only for a positive code, so a negative one would set the two programs apart and is an
@@ -178,13 +187,7 @@ inline void read_property_cards(Reader& r, MaterialMode mode, const ModelCards& 
     real_card(r, group, card.least, card.most);
     if (&card == &model.cards().front() && model.has_joint_code()) {
       joint_code = ivalue(r, 1);
-      if (joint_code < 0) {
-        std::string digits;
-        for (const char c : group) {
-          if (c >= '0' && c <= '9') digits += c;
-        }
-        card_error(r, group, " The first value is less than 0 ", std::stoi(digits));
-      }
+      if (joint_code < 0) card_error(r, group, " The first value is less than 0 ", stop_code_of(group));
     }
   }
 }
