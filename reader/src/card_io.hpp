@@ -109,14 +109,13 @@ inline void skip_mesh_heading(Reader& r, std::string_view block) {
 inline void expect_mesh_card(Reader& r, const char* group, const char* what, int k, int n, const char* count_card) {
   std::string_view line;
   const bool more = r.mesh.read_view(line);
+  if (more && starts_as_card(line)) {
+    r.mesh.backspace();
+    return;
+  }
   const std::string expected = " expected " + std::to_string(n) + " " + what + " (card " + count_card + "), ";
-  if (!more) {
-    line_error(r, r.mesh, group, expected + "the file ends after " + std::to_string(k), 300);
-  }
-  if (!starts_as_card(line)) {
-    line_error(r, r.mesh, group, expected + "found a heading after " + std::to_string(k), 300);
-  }
-  r.mesh.backspace();
+  line_error(r, r.mesh, group, expected + (more ? "found a heading after " : "the file ends after ") + std::to_string(k),
+             300);
 }
 
 // An input error of a card group: header, group line and one detail line, all free-format.
