@@ -100,8 +100,7 @@ bool TextReader::read_view(std::string_view& line) {
   line = std::string_view(text + start, end - start);
   ++next_;
   if (echo_places_ != nullptr) {
-    echo_places_->note(source_label_, source_name_.empty() ? path_.filename().string() : source_name_,
-                       source_line(next_ - 1));
+    echo_places_->note(source_label_, source_name(), source_line(next_ - 1));
   }
   return true;
 }

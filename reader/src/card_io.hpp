@@ -109,14 +109,13 @@ inline void skip_mesh_heading(Reader& r, std::string_view block) {
 inline void expect_mesh_card(Reader& r, const char* group, const char* what, int k, int n, const char* count_card) {
   std::string_view line;
   const bool more = r.mesh.read_view(line);
+  if (more && starts_as_card(line)) {
+    r.mesh.backspace();
+    return;
+  }
   const std::string expected = " expected " + std::to_string(n) + " " + what + " (card " + count_card + "), ";
-  if (!more) {
-    line_error(r, r.mesh, group, expected + "the file ends after " + std::to_string(k), 300);
-  }
-  if (!starts_as_card(line)) {
-    line_error(r, r.mesh, group, expected + "found a heading after " + std::to_string(k), 300);
-  }
-  r.mesh.backspace();
+  line_error(r, r.mesh, group, expected + (more ? "found a heading after " : "the file ends after ") + std::to_string(k),
+             300);
 }
 
 // An input error of a card group: header, group line and one detail line, all free-format.
@@ -166,6 +165,15 @@ inline void real_card(Reader& r, std::string_view label, int min_count, int max_
   echo(r, reals, items);
 }
 
+// The stop code of a card group: its digits run together ("12.10.5-1" gives 121051).
+inline int stop_code_of(std::string_view group) {
+  int code = 0;
+  for (const char c : group) {
+    if (c >= '0' && c <= '9') code = code * 10 + (c - '0');
+  }
+  return code;
+}
+
 // The property cards of a material of the given model, each read and echoed with all its values.
 // The joint cards follow only when the code (value 1 of the first card) is not 0; the preprocessor
 // takes them only for a positive code, so a negative one would set the two programs apart and is an
@@ -178,13 +186,7 @@ inline void read_property_cards(Reader& r, MaterialMode mode, const ModelCards& 
     real_card(r, group, card.least, card.most);
     if (&card == &model.cards().front() && model.has_joint_code()) {
       joint_code = ivalue(r, 1);
-      if (joint_code < 0) {
-        std::string digits;
-        for (const char c : group) {
-          if (c >= '0' && c <= '9') digits += c;
-        }
-        card_error(r, group, " The first value is less than 0 ", std::stoi(digits));
-      }
+      if (joint_code < 0) card_error(r, group, " The first value is less than 0 ", stop_code_of(group));
     }
   }
 }

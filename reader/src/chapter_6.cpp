@@ -59,14 +59,11 @@ enum class Negative { rejected, none };
 // count is rejected, is an input error of the card group, whose digits are the stop code).
 int count_card(Reader& r, const char* label, const char* name, Negative negative = Negative::rejected) {
   const int count = integer_card(r, label);
-  std::string digits;
-  for (const char* c = label; *c != '\0'; ++c) {
-    if (*c != '.') digits += *c;
-  }
+  const int stop_code = cards::stop_code_of(label);
   if (negative == Negative::rejected) {
-    cards::require_count(r, value(r, 1), label, name, std::stoi(digits));
+    cards::require_count(r, value(r, 1), label, name, stop_code);
   } else {
-    cards::require_integer_count(r, value(r, 1), label, name, std::stoi(digits));
+    cards::require_integer_count(r, value(r, 1), label, name, stop_code);
   }
   return count;
 }

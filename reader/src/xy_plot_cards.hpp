@@ -73,8 +73,7 @@ void CK_CARD12(Reader& r, ListKind kind, std::string_view label, int number);
 // The title, x label and y label of each plot, each echoed as a text line.
 void text_lines(Reader& r, long long plots, std::string_view group);
 
-// The stop code of a card group: its digits run together ("12.10.5-1" gives 121051).
-int stop_code_of(std::string_view group);
+using cards::stop_code_of;
 
 // The short forms, IPTYPE 5 to 12, each expanded into the records of its full group.
 void read_short_plot_form(Reader& r, int IPTYPE);

@@ -158,14 +158,6 @@ void text_lines(Reader& r, long long plots, std::string_view group) {
   }
 }
 
-int stop_code_of(std::string_view group) {
-  int code = 0;
-  for (const char c : group) {
-    if (c >= '0' && c <= '9') code = code * 10 + (c - '0');
-  }
-  return code;
-}
-
 }  // namespace xy
 
 void read_chapter_12(Reader& r) {

@@ -169,11 +169,10 @@ void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store =
             std::vector<std::uint32_t>* lines = nullptr);
 // Opens the comment-free copy `copy` of the user's file `name` on the unit, which then names the
 // user's file, its kind (`label`, "Data file" ...) and its lines in messages.
-// The cards read from the unit from now on are noted in the echo places of "MESSAGE.TMP".
-inline void track_echoes(Reader& r, TextReader& unit) { unit.set_echo_places(&r.echo_places); }
-
 void open_copy(TextReader& unit, const std::filesystem::path& copy, FileStore* store, const std::string& name,
                const char* label, std::vector<std::uint32_t> lines);
+// The cards read from the unit from now on are noted in the echo places of "MESSAGE.TMP".
+inline void track_echoes(Reader& r, TextReader& unit) { unit.set_echo_places(&r.echo_places); }
 // Reads the three file names of the project file and prepares the mesh and post copies.
 void FILETYPE(Reader& r, TextReader& project);
 
