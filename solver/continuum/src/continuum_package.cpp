@@ -168,7 +168,7 @@ struct ContinuumElement {
     }
   }
 
-  int assembly_mode() const { return s.STEPVAR.KFORM == 0 ? 1 : 3; }
+  int assembly_mode() const { return s.STEPVAR.KFORM == 0 ? 1 : assemble_vector_only; }
   void keep_removal_forces() {
     for (std::size_t k = 0; k < 16; ++k) state.FREM[k] = static_cast<float>(F[k]);
   }

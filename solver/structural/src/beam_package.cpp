@@ -21,7 +21,6 @@ namespace kolv {
 
 namespace {
 
-
 std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 
 // The temperature strains of a beam for its kernel (TEMPGET over the section depth, the sum of the
@@ -272,7 +271,7 @@ struct BeamElement {
     F[4] += gy * share_J * weight;
   }
 
-  int assembly_mode() const { return s.STEPVAR.KKK != 2 ? 1 : 3; }
+  int assembly_mode() const { return s.STEPVAR.KKK != 2 ? 1 : assemble_vector_only; }
   void keep_removal_forces() {
     for (std::size_t i = 0; i < 6; ++i) st.FREM[i] = to_single(F[i]);
   }

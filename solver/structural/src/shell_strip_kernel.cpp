@@ -31,16 +31,10 @@ void widen(const Tangent2& D2, Tangent3& D) {
   D(2, 2) = D2(2, 2);
 }
 
-// The tangent of a bar for the element stiffness, widened as the bar's D is: only the entries the
-// callers read.
-void widen_stiffness(const Tangent2& S2, Tangent3* stiffness, int MODE) {
-  if (stiffness == nullptr) return;
-  if (MODE == 2) {
-    widen(S2, *stiffness);
-  } else {
-    stiffness->fill(0.0);
-    (*stiffness)(1, 1) = S2(1, 1);
-  }
+// The axial entry of the 2 by 2 bar law alone, the rest 0: a hoop bar is uniaxial.
+void hoop_tangent(const Tangent2& D2, Tangent3& D) {
+  D.fill(0.0);
+  D(1, 1) = D2(1, 1);
 }
 
 // Row j of B times U over the NDOF freedoms.
@@ -103,7 +97,7 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
     int IYLD = static_cast<int>(st.sptr(1, p, r)) + 1;
     bar_point_law(c, mr, mc.E, de1, dg, k, sigma, tau, IYLD, D2, bar_stiffness);
     widen(D2, D);
-    widen_stiffness(S2, stiffness, MODE);
+    if (stiffness != nullptr) widen(S2, *stiffness);
     st.sptr(1, p, r) = static_cast<float>(IYLD - 1);
     st.sptr(2, p, r) = to_single(sigma);
     st.sptr(3, p, r) = to_single(tau);
@@ -117,9 +111,8 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
   double tau = 0.0;
   int IYLD = static_cast<int>(st.sptr(4, point, p)) + 1;
   bar_point_law(c, mr, mc.E, de2, 0.0, k, sigma, tau, IYLD, D2, bar_stiffness);
-  D.fill(0.0);
-  D(1, 1) = D2(1, 1);
-  widen_stiffness(S2, stiffness, MODE);
+  hoop_tangent(D2, D);
+  if (stiffness != nullptr) hoop_tangent(S2, *stiffness);
   st.sptr(4, point, p) = static_cast<float>(IYLD - 1);
   st.sptr(5, point, p) = to_single(sigma);
   add_strain(st.epsr(3, point, p), de2);
