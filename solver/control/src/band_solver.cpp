@@ -94,6 +94,16 @@ void substitute(BandSystem& band) {
 
 }  // namespace
 
+bool BandStorage::replace_small_diagonal(BandSystem& band, int n, double& diagonal, double small) {
+  const auto e = static_cast<std::size_t>(n);
+  band.assembled_diagonal[e] = diagonal > small ? diagonal : 1.0;
+  if (diagonal > small) return false;
+  diagonal = 1.0;
+  band.RLOAD[e] = 0.0;
+  band.replaced_equations.push_back(n + 1);
+  return true;
+}
+
 void InMemoryBand::allocate(const BandSystem& band) {
   BANDK.assign(static_cast<std::size_t>(band.NEQ) * static_cast<std::size_t>(band.MBAND), 0.0);
 }
@@ -111,14 +121,8 @@ void InMemoryBand::write_row(const BandSystem& band, int i, std::span<const doub
 double* InMemoryBand::take_row(const BandSystem& band, int i) { return BANDK.data() + row_start(band, i); }
 
 void InMemoryBand::replace_small_diagonals(BandSystem& band, double small) {
-  for (int i = 1; i <= band.NEQ; ++i) {
-    double& diagonal = BANDK[row_start(band, i)];
-    band.assembled_diagonal[static_cast<std::size_t>(i - 1)] = diagonal > small ? diagonal : 1.0;
-    if (diagonal > small) continue;
-    diagonal = 1.0;
-    band.RLOAD[static_cast<std::size_t>(i - 1)] = 0.0;
-    band.replaced_equations.push_back(i);
-  }
+  for (int i = 1; i <= band.NEQ; ++i)
+    replace_small_diagonal(band, i - 1, BANDK[row_start(band, i)], small);
 }
 
 void InMemoryBand::factorise(BandSystem& band, bool reduce_load) {

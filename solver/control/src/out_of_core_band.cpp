@@ -170,13 +170,8 @@ void OutOfCoreBand::replace_small_diagonals(BandSystem& band, double small) {
     read_rows(STIFF, band.MBAND, first, count, rows.data());
     bool changed = false;
     for (int n = first; n < first + count; ++n) {
-      double& diagonal = rows[static_cast<std::size_t>(n - first) * ld];
-      band.assembled_diagonal[static_cast<std::size_t>(n)] = diagonal > small ? diagonal : 1.0;
-      if (diagonal > small) continue;
-      diagonal = 1.0;
-      band.RLOAD[static_cast<std::size_t>(n)] = 0.0;
-      band.replaced_equations.push_back(n + 1);
-      changed = true;
+      if (replace_small_diagonal(band, n, rows[static_cast<std::size_t>(n - first) * ld], small))
+        changed = true;
     }
     if (changed) write_rows(STIFF, band.MBAND, first, count, rows.data());
   }

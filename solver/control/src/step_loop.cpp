@@ -261,8 +261,9 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
     // step of removal iterations forms it anew in each of them and keeps the tangent.
     int range_code = 0;
     CKRANGE(s, V.KSTEP, range_code);
-    const bool kept_stiffness = C.ISCHEME == 0 && range_code == 0 && convergence_tested(C) &&
-                                !(C.NKOTYP > 0 && V.KSTEP <= 2) &&
+    // With NKOTYP the first two steps run one iteration each, without their step end.
+    const bool single_iteration = C.NKOTYP > 0 && V.KSTEP <= 2;
+    const bool kept_stiffness = C.ISCHEME == 0 && range_code == 0 && convergence_tested(C) && !single_iteration &&
                                 !(C.NREMIT > 1 && removes_elements(C.ISTAGE, V.KSTEP, NUMEL, ITYPE, NAC, NDAC));
 
     bool removal_iteration = false;  // the next iteration continues a step that removes elements
@@ -277,8 +278,7 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
         }
       }
       removal_iteration = false;
-      // With NKOTYP the first two steps run one iteration each, without their step end.
-      if (C.NKOTYP > 0 && V.KSTEP <= 2 && V.ITER == 2) {
+      if (single_iteration && V.ITER == 2) {
         if (U.NPRT > 0 && L.IPPOS <= U.NPRT && U.IPRT[static_cast<std::size_t>(L.IPPOS - 1)] <= 2) {
           L.IPPOS = L.IPPOS + 1;
         }
@@ -312,7 +312,6 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
       // the second iteration then finds a zero correction (and no thermal share carried by it), so
       // that its out-of-balance belongs to the states the third pass starts from again. The first
       // two steps of the initial-stress procedure run this one iteration only and keep it.
-      const bool single_iteration = C.NKOTYP > 0 && V.KSTEP <= 2;
       const bool held = L.ICONV == 0 && C.ISCHEME == -1 && V.ITER == 1 && !single_iteration;
       if (held) {
         std::fill(DU.begin(), DU.end(), 0.0F);

@@ -165,6 +165,11 @@ class BandStorage {
   virtual void substitute(BandSystem& band) = 0;
   // The pivot of row i in the last factorisation.
   virtual double pivot(const BandSystem& band, int i) const = 0;
+
+ protected:
+  // The rule of replace_small_diagonals for the diagonal of row n (from 0) as it stands; whether it
+  // was replaced.
+  static bool replace_small_diagonal(BandSystem& band, int n, double& diagonal, double small);
 };
 
 // The band in memory: BANDK row by row, entry (i, k) at index (i-1)*MBAND + k-1. Entries beyond
