@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstring>
 #include <ostream>
 #include <random>
@@ -244,9 +245,16 @@ Factored factor_tiny_band(int threads, Storage storage) {
 // every thread count and the out-of-core form give the bits of one thread, and those differ from
 // the bits without flush-to-zero, so the band does meet denormal numbers.
 TEST(BitIdentity, ThreadsFollowTheCallersFlushToZero) {
-  const Factored gradual = factor_tiny_band(1, Storage::in_memory);
+  // Each mode on a thread of its own, so that neither depends on the mode an earlier test left on
+  // this thread (a solver run in process sets flush-to-zero) nor outlives the test.
+  Factored gradual;
+  Rows gradual_on_8_threads;
+  std::thread([&] {
+    std::fesetenv(FE_DFL_ENV);
+    gradual = factor_tiny_band(1, Storage::in_memory);
+    gradual_on_8_threads = factor_tiny_band(8, Storage::in_memory).rows;
+  }).join();
   std::vector<Factored> flushed;
-  // A thread of its own, so that the mode does not outlive the test.
   std::thread([&] {
     set_flush_to_zero();
     for (const int threads : {1, 2, 8}) flushed.push_back(factor_tiny_band(threads, Storage::in_memory));
@@ -258,7 +266,7 @@ TEST(BitIdentity, ThreadsFollowTheCallersFlushToZero) {
     EXPECT_TRUE(same_bits(flushed[v].rows, flushed[0].rows));
     EXPECT_TRUE(same_bits(flushed[v].solution, flushed[0].solution));
   }
-  EXPECT_TRUE(same_bits(factor_tiny_band(8, Storage::in_memory).rows, gradual.rows));
+  EXPECT_TRUE(same_bits(gradual_on_8_threads, gradual.rows));
 }
 
 // Elements of four degrees of freedom with random equations (some restrained) assembled in memory
