@@ -110,9 +110,9 @@ bool EXINVER(std::span<float> A, std::span<float> B, int N) {
 
 namespace {
 
-// The continuum package's part of the element frame: the record buffer, the state and the element
-// arrays of one element, the continuum or joint kernel with the incompatible modes, and the
-// assembly of the element's 2 NNODE freedoms.
+// The continuum package's part of the element frame: the record buffer, the state, the state at
+// the start of the step and the element arrays of one element, the continuum or joint kernel with
+// the incompatible modes, and the assembly of the element's 2 NNODE freedoms.
 struct ContinuumElement {
   ContinuumElement(Solver& solver, const ElementCall& c) : s(solver), call(c), record(solver.ELREC.continuum) {}
 
@@ -120,7 +120,9 @@ struct ContinuumElement {
   const ElementCall& call;
   ContinuumRecord& record;
   CSTATE state;
-  ElementIncrements U{};
+  CSTATE start;
+  ElementIncrements U{};  // this pass's correction
+  ElementIncrements W{};  // the corrections since the start of the step, with the modes they excite
   ColumnMatrix<16, 16> S;
   ElementVector F{};
 
@@ -135,20 +137,33 @@ struct ContinuumElement {
 
   bool read_state(RecordFile& file) { return read_state_record(file, state); }
   void write_state(RecordFile& file) { write_state_record(file, state); }
+  bool read_start(RecordFile& file) { return read_state_record(file, start); }
+  void write_start(RecordFile& file) { write_state_record(file, start); }
+  void start_from_state() { start = state; }
+  // The condensation rows of the last formation and the forces kept at a removal belong to the
+  // last pass.
+  void restart() {
+    const auto CROWS = state.CROWS;
+    const auto FREM = state.FREM;
+    state = start;
+    state.CROWS = CROWS;
+    state.FREM = FREM;
+  }
   void dummy_state() { state.NEL = record.NEL; }
   void first_state() { state = created_state(s, record); }
   std::span<const int> freedoms() const { return LM(); }
   std::span<float> increments() { return U; }
+  std::span<float> step_increments() { return W; }
 
   void form(bool added_now) {
     const int NEDOF = this->NEDOF();
     const int NINC = this->NINC();
-    if (!added_now && call.IFLAG != 0 && NINC != 0) recover_modes(s, state, U, record.NEL);
+    if (!added_now && call.IFLAG != 0 && NINC != 0) recover_modes(s, state, W, record.NEL);
     if (joint()) {
-      JELEM(s, state, U, S, F, call.NKOARG);
+      JELEM(s, state, W, S, F, call.NKOARG);
     } else {
       PackedStiffness P{};
-      CELEM(s, state, U, P, F, call.NKOARG, NINC);
+      CELEM(s, state, W, P, F, call.NKOARG, NINC);
       const int n = NEDOF + 2 * NINC;
       std::size_t next = 0;
       for (int j = 1; j <= n; ++j) {
@@ -184,7 +199,7 @@ struct ContinuumElement {
 
 void CELPC(Solver& s, const ElementCall& call) {
   ContinuumElement element(s, call);
-  element_frame(s, frame_pass(s, call), element);
+  element_frame(s, call, frame_files(s, call), element);
 }
 
 void register_continuum_package(ElementPackages& packages) {

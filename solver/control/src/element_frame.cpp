@@ -10,15 +10,10 @@
 
 namespace kolv {
 
-FramePass frame_pass(Solver& s, const ElementCall& call) {
-  FramePass pass{s.scratch_unit(call.IU9), s.scratch_unit(call.IU10), s.scratch_unit(call.IU11), call.band, call.DU};
-  pass.NEQ = call.NEQ;
-  pass.element = call.element;
-  pass.IFLAG = call.IFLAG;
-  pass.IACT = call.IACT;
-  pass.ITER = s.STEPVAR.ITER;
-  pass.NREMIT = s.CONTROL.NREMIT;
-  return pass;
+FrameFiles frame_files(Solver& s, const ElementCall& call) {
+  const bool starts = (call.IFLAG != 0 && call.start == StepStart::file) || call.keep_start;
+  return {s.scratch_unit(call.IU9), s.scratch_unit(call.IU10), s.scratch_unit(call.IU11),
+          starts ? &s.scratch_unit(call.IU16) : nullptr};
 }
 
 void element_record_missing(Solver& s, int element) {
@@ -29,12 +24,19 @@ void element_state_missing(Solver& s, int element) {
   error_stop(s, {" THE STATE RECORD OF ELEMENT " + std::to_string(element), " IS MISSING IN THE STATE FILE"});
 }
 
-void check_equations(Solver& s, const FramePass& pass, std::span<const int> LM) {
-  // DU holds one increment for each of the NEQ equations.
-  const int equations = std::min(pass.NEQ, static_cast<int>(std::min<std::size_t>(pass.DU.size(), INT_MAX)));
+void element_start_missing(Solver& s, int element) {
+  error_stop(s, {" THE STATE OF ELEMENT " + std::to_string(element),
+                 " AT THE START OF THE STEP IS MISSING IN T16.TMP"});
+}
+
+void check_equations(Solver& s, const ElementCall& call, std::span<const int> LM) {
+  // DU (and W, when given) hold one increment for each of the NEQ equations.
+  std::size_t held = call.DU.size();
+  if (!call.W.empty()) held = std::min(held, call.W.size());
+  const int equations = std::min(call.NEQ, static_cast<int>(std::min<std::size_t>(held, INT_MAX)));
   for (const int e : LM) {
     if (e > equations) {
-      error_stop(s, {" THE EQUATIONS OF ELEMENT " + std::to_string(pass.element) + " DO NOT FIT THE BAND",
+      error_stop(s, {" THE EQUATIONS OF ELEMENT " + std::to_string(call.element) + " DO NOT FIT THE BAND",
                      " EQUATION " + std::to_string(e) + " IS ABOVE THE " + std::to_string(equations) +
                          " EQUATIONS OF THE PASS"});
     }

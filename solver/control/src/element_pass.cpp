@@ -1,6 +1,7 @@
 // The element pass: every element to the package of its kind, with its history values and its
 // activity code; the stress output of the previous step; the exchange of the state files.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -16,12 +17,14 @@ const char* const before_call[] = {"BF CELPC in ELPAC: ", "BF BELPC in ELPAC: ",
 const char* const after_call[] = {"AF CELPC in ELPAC: ", "AF BELPC in ELPAC: ", "AF TELPC in ELPAC: "};
 constexpr int trace_text_length = 19;
 
-// A package must leave each of the three element files one record further on, so that the next
-// element finds its records.
-void check_files_in_step(Solver& s, int kind, int element, int IFLAG, int IU9, int IU10, int IU11) {
+// A package must leave each of the element files one record further on (the states at the start of
+// the step when the pass reads or writes them), so that the next element finds its records.
+void check_files_in_step(Solver& s, int kind, int element, const ElementCall& call) {
   const auto e = static_cast<std::size_t>(element);
-  const bool in_step = s.scratch_unit(IU9).position() == e && s.scratch_unit(IU11).position() == e &&
-                       s.scratch_unit(IU10).position() == (IFLAG == 0 ? 0 : e);
+  const bool starts = (call.IFLAG != 0 && call.start == StepStart::file) || call.keep_start;
+  const bool in_step = s.scratch_unit(call.IU9).position() == e && s.scratch_unit(call.IU11).position() == e &&
+                       s.scratch_unit(call.IU10).position() == (call.IFLAG == 0 ? 0 : e) &&
+                       (!starts || s.scratch_unit(call.IU16).position() == e);
   if (in_step) return;
   error_stop(s, {" ELEMENT " + std::to_string(element) + ": THE " + package_name(kind) + " PACKAGE",
                  " LEFT THE ELEMENT RECORD AND STATE FILES OUT OF STEP"});
@@ -114,11 +117,26 @@ void ELPAC(Solver& s, int JMAX) {
   s.scratch_unit(IU11).rewind();
   s.scratch_unit(IU9).rewind();
 
+  // The first pass of a step ends the integration of the step before: its states start the new
+  // step. The pass after it keeps them on IU16; the later passes read them there.
+  const bool commit = v.ITER == 1;
+  const bool keep_start = !commit && s.loop.start_in_states;
+  const StepStart start = s.loop.start_in_states ? StepStart::state : StepStart::file;
+  if (keep_start || start == StepStart::file) s.scratch_unit(unit::T16).rewind();
+  v.LAGO = commit ? 2 : 1;
+
   ElementCall call{s.band};
   call.IFLAG = IFLAG;
+  call.ITER = v.ITER;
+  call.NREMIT = s.CONTROL.NREMIT;
   call.IU9 = IU9;
   call.IU10 = IU10;
   call.IU11 = IU11;
+  call.IU16 = unit::T16;
+  call.start = start;
+  call.keep_start = keep_start;
+  call.commit = commit;
+  call.W = LogicalArray<const double>(std::span<const double>(s.loop.W), "W");
   call.NEQ = NEQ;
   call.MBAND = MBAND;
   call.DU = DU;
@@ -137,7 +155,7 @@ void ELPAC(Solver& s, int JMAX) {
     if (t > 0) {
       v.NUMCH = IHIS(e);
       MCHX(s, v.NUMCH, JMAX, NREC, HTAB, v.KSTEP, v.HVAL);
-      MCHX(s, v.NUMCH, JMAX, NREC, HTAB, v.KSTEP - 1, v.HVALO);
+      MCHX(s, v.NUMCH, JMAX, NREC, HTAB, v.KSTEP - v.LAGO, v.HVALO);
       ADFLG(ISTAGE, e, v.KSTEP, NAC, NDAC, NUMEL, call.IACT, IREMOV);
     }
     const int kind = t < 0 ? -t : t;
@@ -151,7 +169,7 @@ void ELPAC(Solver& s, int JMAX) {
     if (s.debug.DBGEL > 0) DEB_EL(s, before_call[k], static_cast<float>(kind), trace_text_length, 0, e);
     (*package)(s, call);
     if (s.debug.DBGEL > 0) DEB_EL(s, after_call[k], static_cast<float>(kind), trace_text_length, 0, e);
-    check_files_in_step(s, kind, e, IFLAG, IU9, IU10, IU11);
+    check_files_in_step(s, kind, e, call);
   }
 
   // The first pass of a step gives the states of the step before: its stress output when it is a
@@ -163,6 +181,14 @@ void ELPAC(Solver& s, int JMAX) {
   }
 
   if (!(s.CONTROL.ISCHEME == -1 && ICONV == 0 && v.ITER == 2)) std::swap(IU10, IU11);
+  if (commit) {
+    // The new states start the next step's integration.
+    s.loop.start_in_states = true;
+    std::fill(s.loop.W.begin(), s.loop.W.end(), 0.0);
+    if (s.TEMPDAT.ITEMP != 0) thermal_step_started(s.TEMPDAT);
+  } else if (keep_start) {
+    s.loop.start_in_states = false;
+  }
 }
 
 }  // namespace kolv

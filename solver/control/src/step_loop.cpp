@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "kolv/format.hpp"
@@ -241,6 +243,7 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
   std::fill(RLOAD.begin(), RLOAD.end(), 0.0);
 
   L = SolveState{};
+  L.W.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0.0);
   L.NPROGI = static_cast<int>(static_cast<float>(C.NSTEP) / 10.0F) + 1;
   V.KSTEP = 0;
   if (C.ISTAGE == 0) C.NREMIT = 1;
@@ -257,21 +260,30 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
     V.ITER = 1;
     L.correction = -1.0F;
     L.previous_correction = -1.0F;
-    // Under scheme 0 the stiffness of a step that iterates is kept for its later iterations; a
-    // step of removal iterations forms it anew in each of them and keeps the tangent.
+    // Under scheme 0 the stiffness of a step that iterates is kept for its later iterations. A step
+    // that removes elements over NREMIT iterations forms it anew in each of them and keeps the
+    // tangent; the iterations after them, which bring the step into balance, then run as a step of
+    // their own: the first forms, the later ones keep its stiffness.
     int range_code = 0;
     CKRANGE(s, V.KSTEP, range_code);
     // With NKOTYP the first two steps run one iteration each, without their step end.
     const bool single_iteration = C.NKOTYP > 0 && V.KSTEP <= 2;
-    const bool kept_stiffness = C.ISCHEME == 0 && range_code == 0 && convergence_tested(C) && !single_iteration &&
-                                !(C.NREMIT > 1 && removes_elements(C.ISTAGE, V.KSTEP, NUMEL, ITYPE, NAC, NDAC));
+    const bool kept_stiffness = C.ISCHEME == 0 && range_code == 0 && convergence_tested(C) && !single_iteration;
+    const bool removal_step = C.NREMIT > 1 && removes_elements(C.ISTAGE, V.KSTEP, NUMEL, ITYPE, NAC, NDAC);
+    // The first iteration under the scheme's rule of the step, and the formation it starts with.
+    const int first_iteration = removal_step ? C.NREMIT + 1 : 1;
+    const int step_KFORM = V.KFORM;
+    const int step_KKK = V.KKK;
 
-    bool removal_iteration = false;  // the next iteration continues a step that removes elements
+    bool removal_iteration = false;  // the next iteration continues the removal of elements
     for (;;) {
       if (!removal_iteration) {
         if (V.ITER > C.NITER) break;
         // Under scheme 0 the later iterations of a step keep the stiffness and factors of the first.
-        if (C.ISCHEME == 0 && V.ITER > 1) {
+        if (C.ISCHEME == 0 && V.ITER == first_iteration) {
+          V.KFORM = step_KFORM;
+          V.KKK = step_KKK;
+        } else if (C.ISCHEME == 0 && V.ITER > first_iteration) {
           V.KFORM = 1;
           V.KKK = 2;
           L.KFCOUNT = 0;
@@ -296,7 +308,7 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
       ADDTIME(s);
       trace(s, {" B CALL ELPAC IN SOLVE: NKOTYP = ", C.NKOTYP, " ELTIME = ", s.ELTIME});
       L.NKOARG = C.NKOTYP > 0 && V.KSTEP == 2 && V.ITER == 1 ? C.NKOTYP : 0;
-      V.kept_stiffness = kept_stiffness && V.KFORM == 0;
+      V.kept_stiffness = kept_stiffness && V.KFORM == 0 && V.ITER >= first_iteration;
       ELPAC(s, JMAX);
       timed_trace(s, " A CALL ELPAC IN SOLVE: ELTIME = ");
       if (V.KSTEP > C.NSTEP) {
@@ -318,6 +330,7 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
         if (s.TEMPDAT.ITEMP != 0) thermal_correction_applied(s.TEMPDAT, 0.0F);
       } else {
         UPDAT(C.NKOTYP, L.IFLAG, NEQ, DU, TU, RLOAD);
+        for (std::size_t i = 0; i < L.W.size(); ++i) L.W[i] += static_cast<double>(DU.span()[i]);
         if (L.NKOARG > 0) std::fill(TU.begin(), TU.end(), 0.0F);
         check_displacements(s, DU, TU, V.ITER);
         widen_displacement_scale(L, DU, TU);
@@ -329,26 +342,25 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
       }
 
       bool step_ends = false;
-      if (L.IREMOV == 1 && C.NREMIT > 1) {
-        // A step that removes elements runs exactly NREMIT iterations, without convergence test.
-        if (V.ITER == C.NREMIT) {
-          step_ends = true;
-        } else {
-          V.ITER = V.ITER + 1;
-          L.ICONV = 0;
-          L.IFLAG = 1;
-          removal_iteration = true;
-          continue;
-        }
-      } else {
-        CKRANGE(s, V.KSTEP, L.ICONV);
-        if (L.ICONV != 1) {
-          CONVCK(s, NEQ, DU, TU, V.ITER, C.NITER, C.TOL, L.ICONV, C.ISCHEME);
-          measure_correction(s, NEQ, DU, TU);
-        }
-        step_ends = L.ICONV == 1 || V.ITER == C.NITER;
-        if (step_ends && L.ICONV != 1 && convergence_tested(C)) step_without_convergence(s, DU, V.KSTEP, V.ITER);
+      if (L.IREMOV == 1 && C.NREMIT > 1 && V.ITER < C.NREMIT) {
+        // The removal iterations release the forces of the removed elements in NREMIT equal parts,
+        // without convergence test.
+        V.ITER = V.ITER + 1;
+        L.ICONV = 0;
+        L.IFLAG = 1;
+        removal_iteration = true;
+        continue;
       }
+      // After them a step that removes elements iterates on under the convergence test until it is
+      // in balance, its removal iterations counted towards NITER.
+      CKRANGE(s, V.KSTEP, L.ICONV);
+      if (L.ICONV != 1) {
+        CONVCK(s, NEQ, DU, TU, V.ITER, C.NITER, C.TOL, L.ICONV, C.ISCHEME);
+        measure_correction(s, NEQ, DU, TU);
+      }
+      if (std::getenv("KOLV_CONV_TRACE") != nullptr) std::fprintf(stderr, "TRACE step %d iter %d du %g u %g conv %d\n", V.KSTEP, V.ITER, (double)L.correction, (double)L.displacement, L.ICONV);  // TEMPORARY
+      step_ends = L.ICONV == 1 || V.ITER >= C.NITER;
+      if (step_ends && L.ICONV != 1 && convergence_tested(C)) step_without_convergence(s, DU, V.KSTEP, V.ITER);
 
       if (step_ends) {
         L.KOUTN = L.KOUTN + 1;

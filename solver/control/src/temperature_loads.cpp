@@ -214,11 +214,18 @@ void TEMPINC(Solver& s, float T, float start, int NUMEL) {
 
 void thermal_correction_applied(TEMPDAT& t, float share) {
   for (std::size_t e = 0; e < t.loaded1.size(); ++e) {
-    t.carried1[e] = share * t.loaded1[e];
-    t.carried2[e] = share * t.loaded2[e];
-    t.loaded1[e] -= t.carried1[e];
-    t.loaded2[e] -= t.carried2[e];
+    const float brought1 = share * t.loaded1[e];
+    const float brought2 = share * t.loaded2[e];
+    t.carried1[e] += brought1;
+    t.carried2[e] += brought2;
+    t.loaded1[e] -= brought1;
+    t.loaded2[e] -= brought2;
   }
+}
+
+void thermal_step_started(TEMPDAT& t) {
+  std::fill(t.carried1.begin(), t.carried1.end(), 0.0F);
+  std::fill(t.carried2.begin(), t.carried2.end(), 0.0F);
 }
 
 bool heated(const TEMPDAT& t, int e) {

@@ -196,29 +196,63 @@ void register_beam_package(ElementPackages& packages) {
 
 namespace {
 
-// The beam package's part of the element frame: the record buffer and the state of one beam, the
-// kernel that KBEAM selects between the turns to element axes and back, the self-weight, and the
-// assembly of the six end freedoms.
+// The beam package's part of the element frame: the record buffer, the state and the start of one
+// beam, the kernel that KBEAM selects between the turns to element axes and back, the self-weight,
+// and the assembly of the six end freedoms.
 struct BeamElement {
   BeamElement(Solver& solver, BeamPackage& p, const ElementCall& c)
-      : s(solver), package(p), call(c), record(solver.ELREC.beam), st(p.state) {}
+      : s(solver), package(p), call(c), record(solver.ELREC.beam), st(p.state), start(p.start) {}
 
   Solver& s;
   BeamPackage& package;
   const ElementCall& call;
   BeamRecord& record;
   BSTATE& st;
+  BSTATE& start;
   Vec9 U{};
+  Vec9 W{};  // the end increments since the start of the step, gathered by the frame; not used
   Vec9 F{};
   Matrix9 K;
 
   bool read_state(RecordFile& file) { return read_beam_state(file, st); }
   void write_state(RecordFile& file) { write_beam_state(file, st); }
+  bool read_start(RecordFile& file) { return read_beam_state(file, start); }
+  void write_start(RecordFile& file) { write_beam_state(file, start); }
+  void start_from_state() { start = st; }
+  // The condensation rows of the last formation, the forces the last pass left on the condensed
+  // freedoms and the sum of all increments belong to the last pass.
+  void restart() {
+    const auto KCOND = st.KCOND;
+    const auto FCOND = st.FCOND;
+    const auto UTOT = st.UTOT;
+    const auto FREM = st.FREM;
+    st = start;
+    st.KCOND = KCOND;
+    st.FCOND = FCOND;
+    st.UTOT = UTOT;
+    st.FREM = FREM;
+  }
   void dummy_state() { st = BSTATE{}; }
   void first_state() { initialise_state(s, record, st, call.IBMPT); }
   std::span<const int> freedoms() const { return {record.LM.data(), 6}; }
   // The increments of the end freedoms.
   std::span<double> increments() { return std::span<double>(U).first(6); }
+  std::span<double> step_increments() { return std::span<double>(W).first(6); }
+
+  // The local increments since the start of the step, this pass's U included; kept for the next
+  // pass (none once the step's integration ends here).
+  Vec9 increments_since_start(const Vec9& pass) {
+    Vec9 total = pass;
+    if (call.IFLAG != 0 && call.start == StepStart::file) {
+      const auto& before = package.step_increments[call.IU10];
+      const auto kept = before.find(call.element);
+      if (kept != before.end()) {
+        for (std::size_t i = 0; i < total.size(); ++i) total[i] += kept->second[i];
+      }
+    }
+    package.step_increments[call.IU11][call.element] = call.commit ? Vec9{} : total;
+    return total;
+  }
 
   void form(bool added_now) {
     BeamRecord& r = record;
@@ -242,9 +276,10 @@ struct BeamElement {
         st.UTOT[5] = to_single(st.UTOT[5] + U[8]);
       }
     }
+    const Vec9 total = increments_since_start(U);
 
     BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s, r)};
-    select_beam_kernel(s)(context, U, F, K, call.IBMPT, IDC);
+    select_beam_kernel(s)(context, total, F, K, call.IBMPT, IDC);
 
     // End forces into the first and last section rows, in element axes.
     const int last = r.NGPB;
@@ -289,7 +324,7 @@ struct BeamElement {
 
 void BELPC(Solver& s, BeamPackage& package, const ElementCall& call) {
   BeamElement element(s, package, call);
-  element_frame(s, frame_pass(s, call), element);
+  element_frame(s, call, frame_files(s, call), element);
 }
 
 }  // namespace kolv

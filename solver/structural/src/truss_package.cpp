@@ -38,7 +38,7 @@ void plain_stiffness(std::span<double> K, double cx, double cy, double k, double
 // member at its yield stress or slack (states 1 and 3) or on the post-buckling path (5 and 6), which
 // answers unloading, being made taut again or straightening with it. A fractured member carries
 // nothing either way and keeps its tangent.
-double stiffness_modulus(const TrussPass& pass, const TrussRecord& r, const TSTATE& t, double ET) {
+double stiffness_modulus(const TrussInputs& pass, const TrussRecord& r, const TSTATE& t, double ET) {
   namespace ts = truss_state;
   const bool softened = t.ISTAT == ts::tension_yield || t.ISTAT == ts::compression_yield ||
                         t.ISTAT == ts::buckled || t.ISTAT == ts::buckled_yielding;
@@ -48,7 +48,7 @@ double stiffness_modulus(const TrussPass& pass, const TrussRecord& r, const TSTA
 
 }  // namespace
 
-int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, TSTATE& t, TrussArrays& a,
+int truss_forces(const CONTROL& control, const TrussInputs& pass, TrussRecord& r, TSTATE& t, TrussArrays& a,
                  LogicalArray<const float> X, LogicalArray<const float> Y) {
   const int ND = truss_freedoms(r);
   const bool plain = ND == plain_truss_freedoms;
@@ -67,7 +67,7 @@ int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, 
   double DS = 0.0;
   double Lu = r.XL0;
   if (plain) {
-    if (pass.IACT == Activity::added && pass.ITER == 1) {
+    if (pass.added_now) {
       // A truss added to a deformed mesh starts from its initial strain at its current length.
       const auto ex = static_cast<float>(dx - D[2] + D[0]);
       const auto ey = static_cast<float>(dy - D[3] + D[1]);
@@ -130,18 +130,24 @@ int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, 
 
 namespace {
 
-// The truss package's part of the element frame: the record buffer and the state of one truss, its
-// temperature, the forces and stiffness of truss_forces, and the assembly of its ND freedoms.
+// The truss package's part of the element frame: the record buffer, the state and the start of one
+// truss, its law's inputs, the forces and stiffness of truss_forces, and the assembly of its ND
+// freedoms.
 struct TrussElement {
-  TrussElement(Solver& solver, const TrussPass& given, LogicalArray<const float> X_, LogicalArray<const float> Y_)
-      : s(solver), pass(given), record(solver.ELREC.truss), X(X_), Y(Y_) {}
+  TrussElement(Solver& solver, const ElementCall& c) : s(solver), call(c), record(solver.ELREC.truss) {
+    const STEPVAR& v = s.STEPVAR;
+    law.HVAL = v.HVAL;
+    law.HVALO1 = v.HVALO[0];
+    law.kept_stiffness = v.kept_stiffness;
+  }
 
   Solver& s;
-  TrussPass pass;
+  const ElementCall& call;
   TrussRecord& record;
-  LogicalArray<const float> X;
-  LogicalArray<const float> Y;
+  TrussInputs law;
   TSTATE t;
+  TSTATE start;
+  std::array<double, truss_max_freedoms> U{};  // this pass's correction
   TrussArrays a;
 
   std::size_t ND() const { return static_cast<std::size_t>(truss_freedoms(record)); }
@@ -149,24 +155,36 @@ struct TrussElement {
 
   bool read_state(RecordFile& file) { return read_truss_state(file, t); }
   void write_state(RecordFile& file) { write_truss_state(file, t); }
+  bool read_start(RecordFile& file) { return read_truss_state(file, start); }
+  void write_start(RecordFile& file) { write_truss_state(file, start); }
+  void start_from_state() { start = t; }
+  // The forces kept at a removal belong to the last pass.
+  void restart() {
+    const auto TFREM = t.TFREM;
+    t = start;
+    t.TFREM = TFREM;
+  }
   void dummy_state() { t = initial_truss_state(record); }
   void first_state() { t = initial_truss_state(record); }
   std::span<const int> freedoms() const { return LM().first(ND()); }
-  std::span<double> increments() { return a.D; }
+  std::span<double> increments() { return U; }
+  std::span<double> step_increments() { return a.D; }
 
-  void form(bool /*added_now*/) {
+  void form(bool added_now) {
     t.NEL = record.NEL;
+    law.added_now = added_now;
     const TEMPDAT& T = s.TEMPDAT;
     if (heated(T, record.NEL)) {
       const ThermalStrains thermal = TEMPGET(T, record.NEL, 1.0F);
-      pass.heated = true;
-      pass.EPST0 = thermal.EPST0;
-      pass.EPST = thermal.EPST;
+      law.heated = true;
+      law.EPST0 = thermal.EPST0;
+      law.EPST = thermal.EPST;
     }
-    truss_forces(s.CONTROL, pass, record, t, a, X, Y);
+    truss_forces(s.CONTROL, law, record, t, a, LogicalArray<const float>(call.X, "X"),
+                 LogicalArray<const float>(call.Y, "Y"));
   }
 
-  int assembly_mode() const { return pass.KKK != 2 ? 1 : assemble_vector_only; }
+  int assembly_mode() const { return s.STEPVAR.KKK != 2 ? 1 : assemble_vector_only; }
   // The truss's forces are released in NREMIT equal parts, as loads only.
   void keep_removal_forces() {
     for (std::size_t i = 0; i < ND(); ++i) t.TFREM[i] = static_cast<float>(a.R[i]);
@@ -180,39 +198,14 @@ struct TrussElement {
   }
 };
 
-void truss_element(Solver& s, const TrussPass& pass, const FramePass& frame, LogicalArray<const float> X,
-                   LogicalArray<const float> Y) {
-  TrussElement element(s, pass, X, Y);
-  element_frame(s, frame, element);
-}
-
 }  // namespace
 
-void TELPC(Solver& s, const TrussPass& pass, RecordFile& IU9, RecordFile& IU10, RecordFile& IU11,
-           std::span<const float> DU, BandSystem& band, LogicalArray<const float> X, LogicalArray<const float> Y) {
-  FramePass frame{IU9, IU10, IU11, band, DU};
-  frame.NEQ = static_cast<int>(DU.size());
-  frame.element = pass.element;
-  frame.IFLAG = pass.IFLAG;
-  frame.IACT = pass.IACT;
-  frame.ITER = pass.ITER;
-  frame.NREMIT = s.CONTROL.NREMIT;
-  truss_element(s, pass, frame, X, Y);
+void TELPC(Solver& s, const ElementCall& call, const FrameFiles& files) {
+  TrussElement element(s, call);
+  element_frame(s, call, files, element);
 }
 
-void TELPC(Solver& s, const ElementCall& call) {
-  const STEPVAR& v = s.STEPVAR;
-  TrussPass pass;
-  pass.element = call.element;
-  pass.IFLAG = call.IFLAG;
-  pass.ITER = v.ITER;
-  pass.KKK = v.KKK;
-  pass.IACT = call.IACT;
-  pass.HVAL = v.HVAL;
-  pass.HVALO1 = v.HVALO[0];
-  pass.kept_stiffness = v.kept_stiffness;
-  truss_element(s, pass, frame_pass(s, call), call.X, call.Y);
-}
+void TELPC(Solver& s, const ElementCall& call) { TELPC(s, call, frame_files(s, call)); }
 
 void register_truss_package(ElementPackages& packages) {
   packages.TELPC = [](Solver& s, const ElementCall& call) { TELPC(s, call); };

@@ -59,15 +59,17 @@ TEST_F(Excavation, RemovesTheUpperElementOverItsRemovalIterations) {
   };
   ASSERT_EQ(run(model), 0) << err.str() << console_text();
 
-  // Step 2 runs exactly four iterations; the three corrections inside it and the one applied by
-  // the first pass of the extra step release the upper element's weight by quarters.
+  // Step 2 runs its four removal iterations, whose corrections release the upper element's weight
+  // by quarters, and one more that finds the column in balance: its correction is nothing.
   std::vector<std::tuple<int, int>> steps;
   for (const auto& [step, iteration, du] : passes) steps.emplace_back(step, iteration);
-  EXPECT_EQ(steps, (std::vector<std::tuple<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {3, 1}}));
+  EXPECT_EQ(steps,
+            (std::vector<std::tuple<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {3, 1}}));
   const double quarter = (settlement(1.0, 1.0) - settlement(2.0, 1.0)) / 4.0;
-  for (std::size_t k = 3; k < passes.size(); ++k) {
+  for (std::size_t k = 3; k <= 6; ++k) {
     EXPECT_NEAR(std::get<2>(passes[k]), quarter, 1e-5 * quarter) << "pass " << k;
   }
+  EXPECT_NEAR(std::get<2>(passes[7]), 0.0, 1e-5 * quarter);
 
   // The displacements of step 2: the lower element's nodes as a column of height 1; the nodes of
   // the removed element keep those of step 1.

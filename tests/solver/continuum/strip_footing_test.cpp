@@ -98,10 +98,15 @@ std::vector<double> nodal_loads(const MappedMesh& mesh, const std::vector<std::a
   return loads;
 }
 
-// The reference footing run: per step its Newton history and the centre settlement.
+double equivalent_stress(const ref::Vec4& s);
+
+// The reference footing run: per step its Newton history, the centre settlement, and at every Gauss
+// point (4 e + g) whether it flows plastically and its equivalent stress.
 struct FootingReference {
   std::vector<ref::StepLog> steps;
   std::vector<double> settlements;
+  std::vector<std::vector<bool>> plastic;
+  std::vector<std::vector<double>> q;
 };
 
 FootingReference run_reference() {
@@ -111,13 +116,43 @@ FootingReference run_reference() {
   for (double fraction : load_fractions) {
     r.steps.push_back(model.step(nodal_loads(mesh, top_edges(mesh, half_width), fraction * prandtl, true), 1e-10, 30));
     r.settlements.push_back(-model.displacement(centre_node(), 1));
+    std::vector<bool> plastic;
+    std::vector<double> q;
+    for (std::size_t e = 0; e < mesh.elements.size(); ++e) {
+      for (std::size_t g = 0; g < 4; ++g) {
+        plastic.push_back(model.plastic(e, g));
+        q.push_back(equivalent_stress(model.stress(e, g)));
+      }
+    }
+    r.plastic.push_back(plastic);
+    r.q.push_back(q);
   }
   return r;
 }
 
+// The reference's Gauss point of the solver's printed point k (from 0) of an element. The solver's
+// natural coordinates run opposite to the reference's (its corner 1 lies at (1, 1), the
+// reference's at (-1, -1)), and both take the first natural direction in the outer loop.
+std::size_t reference_point(std::size_t k) { return 3 - k; }
+
 const FootingReference& footing_reference() {
   static const FootingReference r = run_reference();
   return r;
+}
+
+// The stress of the reference at Gauss point index (4 e + g) after the first step.
+ref::Vec4 footing_reference_stress_of_step_one(std::size_t index) {
+  static const std::vector<ref::Vec4> stresses = [] {
+    const MappedMesh mesh = block_mesh();
+    ref::Model model = reference_model(mesh);
+    model.step(nodal_loads(mesh, top_edges(mesh, half_width), load_fractions[0] * prandtl, true), 1e-10, 30);
+    std::vector<ref::Vec4> v;
+    for (std::size_t e = 0; e < mesh.elements.size(); ++e) {
+      for (std::size_t g = 0; g < 4; ++g) v.push_back(model.stress(e, g));
+    }
+    return v;
+  }();
+  return stresses.at(index);
 }
 
 double equivalent_stress(const ref::Vec4& s) {
@@ -263,7 +298,6 @@ struct FootingCase {
   int NFORMI;
   int NITER;
   float TOL;
-  bool unloads = false;        // whether points flagged as yielding at a print step are elastic at a later one
   const char* skip = nullptr;  // the reason for skipping the case, when it cannot pass yet
 };
 
@@ -315,28 +349,44 @@ TEST_P(StripFooting, CentreSettlementFollowsTheNewtonReference) {
         << "step " << k + 1 << " at " << load_fractions[k] << " of the Prandtl pressure";
   }
 
-  // The fixture exercises unloading: with a new tangent in every iteration, points flagged as
-  // yielding at one print step are elastic at the next.
-  if (!c.unloads) return;
+  // The printed yield flags show the plastic zone of the converged step: 1 exactly where the
+  // reference's point flows plastically, whatever the scheme. A point may differ only where it lies
+  // within a thousandth of the strength of the surface in the reference, as rounding and the
+  // tolerance of the iterations decide such a point. In the elastic first step the stresses agree
+  // point by point (which checks the order of the points too).
   const auto stresses = kolv::test::read_stress_file(result("CONTSS.DAT"));
   ASSERT_EQ(stresses.size(), load_fractions.size());
-  int unloaded = 0;
-  for (std::size_t k = 1; k < stresses.size(); ++k) {
+  for (std::size_t k = 0; k < stresses.size(); ++k) {
+    SCOPED_TRACE("step " + std::to_string(k + 1));
+    int flagged = 0;
+    ASSERT_EQ(stresses[k].elements.size(), mesh.elements.size());
     for (std::size_t e = 0; e < stresses[k].elements.size(); ++e) {
-      const auto& before = stresses[k - 1].elements[e].points;
-      const auto& now = stresses[k].elements[e].points;
-      ASSERT_EQ(before.size(), now.size());
-      for (std::size_t g = 0; g < now.size(); ++g) unloaded += before[g].flag == 1.0 && now[g].flag == 0.0;
+      const auto& points = stresses[k].elements[e].points;
+      ASSERT_EQ(points.size(), 4U);
+      for (std::size_t g = 0; g < 4; ++g) {
+        const std::size_t index = 4 * e + reference_point(g);
+        const bool yielding = points[g].flag == 1.0;
+        flagged += yielding;
+        if (yielding != r.plastic[k][index]) {
+          EXPECT_NEAR(r.q[k][index], yield_q, 1e-3 * yield_q) << "element " << e + 1 << " point " << g + 1;
+        }
+        if (k == 0) {
+          const ref::Vec4 expected = footing_reference_stress_of_step_one(index);
+          for (std::size_t c = 0; c < 4; ++c) {
+            EXPECT_NEAR(points[g].stress[c], expected[c], 2e-3 * prandtl) << "element " << e + 1 << " point " << g + 1;
+          }
+        }
+      }
     }
+    EXPECT_EQ(flagged > 0, r.steps[k].plastic_points > 0);
   }
-  EXPECT_GT(unloaded, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Schemes, StripFooting,
     ::testing::Values(
         // A new tangent in every iteration.
-        FootingCase{"NewTangentEachIteration", -1, 1, 50, 1e-4F, true},
+        FootingCase{"NewTangentEachIteration", -1, 1, 50, 1e-4F},
         // The elastic stiffness of step 1 throughout: slow near collapse, hence the many
         // iterations and the tight tolerance.
         FootingCase{"StiffnessOfTheFirstStep", 1, 0, 250, 1e-4F},

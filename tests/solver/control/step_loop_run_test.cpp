@@ -228,7 +228,10 @@ TEST_F(SpringRun, RelaxationScalesTheCorrectionsFromTheSecondIterationOn) {
   EXPECT_FLOAT_EQ(passes[2].DU1, 0.5F * (60.0F - 1000.0F * 0.03F) / 2000.0F);
 }
 
-TEST_F(SpringRun, RemovalStepRunsExactlyItsRemovalIterations) {
+TEST_F(SpringRun, RemovalStepRunsItsRemovalIterationsThenIteratesUnderTheTest) {
+  // A model that never converges (its displacements stay 0): the removal step runs its NREMIT
+  // removal iterations and then iterates on under the convergence test to NITER, the removal
+  // iterations counted towards it; a step without removal runs NITER iterations.
   record_passes(kolv::solver_test::inert_truss_package);
   for (const auto& [NREMIT, NITER] : {std::pair{4, 2}, std::pair{2, 5}}) {
     SCOPED_TRACE("NREMIT " + std::to_string(NREMIT) + ", NITER " + std::to_string(NITER));
@@ -246,7 +249,7 @@ TEST_F(SpringRun, RemovalStepRunsExactlyItsRemovalIterations) {
     ASSERT_EQ(kolv::run_solver_program(solver, err), 0) << err.str() << console_text();
     std::vector<std::pair<int, int>> expected;
     for (int i = 1; i <= NITER; ++i) expected.emplace_back(1, i);
-    for (int i = 1; i <= NREMIT; ++i) expected.emplace_back(2, i);
+    for (int i = 1; i <= std::max(NREMIT, NITER); ++i) expected.emplace_back(2, i);
     for (int i = 1; i <= NITER; ++i) expected.emplace_back(3, i);
     expected.emplace_back(4, 1);
     EXPECT_EQ(steps_and_iterations(), expected);
@@ -568,27 +571,35 @@ TEST_F(SpringRun, FreedomWithoutAnyStiffnessIsNoMechanism) {
 
 TEST_F(SpringRun, HistoryValuesOfEachStepReachThePackage) {
   // History 1: (0, 1, 2) and (10, 2, 0); element 1 follows it from its activity row.
-  std::vector<std::array<float, 4>> seen;
+  std::vector<std::array<float, 5>> seen;  // iteration, HVAL, HVALO
   s.packages.TELPC = [&seen](Solver& solver, const ElementCall& call) {
     const kolv::STEPVAR& v = solver.STEPVAR;
-    if (call.element == 1 && v.ITER == 1) seen.push_back({v.HVAL[0], v.HVAL[1], v.HVALO[0], v.HVALO[1]});
+    if (call.element == 1 && call.ITER <= 2) {
+      seen.push_back({static_cast<float>(call.ITER), v.HVAL[0], v.HVAL[1], v.HVALO[0], v.HVALO[1]});
+    }
     kolv::solver_test::spring_package(solver, call);
   };
   InputDeck deck = spring_chain();
-  deck.read4 = kolv::solver_test::control_read4(1, 1, 1, 0, 1, 5, 0, 1.0E-3F);
+  deck.read4 = kolv::solver_test::control_read4(1, 1, 1, 0, 1, 5, -1, 1.0E-3F);
   deck.read5 = kolv::solver_test::control_read5(0, 0, 1, 2, 1.0F);
   kolv::solver_test::add_activity_rows(deck, {"    1     0 32000     1"});
   for (const char* record : {" 1", " 2", "  0.0  1.0  2.0", " 10.0  2.0  0.0"}) deck.rest.emplace_back(record);
   ASSERT_EQ(run(deck), 0) << err.str() << console_text();
-  ASSERT_EQ(seen.size(), 6U);
-  // Value 1 rises by 0.1 a step from 1.0, value 2 falls by 0.2 from 2.0; the previous step's
-  // values go beside them.
-  for (std::size_t k = 0; k < seen.size(); ++k) {
-    const float step = static_cast<float>(k + 1);
-    EXPECT_FLOAT_EQ(seen[k][0], 1.0F + 0.1F * step) << "step " << step;
-    EXPECT_FLOAT_EQ(seen[k][1], 2.0F - 0.2F * step) << "step " << step;
-    EXPECT_FLOAT_EQ(seen[k][2], 1.0F + 0.1F * (step - 1.0F)) << "step " << step;
-    EXPECT_NEAR(seen[k][3], 2.0F - 0.2F * (step - 1.0F), 1e-6) << "step " << step;
+  // Under scheme -1 every step runs its first two iterations; the extra pass one.
+  ASSERT_EQ(seen.size(), 11U);
+  // Value 1 rises by 0.1 a step from 1.0, value 2 falls by 0.2 from 2.0. The later passes of a step
+  // integrate its increments with the values of the step before; the first pass of a step ends
+  // the integration of the step before, with the values of the step before that (the history
+  // below step 0 keeps its first record).
+  for (const auto& p : seen) {
+    const float step = static_cast<float>(&p - seen.data()) / 2.0F + 1.0F;
+    const float k = std::floor(step);
+    const float before = p[0] == 1.0F ? std::max(k - 2.0F, 0.0F) : k - 1.0F;
+    SCOPED_TRACE(testing::Message() << "step " << k << ", iteration " << p[0]);
+    EXPECT_FLOAT_EQ(p[1], 1.0F + 0.1F * k);
+    EXPECT_FLOAT_EQ(p[2], 2.0F - 0.2F * k);
+    EXPECT_FLOAT_EQ(p[3], 1.0F + 0.1F * before);
+    EXPECT_NEAR(p[4], 2.0F - 0.2F * before, 1e-6);
   }
 }
 

@@ -101,9 +101,11 @@ TEST_F(TemperatureLoads, TheFirstBlockIsAtTimeZeroWhateverTheFileGives) {
   EXPECT_NEAR(DT1(1), 1.0F, tolerance);
 }
 
-TEST_F(TemperatureLoads, AChangeIsLoadedUntilACorrectionBringsItAndIsThenRemovedOnce) {
+TEST_F(TemperatureLoads, AChangeIsLoadedUntilACorrectionBringsItAndIsRemovedWithinItsStep) {
   // Face 1 rises by 1 per step, face 2 stays: a mean strain of 1e-5 and a curvature of 1e-5 over a
-  // depth of 2 per step.
+  // depth of 2 per step. The passes of a step integrate the states from the start of the step, so
+  // each removes what all corrections since that start brought; the first pass of a step ends the
+  // integration of the step before (thermal_step_started follows it).
   write_file(temperature_file({"1 2.0E-5"}, {{"0.0", {"1 1 0.0 0.0"}}, {"4.0", {"1 1 4.0 0.0"}}}));
   const auto expect = [&](float loaded, float removed) {
     get(1, 2.0F);
@@ -117,6 +119,7 @@ TEST_F(TemperatureLoads, AChangeIsLoadedUntilACorrectionBringsItAndIsThenRemoved
     SCOPED_TRACE("step 1, first pass: the change is loaded");
     expect(1.0F, 0.0F);
   }
+  kolv::thermal_step_started(s.TEMPDAT);
   kolv::thermal_correction_applied(s.TEMPDAT, 1.0F);
   {
     SCOPED_TRACE("second pass: the correction brought it, the pass removes it");
@@ -124,20 +127,22 @@ TEST_F(TemperatureLoads, AChangeIsLoadedUntilACorrectionBringsItAndIsThenRemoved
   }
   kolv::thermal_correction_applied(s.TEMPDAT, 1.0F);
   {
-    SCOPED_TRACE("third pass: the states hold it");
-    expect(0.0F, 0.0F);
+    SCOPED_TRACE("third pass: it is still removed from the step's increment, and only once");
+    expect(0.0F, 1.0F);
   }
   step(2);
   {
-    SCOPED_TRACE("step 2: its change is loaded");
-    expect(1.0F, 0.0F);
+    SCOPED_TRACE("step 2, first pass: its change is loaded, step 1's integration ends");
+    expect(1.0F, 1.0F);
   }
+  kolv::thermal_step_started(s.TEMPDAT);
   kolv::thermal_correction_applied(s.TEMPDAT, 1.0F);
   step(3);
   {
     SCOPED_TRACE("step 3 after a step of one pass: step 2's change removed, step 3's loaded");
     expect(1.0F, 1.0F);
   }
+  kolv::thermal_step_started(s.TEMPDAT);
   kolv::thermal_correction_applied(s.TEMPDAT, 0.25F);
   {
     SCOPED_TRACE("a correction relaxed to a quarter brings a quarter; the rest stays loaded");

@@ -9,6 +9,28 @@
 
 namespace kolv::solver_test {
 
+namespace {
+
+// The state at the start of the step of a state read (or created) in this pass: the state itself,
+// or the record kept on IU16; kept there in the pass that keeps the starts.
+template <class T, std::size_t n>
+std::array<T, n> step_start(Solver& s, const ElementCall& call, const std::array<T, n>& state) {
+  std::array<T, n> start = state;
+  if (call.IFLAG != 0 && call.start == StepStart::file &&
+      !s.scratch_unit(call.IU16).read_values(std::span<T>(start))) {
+    throw std::runtime_error("start of the step missing");
+  }
+  if (call.keep_start) s.scratch_unit(call.IU16).write_values(std::span<const T>(start));
+  return start;
+}
+
+// The increment of equation e since the start of the step.
+double step_increment(const ElementCall& call, int e) {
+  return call.start == StepStart::file && !call.W.empty() ? call.W(e) : static_cast<double>(call.DU(e));
+}
+
+}  // namespace
+
 void inert_continuum_package(Solver& s, const ElementCall& call) {
   ContinuumRecord& r = s.ELREC.continuum;
   if (!read_element_record(s.scratch_unit(call.IU9), r)) throw std::runtime_error("continuum record missing");
@@ -16,6 +38,7 @@ void inert_continuum_package(Solver& s, const ElementCall& call) {
   if (call.IFLAG != 0 && !s.scratch_unit(call.IU10).read_values(std::span<std::int32_t>(state))) {
     throw std::runtime_error("continuum state missing");
   }
+  step_start(s, call, state);
   s.scratch_unit(call.IU11).write_values(std::span<const std::int32_t>(state));
 }
 
@@ -28,9 +51,10 @@ void spring(Solver& s, const ElementCall& call, double tangent_factor) {
   if (call.IFLAG != 0 && !s.scratch_unit(call.IU10).read_values(std::span<float>(u))) {
     throw std::runtime_error("truss state missing");
   }
+  const std::array<float, 4> start = step_start(s, call, u);
   if (r.NEL >= 1 && (call.IACT == kolv::Activity::active || call.IACT == kolv::Activity::added)) {
     for (std::size_t k = 0; k < 4; ++k) {
-      if (r.LM[k] > 0) u[k] = u[k] + call.DU(r.LM[k]);
+      if (r.LM[k] > 0) u[k] = static_cast<float>(start[k] + step_increment(call, r.LM[k]));
     }
     const auto i = static_cast<std::size_t>(r.NODEI - 1);
     const auto j = static_cast<std::size_t>(r.NODEJ - 1);
@@ -75,6 +99,7 @@ void inert_truss_package(Solver& s, const ElementCall& call) {
   if (call.IFLAG != 0 && !s.scratch_unit(call.IU10).read_values(std::span<float>(u))) {
     throw std::runtime_error("truss state missing");
   }
+  step_start(s, call, u);
   s.scratch_unit(call.IU11).write_values(std::span<const float>(u));
 }
 

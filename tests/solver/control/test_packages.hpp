@@ -18,7 +18,8 @@ void inert_continuum_package(Solver& s, const ElementCall& call);
 
 // Kind 3: a linear spring between the two nodes of a plain truss record, of stiffness E*A/XL0 along
 // the line of its nodes. Its state holds the accumulated displacements of its four degrees of
-// freedom; each pass adds DU, assembles -K u as its force and, while KFORM is 0, its stiffness K.
+// freedom; each pass takes its start and adds the increments since the start of the step,
+// assembles -K u as its force and, while KFORM is 0, its stiffness K.
 // A dummy or inactive spring copies its state through.
 void spring_package(Solver& s, const ElementCall& call);
 
@@ -33,6 +34,9 @@ void inert_truss_package(Solver& s, const ElementCall& call);
 // The packages of a model of springs (kind 3 only), with a stress-output block that writes
 // nothing.
 ElementPackages spring_packages();
+
+// Each keeps the contract of the step's start: it reads its start from IU16 when the pass takes it
+// from there and writes it there when the pass keeps the starts.
 
 // A chain of three springs along x on four nodes, node 1 held, nodes 2 to 4 free in x only
 // (equations 1 to 3): stiffnesses 1000, 500 and 250. A load of 10 times load-time curve 1 pulls node

@@ -100,6 +100,8 @@ void BeamFrame::pass(int step, int iteration, int IFLAG, double factor, int KFOR
   v.KKK = KFORM == 0 ? 1 : 2;
   ElementCall call{band_};
   call.IFLAG = IFLAG;
+  call.ITER = iteration;
+  call.NREMIT = s_.CONTROL.NREMIT;
   call.IU10 = IU10_;
   call.IU11 = IU11_;
   call.NEQ = NEQ_;

@@ -22,7 +22,7 @@
 namespace {
 
 using kolv::TrussArrays;
-using kolv::TrussPass;
+using kolv::TrussInputs;
 using kolv::TrussRecord;
 using kolv::TSTATE;
 
@@ -67,7 +67,7 @@ void expect_rel(double actual, double expected, double tolerance, const char* wh
 
 class TrussForces : public ::testing::Test {
  protected:
-  int compute(TrussRecord& r, TSTATE& t, TrussArrays& a, const TrussPass& pass = {}) {
+  int compute(TrussRecord& r, TSTATE& t, TrussArrays& a, const TrussInputs& pass = {}) {
     return kolv::truss_forces(control, pass, r, t, a, bar.X, bar.Y);
   }
   kolv::CONTROL control;
@@ -207,7 +207,7 @@ TEST_F(TrussForces, SelfWeightGoesHalfToEachEnd) {
   r.WL = 2.0F;
   TSTATE t = kolv::initial_truss_state(r);
   TrussArrays a;
-  TrussPass pass;
+  TrussInputs pass;
   pass.HVAL = {1.0F, 0.5F};
   compute(r, t, a, pass);
   const double w = 0.5 * 2.0 * 0.5 * bar.L * -10.0;
@@ -284,7 +284,7 @@ TEST_F(TrussForces, TemperatureStrainEntersTheLawAndTheForce) {
   TrussRecord r = bar.record();
   TSTATE t = kolv::initial_truss_state(r);
   TrussArrays a;
-  TrussPass pass;
+  TrussInputs pass;
   pass.heated = true;
   pass.EPST0 = 0.001F;
   pass.EPST = 0.002F;
@@ -302,7 +302,7 @@ TEST_F(TrussForces, InitialStressWithoutModulusIsAConstantForce) {
   TSTATE t = kolv::initial_truss_state(r);
   TrussArrays a;
   a.D[2] = 0.05;
-  TrussPass pass;
+  TrussInputs pass;
   pass.HVAL = {1.0F, 2.0F};
   compute(r, t, a, pass);
   EXPECT_EQ(t.TSIG, -4.0F);
@@ -315,7 +315,7 @@ TEST_F(TrussForces, NoStiffnessWhenThePreviousHistoryValueIsZero) {
   r.STRSI = -2.0F;
   TSTATE t = kolv::initial_truss_state(r);
   TrussArrays a;
-  TrussPass pass;
+  TrussInputs pass;
   pass.HVALO1 = 0.0F;
   compute(r, t, a, pass);
   expect_rel(a.R[0], -3.0 * 2.0 * bar.c, rel, "force");
@@ -329,8 +329,8 @@ TEST_F(TrussForces, AddedTrussStartsFromItsInitialStrainAtItsCurrentLength) {
   r.EPS0 = 0.01F;
   TSTATE t = kolv::initial_truss_state(r);
   TrussArrays a;
-  TrussPass pass;
-  pass.IACT = kolv::Activity::added;
+  TrussInputs pass;
+  pass.added_now = true;
   compute(r, t, a, pass);
   EXPECT_NEAR(t.TLEN, bar.L / 1.01, 1e-5);
   EXPECT_NEAR(t.TEPS, -0.01F, 1e-6);
@@ -349,13 +349,24 @@ class TrussPackage : public ::testing::Test {
   void write_records(const std::vector<TrussRecord>& records) {
     for (const TrussRecord& r : records) kolv::write_element_record(T9, r);
   }
+  // The call of a pass over the fixture's files, the increments DU and the bar's coordinates.
+  kolv::ElementCall call() {
+    kolv::ElementCall c{band};
+    c.NEQ = static_cast<int>(DU.size());
+    c.DU = DU;
+    c.NREMIT = s.CONTROL.NREMIT;
+    c.X = bar.X;
+    c.Y = bar.Y;
+    return c;
+  }
   // One element pass over n trusses; the state files change roles afterwards.
-  void pass(int n, const TrussPass& p) {
+  void pass(int n, kolv::ElementCall p) {
     T9.rewind();
     T10.rewind();
     T11.rewind();
     std::fill(band.RLOAD.begin(), band.RLOAD.end(), 0.0);
-    for (int e = 0; e < n; ++e) kolv::TELPC(s, p, T9, T10, T11, DU, band, bar.X, bar.Y);
+    p.DU = DU;
+    for (int e = 0; e < n; ++e) kolv::TELPC(s, p, kolv::FrameFiles{T9, T10, T11, nullptr});
     std::swap(T10, T11);
   }
   std::vector<TSTATE> states(int n) {
@@ -389,7 +400,7 @@ TEST_F(TrussPackage, DummyBetweenTwoTrussesIsCopiedThrough) {
   third.NEL = 3;
   third.STRSI = 5.0F;
   write_records({first, dummy, third});
-  TrussPass p;
+  kolv::ElementCall p = call();
   pass(3, p);
   std::vector<TSTATE> v = states(3);
   EXPECT_EQ(v[0].NEL, 1);
@@ -412,7 +423,7 @@ TEST_F(TrussPackage, RemovalReleasesTheForcesInEqualParts) {
   r.STRSI = 2.0F;
   write_records({r});
   const double R0 = 3.0 * 2.0 * bar.c;
-  TrussPass p;
+  kolv::ElementCall p = call();
   p.IACT = kolv::Activity::removed;
   for (int iteration = 1; iteration <= 4; ++iteration) {
     p.ITER = iteration;
@@ -430,7 +441,7 @@ TEST_F(TrussPackage, RemovalInOneIterationUpdatesTheStateOnly) {
   s.CONTROL.NREMIT = 1;
   write_records({bar.record()});
   DU = {0.0F, 0.0F, static_cast<float>(-0.01 * bar.c), static_cast<float>(-0.01 * bar.s)};
-  TrussPass p;
+  kolv::ElementCall p = call();
   p.IACT = kolv::Activity::removed;
   pass(1, p);
   EXPECT_NEAR(states(1)[0].TSIG, 200.0 * 0.01 / bar.L, 1e-5);
@@ -446,12 +457,12 @@ TEST_F(TrussPackage, StoredFactorsTakeTheForceVectorOnly) {
   TrussRecord r = bar.record();
   r.STRSI = 2.0F;
   write_records({r});
-  TrussPass p;
-  p.KKK = 2;
+  kolv::ElementCall p = call();
+  s.STEPVAR.KKK = 2;
   pass(1, p);
   EXPECT_TRUE(band_is_zero());
   EXPECT_NEAR(band.RLOAD[0], 6.0 * bar.c, 1e-5);
-  p.KKK = 1;
+  s.STEPVAR.KKK = 1;
   p.IFLAG = 1;
   pass(1, p);
   EXPECT_NEAR(band.entry(1, 1), 600.0 / bar.L * bar.c * bar.c, 1e-4);
@@ -462,7 +473,7 @@ TEST_F(TrussPackage, InactiveTrussIsCopiedThrough) {
   TrussRecord r = bar.record();
   r.STRSI = 2.0F;
   write_records({r});
-  TrussPass p;
+  kolv::ElementCall p = call();
   p.IACT = kolv::Activity::inactive;
   pass(1, p);
   EXPECT_EQ(states(1)[0].NEL, 0);
@@ -504,11 +515,11 @@ TEST_F(TrussPackage, MissingRecordsAndEquationsOutsideThePassStopTheRun) {
       kolv::write_element_record(records, r);
       records.rewind();
     }
-    TrussPass p;
+    kolv::ElementCall p = call();
     p.element = 7;
     p.IFLAG = c.IFLAG;
     p.IACT = c.IACT;
-    EXPECT_THROW(kolv::TELPC(run, p, records, old_states, new_states, DU, band, bar.X, bar.Y), kolv::StopError);
+    EXPECT_THROW(kolv::TELPC(run, p, kolv::FrameFiles{records, old_states, new_states, nullptr}), kolv::StopError);
     std::vector<std::string> expected = {" " + std::to_string(c.message.size())};
     expected.insert(expected.end(), c.message.begin(), c.message.end());
     EXPECT_EQ(kolv::solver_test::message_lines(kolv::test::TempProject::read(project.work() / "MESSAGE.INP")),

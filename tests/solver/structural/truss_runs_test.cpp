@@ -356,13 +356,14 @@ TEST_F(TrussRun, RemovedBarReleasesItsForceInEqualParts) {
   for (const auto& [k, u] : after) {
     if (k >= 2) removal.push_back(u);
   }
-  // The passes of step 2 (iterations 1 to 4) and the extra pass.
-  ASSERT_EQ(removal.size(), 5U);
+  // The passes of step 2 (the removal iterations 1 to 4, then those under the convergence test)
+  // and the extra pass.
+  ASSERT_GE(removal.size(), 5U);
   for (int i = 1; i <= 3; ++i) {
     expect_relative(removal[static_cast<std::size_t>(i)], (4 - i) / 4.0 * u1, 1e-5,
                     "after iteration " + std::to_string(i));
   }
-  EXPECT_NEAR(removal[4], 0.0, 1e-9);
+  for (std::size_t k = 4; k < removal.size(); ++k) EXPECT_NEAR(removal[k], 0.0, 1e-9) << "pass " << k;
 }
 
 // The displacements of the bond-slip model (36 freedoms per truss) with the band in memory and, in

@@ -23,6 +23,7 @@ inline constexpr int T9 = 9;    // "T9.TMP", element records
 inline constexpr int T10 = 10;  // "T10.TMP", element states, old
 inline constexpr int T11 = 11;  // "T11.TMP", element states, new
 inline constexpr int T15 = 15;  // "T15.TMP", rewrite of the element records
+inline constexpr int T16 = 16;  // "T16.TMP", element states at the start of the step
 }  // namespace unit
 
 // Channel numbers that the error stop receives.

@@ -1,15 +1,17 @@
 #pragma once
 // The frame that the element packages (continuum and joint elements, beams, trusses) share around
 // their kernels, for one element of one pass: it reads the element's record, passes a dummy element
-// through, reads or creates the state, gates on the activity, gathers the displacement increments
-// of the element's equations, lets the package form its forces and stiffness, ramps the forces of
-// a removed element down, assembles and writes the new state.
+// through, reads or creates the state, finds the state at the start of the step and keeps it,
+// gates on the activity, gathers the displacement increments of the element's equations, lets the
+// package form its forces and stiffness from the start of the step, ramps the forces of a removed
+// element down, assembles and writes the new state.
 //
 // A package hands the frame a kernel object (ElementKernel below) that holds the element's record
-// buffer and its state and does the package's own arithmetic in its own precision; the frame does
-// the reading, the gating and the checks, the same for every package:
-// - a record missing in "T9.TMP" or a state missing in the state file ends the run through the
-//   error stop, naming the element;
+// buffer, its state and its state at the start of the step, and does the package's own arithmetic
+// in its own precision; the frame does the reading, the gating and the checks, the same for every
+// package:
+// - a record missing in "T9.TMP" or a state missing in a state file ends the run through the error
+//   stop, naming the element;
 // - an equation number of the element's freedoms above the equations of the pass ends the run
 //   through the error stop, naming the element and the equation.
 
@@ -30,40 +32,42 @@ struct Solver;
 // ASMBL's mode that assembles the force vector only.
 inline constexpr int assemble_vector_only = 3;
 
-// One element of one pass as the frame sees it.
-struct FramePass {
+// The files of one element of one pass.
+struct FrameFiles {
   RecordFile& records;     // IU9: the fixed element records
   RecordFile& old_states;  // IU10: the states of the previous pass
   RecordFile& new_states;  // IU11: the new states
-  BandSystem& band;
-  LogicalArray<const float> DU;  // the last displacement correction, by equation
-  int NEQ = 0;                // the equations of the pass
-  int element = 0;            // position in the pass, for messages
-  int IFLAG = 0;              // 0 in the first element pass of the run (states are created)
-  Activity IACT = Activity::active;
-  int ITER = 1;    // iteration within the step
-  int NREMIT = 0;  // iterations over which a removed element's forces fall to zero
+  RecordFile* starts;      // IU16: the states at the start of the step (null when the pass needs none)
 };
 
-// The frame's view of a package call: the channels of the call, its activity and increments, the
-// iteration of STEPVAR and NREMIT of CONTROL.
-FramePass frame_pass(Solver& s, const ElementCall& call);
+// The files of a package call, by its channels.
+FrameFiles frame_files(Solver& s, const ElementCall& call);
 
 // " THE RECORD OF ELEMENT " n, " IS MISSING IN T9.TMP", and the error stop.
 [[noreturn]] void element_record_missing(Solver& s, int element);
 // " THE STATE RECORD OF ELEMENT " n, " IS MISSING IN THE STATE FILE", and the error stop.
 [[noreturn]] void element_state_missing(Solver& s, int element);
+// " THE STATE OF ELEMENT " n, " AT THE START OF THE STEP IS MISSING IN T16.TMP", and the error stop.
+[[noreturn]] void element_start_missing(Solver& s, int element);
 // The error stop for an equation number of LM (restrained freedoms, 0 or below, aside) above the
 // equations of the pass or beyond the increments DU.
-void check_equations(Solver& s, const FramePass& pass, std::span<const int> LM);
+void check_equations(Solver& s, const ElementCall& call, std::span<const int> LM);
+
+// Whether a removed element still releases forces in iteration ITER: over NREMIT iterations its
+// forces fall to zero at the last; in the iterations that follow it carries nothing.
+inline bool releases_forces(int NREMIT, int ITER) { return NREMIT >= 2 && ITER < NREMIT; }
 
 // What a package gives the frame: its record buffer and, for the element in hand,
 // - read_state and write_state: its state record from and to a state file (false: none left);
+// - read_start and write_start: its state at the start of the step from and to the file of the
+//   step's starts, and start_from_state: the state just read or created is the start;
+// - restart: the state becomes the start again, keeping what it holds of the last pass;
 // - dummy_state: the state of a dummy element in the first pass, first_state that of a real one;
-// - freedoms: the equation numbers of the freedoms whose increments it takes, and increments: the
-//   zeroed array, in the kernel's precision, that receives them;
-// - form(added_now): the forces and stiffness of the pass from the increments (all zero for an
-//   element added at this step, in its first iteration);
+// - freedoms: the equation numbers of the freedoms whose increments it takes; increments and
+//   step_increments: the zeroed arrays, in the kernel's precision, that receive this pass's
+//   correction and the corrections since the start of the step;
+// - form(added_now): the forces and stiffness of the pass from the start of the step (the
+//   increments all zero for an element added at this step, in its first iteration);
 // - assembly_mode: ASMBL's mode while the element is not being removed;
 // - keep_removal_forces: keeps the forces of the first iteration of a removal in the state, and
 //   ramp_removal_forces(NREMIT, ITER) sets the forces to their share at iteration ITER;
@@ -74,10 +78,15 @@ concept ElementKernel = requires(K& k, RecordFile& file, BandSystem& band, bool 
   { read_element_record(file, k.record) } -> std::same_as<bool>;
   { k.read_state(file) } -> std::same_as<bool>;
   k.write_state(file);
+  { k.read_start(file) } -> std::same_as<bool>;
+  k.write_start(file);
+  k.start_from_state();
+  k.restart();
   k.dummy_state();
   k.first_state();
   { k.freedoms() } -> std::convertible_to<std::span<const int>>;
   k.increments();
+  k.step_increments();
   k.form(flag);
   { k.assembly_mode() } -> std::convertible_to<int>;
   k.keep_removal_forces();
@@ -87,47 +96,65 @@ concept ElementKernel = requires(K& k, RecordFile& file, BandSystem& band, bool 
 
 // One element of one pass through the package's kernel object.
 template <ElementKernel Kernel>
-void element_frame(Solver& s, const FramePass& pass, Kernel& k) {
-  if (!read_element_record(pass.records, k.record)) element_record_missing(s, pass.element);
+void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, Kernel& k) {
+  if (!read_element_record(files.records, k.record)) element_record_missing(s, call.element);
   const auto state_of_last_pass = [&] {
-    if (!k.read_state(pass.old_states)) element_state_missing(s, pass.element);
+    if (!k.read_state(files.old_states)) element_state_missing(s, call.element);
+  };
+  // The start of the step: the state of the last pass, or the state kept when the step began.
+  // A pass that keeps the start writes it, one record per element, dummies included.
+  const auto find_start = [&] {
+    if (call.IFLAG != 0 && call.start == StepStart::file) {
+      if (files.starts == nullptr || !k.read_start(*files.starts)) element_start_missing(s, call.element);
+    } else {
+      k.start_from_state();
+    }
+    if (call.keep_start && files.starts != nullptr) k.write_start(*files.starts);
   };
   if (k.record.NEL < 1) {
     // A dummy element: its state passes through (created in the first pass).
-    if (pass.IFLAG != 0) {
+    if (call.IFLAG != 0) {
       state_of_last_pass();
     } else {
       k.dummy_state();
     }
-    k.write_state(pass.new_states);
+    find_start();
+    k.write_state(files.new_states);
     return;
   }
-  if (pass.IFLAG != 0) {
+  if (call.IFLAG != 0) {
     state_of_last_pass();
   } else {
     k.first_state();
   }
+  find_start();
 
-  const bool removed = pass.IACT == Activity::removed;
-  const int ITER = pass.ITER;
-  const int NREMIT = pass.NREMIT;
-  if (pass.IACT == Activity::inactive || (removed && ITER >= 2 && NREMIT < 2)) {
-    k.write_state(pass.new_states);
+  const bool removed = call.IACT == Activity::removed;
+  const int ITER = call.ITER;
+  const int NREMIT = call.NREMIT;
+  if (call.IACT == Activity::inactive || (removed && ITER >= 2 && !releases_forces(NREMIT, ITER))) {
+    k.write_state(files.new_states);
     return;
   }
 
   // After the first iteration of a removal the kept forces are all that is left of the element.
   if (!(removed && ITER >= 2)) {
     const std::span<const int> LM = k.freedoms();
-    check_equations(s, pass, LM);
-    const bool added_now = pass.IACT == Activity::added && ITER == 1;
+    check_equations(s, call, LM);
+    const bool added_now = call.IACT == Activity::added && ITER == 1;
     if (!added_now) {
       const auto U = k.increments();
+      const auto W = k.step_increments();
+      const bool step_total = call.start == StepStart::file && !call.W.empty();
+      using Increment = typename decltype(W)::value_type;
       for (std::size_t i = 0; i < LM.size(); ++i) {
         const int e = LM[i];
-        if (e > 0) U[i] = pass.DU(e);
+        if (e <= 0) continue;
+        U[i] = call.DU(e);
+        W[i] = step_total ? static_cast<Increment>(call.W(e)) : static_cast<Increment>(call.DU(e));
       }
     }
+    k.restart();
     k.form(added_now);
   }
 
@@ -136,15 +163,15 @@ void element_frame(Solver& s, const FramePass& pass, Kernel& k) {
     // A removal in one iteration updates the state only; over NREMIT iterations the forces of the
     // first fall linearly to zero at the last, assembled as loads only.
     if (NREMIT < 2) {
-      k.write_state(pass.new_states);
+      k.write_state(files.new_states);
       return;
     }
     if (ITER == 1) k.keep_removal_forces();
     k.ramp_removal_forces(NREMIT, ITER);
     MODE = assemble_vector_only;
   }
-  k.assemble(pass.band, MODE);
-  k.write_state(pass.new_states);
+  k.assemble(call.band, MODE);
+  k.write_state(files.new_states);
 }
 
 }  // namespace kolv

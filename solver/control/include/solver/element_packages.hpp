@@ -10,17 +10,19 @@
 // - It reads exactly the element's next fixed record from the channel IU9 ("T9.TMP", records in
 //   element order; the record of its kind, see element_records.hpp), and, when IFLAG is 1, exactly
 //   one state record from IU10 (the states of the previous pass); it writes exactly one state record
-//   to IU11. Solver::scratch_unit turns a channel into its file. A dummy element (its record's NEL
+//   to IU11; it reads exactly one record from IU16 when its start comes from there, and writes one
+//   there when the pass keeps the start. Solver::scratch_unit turns a channel into its file. A dummy element (its record's NEL
 //   below 1) is read and its state copied through unchanged (in the first pass, created). The pass
 //   checks the three positions after each call and stops the run when a package put them out of
 //   step.
 // - It adds to RLOAD its applied loads minus its internal resisting forces and, while the step
 //   variable KFORM is 0, its tangent stiffness to BANDK, only through ASMBL on the band system
 //   (continuum: MODE 1 while KFORM is 0, else 3; beams and trusses: MODE 1 while KKK is not 2, else
-//   3). It applies DU, the last solution, as the displacement increment of its state.
-// - It reads the step variables of Solver::STEPVAR: KSTEP, KFORM, KKK, ITER, and HVAL and HVALO,
-//   the two history values of the element at this and at the previous step (1.0 each without a
-//   history); a beam kernel that looks up histories of its own calls MCHX with NREC, HTAB and JMAX.
+//   3). It integrates its state from the start of the step with the increments W (see ElementCall).
+// - It reads the step variables of Solver::STEPVAR: KSTEP, KFORM, KKK, and HVAL and HVALO, the two
+//   history values of the element at this step and at the step whose increments the pass
+//   integrates (1.0 each without a history); a beam kernel that looks up histories of its own calls
+//   MCHX with NREC, HTAB and JMAX at the steps STEPVAR names.
 // - It stops the run only through the solver's error stop (error_stop), and it may throw BandError
 //   from ASMBL, which ends the run through the error stop with its message.
 // The three packages keep this contract through one frame (element_frame.hpp) around their kernels.
@@ -45,18 +47,41 @@ enum class Activity : int {
   inactive = 3,  // inactive before and now
 };
 
-// What the element pass hands to the package of one element. Fields a package does not need
-// are still filled.
+// Where the states at the start of the step come from in a pass (ElementCall::start).
+enum class StepStart {
+  state,  // the state of the last pass is the start: no correction of the step has been applied yet
+  file,   // the states kept at the start of the step, on the channel IU16
+};
+
+// What the element pass hands to the package of one element: the one context of a package call.
+// Fields a package does not need are still filled.
+//
+// Within a load step every element integrates its state from the state at the start of the step
+// with the step's accumulated increments W, never from the state of the last iteration, so that the
+// converged state does not depend on the path of the iterations. The first pass of a step (ITER 1)
+// applies the last correction of the step before and ends that step's integration: its new states
+// are the start of the new step (commit). The pass after it keeps them on IU16 (keep_start), where
+// the later passes of the step read them. What a state holds of the last pass rather than of the
+// step (the stiffness rows of the last formation, say) is taken from the state of the last pass.
 struct ElementCall {
   BandSystem& band;  // BANDK and RLOAD (in the fixed-capacity build possibly on "STIFF.TMP")
   int element = 0;   // position in the pass, 1 to NUMEL
   int IFLAG = 0;     // 0 in the first element pass of the run (states are created), 1 afterwards
+  int ITER = 1;      // iteration within the step
+  int NREMIT = 0;    // iterations over which a removed element's forces fall to zero
   int IU9 = 9;       // channel of the fixed element records
   int IU10 = 10;     // channel of the states of the previous pass
   int IU11 = 11;     // channel of the new states
+  int IU16 = 16;     // channel of the states at the start of the step
   int NEQ = 0;
   int MBAND = 0;
   LogicalArray<const float> DU{};  // the last displacement correction, NEQ values
+  // The corrections applied since the start of the step, this pass's included, NEQ values; empty
+  // when the start is the state of the last pass, whose increments are DU.
+  LogicalArray<const double> W{};
+  StepStart start = StepStart::state;
+  bool keep_start = false;  // the states at the start of the step go to IU16 in this pass
+  bool commit = false;      // the new states are the start of the next step's integration
   // Activity: active before and now (always so when staging is off, and for a dummy element),
   // removed at this step, added at this step, or inactive before and now.
   Activity IACT = Activity::active;

@@ -238,6 +238,8 @@ struct Solver {
   TextWriter THSTR;      // 13: stress histories
   TextWriter THDIS;      // 14: displacement histories
   RecordFile T9, T10, T11, T15;
+  // The element states at the start of the current step, in element order (see SolveState).
+  RecordFile T16;
   struct ResultFile {
     int channel;
     std::string_view name;
@@ -248,7 +250,7 @@ struct Solver {
   std::vector<std::string> unlogged_messages;
 
   // The open file of a result channel (1 to 4, 6, 7, 12, 13, 14, 40, 66) and of a scratch channel
-  // (9, 10, 11, 15).
+  // (9, 10, 11, 15, 16).
   TextWriter& result_unit(int channel);
   RecordFile& scratch_unit(int channel);
 };

@@ -28,8 +28,12 @@ struct STEPVAR {
   int KOUT = 0;   // steps left to the next output step; 0 in an output step
   int ITER = 0;   // iteration within the step, from 1
   int NUMCH = 0;  // history number of the current element (0: none)
-  std::array<float, 2> HVAL{};   // history values of the current element at KSTEP
-  std::array<float, 2> HVALO{};  // the same at KSTEP-1
+  std::array<float, 2> HVAL{1.0F, 1.0F};   // history values of the current element at KSTEP
+  std::array<float, 2> HVALO{1.0F, 1.0F};  // the same at KSTEP - LAGO
+  // The step whose increments the pass integrates takes the history values of the step before it:
+  // HVALO at KSTEP-1, or at KSTEP-2 in the first pass of a step, which ends the integration of the
+  // step before.
+  int LAGO = 1;
   // The stiffness formed in this pass is kept for the later iterations of the step (scheme 0 in a
   // step that iterates): material points yielding or cut off give it their elastic matrix, so that
   // it is never softer than their response to unloading.
@@ -65,6 +69,13 @@ struct SolveState {
   float displacement_scale = 0.0F;
   // The steps that ended at their iteration limit without convergence.
   std::vector<int> unconverged_steps;
+  // The corrections applied since the start of the step's integration (NEQ values): the element
+  // states integrate from their start with them. The first pass of a step ends the integration of
+  // the step before and starts them anew.
+  std::vector<double> W;
+  // The states at the start of the step are those on IU10 (the last pass ended a step's
+  // integration), not yet kept on IU16.
+  bool start_in_states = true;
 };
 
 // The progress record of "KOLVTIME.DAT".

@@ -4,10 +4,11 @@
 // thermal strain and curvature (TEMPGET). Block times are load steps: step k interpolates at time k.
 //
 // A change enters the analysis as an initial strain: the passes load it (EPST, CURVT) until a
-// displacement correction has brought it, and the pass that takes that correction removes it from
-// the strain increment (EPST0, CURVT0), once. From then on the states hold it, so that a step that
-// iterates ends in the thermal state whatever the material. A relaxed correction brings its share of
-// the change; the rest stays loaded.
+// displacement correction has brought it; the passes that integrate the states with that correction
+// remove it from their strain increments (EPST0, CURVT0, of all the changes the corrections since
+// the start of the step brought). From then on the states hold it, so that a step that iterates
+// ends in the thermal state whatever the material. A relaxed correction brings its share of the
+// change; the rest stays loaded.
 //
 // "..\ELTEMP.DAT" (the user's file, free-format records apart from the text lines): two text
 // lines; temperature materials, records of a material number (1 to 1000) and its expansion
@@ -52,7 +53,7 @@ struct TEMPDAT {
   // current one.
   std::vector<float> DT1, DT2;
   // By element and face: the changes that are loaded but not yet brought by a displacement
-  // correction, and those that the correction of the next pass brings.
+  // correction, and those that the corrections since the start of the step's integration brought.
   std::vector<float> loaded1, loaded2, carried1, carried2;
 
   // The blocks of "..\ELTEMP.DAT", the interval between blocks `previous` and `previous` + 1, its
@@ -83,13 +84,15 @@ struct ThermalStrains {
 
 // The thermal strain and curvature of element IEL over the section depth DEPTH from its material's
 // coefficient a: EPST = a (T1 + T2)/2, CURVT = a (T1 - T2)/DEPTH of its loaded face changes T1, T2,
-// and EPST0, CURVT0 the same of the changes that the coming displacement correction carries. All
-// zero for an element outside the temperature table.
+// and EPST0, CURVT0 the same of the changes that the corrections since the start of the step
+// carry. All zero for an element outside the temperature table.
 ThermalStrains TEMPGET(const TEMPDAT& t, int IEL, float DEPTH);
 // A displacement correction, the solution of a pass's equations scaled by `share` (the relaxation
 // factor, else 1), has been applied: it carries that share of the loaded changes, which leave the
-// load; the changes of the correction before are removed by now.
+// load and join the changes the step's corrections carry.
 void thermal_correction_applied(TEMPDAT& t, float share);
+// A pass has ended the integration of a step: the states hold the changes its corrections carried.
+void thermal_step_started(TEMPDAT& t);
 // Whether element e has a temperature material while temperature loading is on: the kernels load
 // such an element with its thermal strains.
 bool heated(const TEMPDAT& t, int e);

@@ -6,7 +6,9 @@
 // writes the new state.
 
 #include <array>
+#include <map>
 #include <span>
+#include <unordered_map>
 
 #include "solver/band_solver.hpp"
 #include "solver/beam_kernel.hpp"
@@ -14,18 +16,24 @@
 
 namespace kolv {
 
-// The beam package's buffers: the state of the current beam and the kernels' work arrays.
+// The beam package's buffers: the state of the current beam and its state at the start of the
+// step, the kernels' work arrays, and the local increments of every beam since the start of the
+// step, its released and internal freedoms included, kept beside the states of each state channel
+// (by channel, then by element): the released and internal freedoms are restored pass by pass from
+// the forces the last pass left on them, so that their sum must be carried from pass to pass.
 struct BeamPackage {
   BSTATE state;
+  BSTATE start;
   BeamWork work;
+  std::map<int, std::unordered_map<int, Vec9>> step_increments;
 };
 
 // One beam of the element pass, with the package's buffers. From the call: IFLAG (0 in the first
-// pass of the run, when the states are created), the channels IU9, IU10 and IU11, the displacement
-// increments DU of the last solution, the band system, IBMPT (1: the section state is kept at the
-// element middle only), the activity IACT (active, removed at this step, added at this step or
-// inactive) and the history tables. The step variables give KSTEP, KFORM, KKK, ITER and the
-// element's history values.
+// pass of the run, when the states are created), the channels IU9, IU10, IU11 and IU16, the
+// displacement increments DU of the last solution, the start of the step, the band system, IBMPT
+// (1: the section state is kept at the element middle only), the activity IACT (active, removed at
+// this step, added at this step or inactive) and the history tables. The step variables give
+// KSTEP, KFORM, KKK and the element's history values.
 void BELPC(Solver& s, BeamPackage& package, const ElementCall& call);
 
 // The beam package for the table of element packages: BELPC with buffers of its own.

@@ -12,6 +12,7 @@
 #include "kolv/record_file.hpp"
 #include "solver/band_solver.hpp"
 #include "solver/codes.hpp"
+#include "solver/element_frame.hpp"
 #include "solver/element_packages.hpp"
 #include "solver/element_records.hpp"
 #include "solver/solver.hpp"
@@ -23,17 +24,15 @@ namespace kolv {
 // ends, else 4.
 int truss_freedoms(const TrussRecord& r);
 
-// What the element pass hands to the package for one truss besides the files and arrays.
-struct TrussPass {
-  int element = 0;  // position in the element pass, for messages
-  int IFLAG = 0;  // 0 in the first element pass of the run (state initialised from the record)
-  int ITER = 1;   // iteration within the step
-  int KKK = 1;    // 2: the stored factors are used, so only the force vector is assembled
-  Activity IACT = Activity::active;  // the truss's activity at this step
+// What the law of one truss takes besides its record and state: the truss's history values and
+// temperature, and whether it is added at this step, in its first iteration.
+struct TrussInputs {
   std::array<float, 2> HVAL{1.0F, 1.0F};  // history values at the current step
-  float HVALO1 = 1.0F;                    // first history value at the previous step
+  float HVALO1 = 1.0F;                    // first history value at the step whose increments are integrated
+  bool added_now = false;                 // added at this step, first iteration: no increments
   // Temperature: whether the truss has a temperature material, and the thermal strains of the
-  // changes the displacement correction brings and of those still loaded (TEMPGET).
+  // changes the displacement corrections since the start of the step bring and of those still
+  // loaded (TEMPGET).
   bool heated = false;
   float EPST0 = 0.0F;
   float EPST = 0.0F;
@@ -45,7 +44,7 @@ struct TrussPass {
 
 // The element arrays of one truss, double precision, positions 1 to ND in use.
 struct TrussArrays {
-  std::array<double, truss_max_freedoms> D{};  // displacement increments of the pass
+  std::array<double, truss_max_freedoms> D{};  // displacement increments since the start of the step
   std::array<double, truss_max_freedoms> B{};  // strain-displacement row
   std::array<double, 4> S{};                   // slip-averaging vector
   std::array<double, truss_max_freedoms> R{};  // force vector: self-weight minus resisting force
@@ -53,27 +52,25 @@ struct TrussArrays {
   std::array<double, truss_max_freedoms * truss_max_freedoms> K{};
 };
 
-// The package of the element pass: one truss with the step variables of the solver (ITER, KKK, HVAL,
-// HVALO) and the files and arrays of the call.
+// The package of the element pass: one truss with the step variables of the solver (KKK, HVAL,
+// HVALO, the kept stiffness): reads its record from IU9 into the truss buffer of ELREC and its
+// previous state from IU10 (or initialises it when IFLAG is 0), integrates its law from the state at
+// the start of the step with the increments since then, assembles its force vector and, unless KKK
+// is 2, its stiffness into the band, and writes the new state to IU11. The call's X and Y are the
+// current node coordinates. Reads NLOPT and the body-force values of CONTROL; a truss with a
+// temperature material (temperature loading on) takes its thermal strains from TEMPGET. A missing
+// record or state, or an equation number beyond DU, ends the run through the error stop.
 void TELPC(Solver& s, const ElementCall& call);
+// The same on the files given in place of the call's channels.
+void TELPC(Solver& s, const ElementCall& call, const FrameFiles& files);
 
 // Registers TELPC and the truss block of the stress output.
 void register_truss_package(ElementPackages& packages);
 
-// One truss: reads its record from IU9 into the truss buffer of ELREC and its previous state from
-// IU10 (or initialises it when IFLAG is 0), updates the state, assembles its force vector and, unless
-// KKK is 2, its stiffness into band, and writes the new state to IU11. DU holds the displacement
-// increments of the pass by equation, X and Y the current node coordinates. Reads NLOPT, NREMIT and
-// the body-force values of CONTROL; a truss with a temperature material (temperature loading on)
-// takes its thermal strains from TEMPGET. A missing record or state, or an equation number beyond DU,
-// ends the run through the error stop.
-void TELPC(Solver& s, const TrussPass& pass, RecordFile& IU9, RecordFile& IU10, RecordFile& IU11,
-           std::span<const float> DU, BandSystem& band, LogicalArray<const float> X, LogicalArray<const float> Y);
-
 // The computation of one active truss: strain, law, force vector and stiffness from the record r
 // (its words 56 and 57 receive the direction cosines), the state t and the displacement increments
-// in a.D; the band is not touched. Returns ND.
-int truss_forces(const CONTROL& control, const TrussPass& pass, TrussRecord& r, TSTATE& t, TrussArrays& a,
+// since the start of the step in a.D; the band is not touched. Returns ND.
+int truss_forces(const CONTROL& control, const TrussInputs& law, TrussRecord& r, TSTATE& t, TrussArrays& a,
                  LogicalArray<const float> X, LogicalArray<const float> Y);
 
 // The embedded and bond-slip kinds (ND 32 or 36), on the record with its direction cosines in words
