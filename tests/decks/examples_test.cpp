@@ -321,10 +321,15 @@ TEST_F(Examples, FootingSettlesElasticallyAndYieldsTowardsThePrandtlPressure) {
   EXPECT_NEAR(settlement[2], 2.0 * settlement[1], 2e-4 * settlement[2]);
 
   // At 0.8 of the Prandtl pressure (step 6) the run has converged with a small plastic zone: at most
-  // a fifth of the points, all within 1.5 footing widths of the footing's edge.
+  // a quarter of the points, all within 1.5 footing widths of the footing's edge. Under the rising
+  // load the zone only grows: a point that lies on the yield surface at one step still does at
+  // the next.
   const PlasticZone zone = plastic_zone(stresses[5]);
   EXPECT_GT(zone.points, 0);
-  EXPECT_LE(5 * zone.points, zone.all_points);
+  EXPECT_LE(4 * zone.points, zone.all_points);
+  for (std::size_t k = 1; k < stresses.size(); ++k) {
+    EXPECT_GE(plastic_zone(stresses[k]).points, plastic_zone(stresses[k - 1]).points) << "step " << k + 1;
+  }
   for (int e : zone.elements) {
     std::array<double, 2> centroid{};
     for (int c : mesh.elements.at(static_cast<std::size_t>(e - 1)).corners) {

@@ -3,6 +3,7 @@
 // axis at the points of the beam rule with the radius in the weight; the meridional bars along the
 // axis; the hoop bars at up to six points along the strip, each a ring at its radius.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "shell_strip_steps.hpp"
 #include "solver/array_utilities.hpp"
 #include "solver/beam_section_laws.hpp"
+#include "solver/material_point.hpp"
 #include "solver/soil_model.hpp"
 
 namespace kolv {
@@ -60,8 +62,19 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
     Vec4 EPS = {st.epsm(1, p, r), st.epsm(3, p, r), st.epsm(2, p, r), 0.0};
     Vec4 DEPS = {de1, de2, dg, 0.0};
     double TLIM = st.sptm(5, p, r);
+    // The step's increment in sub-increments of at most DEMAX, as at the points of the layered
+    // beams: a wall point integrates the whole increment of its step from the step's start.
+    int n = 1;
+    const float DEMAX = s.SUBINC.DEMAX;
+    const int NLOPT = s.CONTROL.NLOPT;
+    if (code != yield_tension_cut && mc.E != 0.0 && (NLOPT == 1 || NLOPT == 3) && DEMAX > 0.0F) {
+      double largest = 0.0;
+      for (const double d : DEPS) largest = std::max(largest, std::fabs(d));
+      n = sub_increment_count(largest, DEMAX, s.SUBINC.NSUBMAX);
+      for (double& d : DEPS) d = to_single(d / n);
+    }
     Matrix4 D4;
-    MAT2D(mc, code, EPS, DEPS, SIG, plane_stress, D4, s.CONTROL.NLOPT, TLIM, k);
+    for (int i = 0; i < n; ++i) MAT2D(mc, code, EPS, DEPS, SIG, plane_stress, D4, NLOPT, TLIM, k);
     for (int i = 1; i <= 3; ++i) {
       for (int j = 1; j <= 3; ++j) D(i, j) = D4(i, j);
     }

@@ -232,7 +232,7 @@ solver_test::InputDeck BeamDeck::deck() const {
   d.read6 = real(0.0) + integers({NUMNP});
   d.read7 = integers({NUMNP, 0, count(beams), 0, count(BMAT), count(RMAT)});
   d.read8 = integers({0, count(curves), NLOAD, IBMPT, 0});
-  d.read9 = real(0.0) + integers({10, 0});
+  d.read9 = real(DEMAX) + integers({NSUBMAX, 0});
   const int NTIME = step_factors.empty() ? 3 : NSTEP + 2;
   d.read10 = NLOAD > 0 ? integers({1, NTIME}) : integers({0, 0});
   d.read11 = integers({0}) + real(GX0) + real(GY0) + integers({0, 0});

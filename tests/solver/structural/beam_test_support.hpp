@@ -143,6 +143,9 @@ struct BeamDeck {
   int NITER = 10;
   int ISCHEME = 0;
   float TOL = 1.0E-6F;
+  // Strain increment per sub-increment and the largest count of sub-increments of a section point.
+  float DEMAX = 0.0F;
+  int NSUBMAX = 10;
   int IBMPT = 0;
   float GX0 = 0.0F;
   float GY0 = 0.0F;

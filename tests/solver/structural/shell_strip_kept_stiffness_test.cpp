@@ -102,6 +102,10 @@ class ShellStripKeptStiffness : public kolv::solver_test::SolverTest,
     deck.NITER = 100;
     deck.ISCHEME = ISCHEME;
     deck.TOL = 1e-7F;
+    // A wall point integrates the load of step 1 in sub-increments of about a fifth of its yield
+    // strain, so that it ends on its yield surface within the tolerance.
+    deck.DEMAX = 1e-4F;
+    deck.NSUBMAX = 20;
     for (int n = 0; n <= strips; ++n) deck.nodes.push_back({R, n * h, {0, 0, 0}});
     deck.nodes.front().fixed = {0, 1, 1};
     deck.nodes.back().fixed = {0, 0, 1};
