@@ -3,7 +3,9 @@
 #include "solver/material_point.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,60 @@ bool linear_material(int NLOPT) { return NLOPT == 0 || NLOPT == 2; }
 void store_total_stress(std::span<float, 9> record, const Vec4& SIG, double pp) {
   const Vec4 total = {SIG[0] + pp, SIG[1] + pp, SIG[2], SIG[3] + pp};
   VVCOPY(record.subspan(point_word::SXX, 4), total, 4);
+}
+
+// The state of a point before its update.
+struct PointStart {
+  int IYLD = yield_elastic;
+  Vec4 EPS{};
+  Vec4 SIG{};
+  double TLIM = 0.0;
+};
+
+// The tangent of the point's integration over the step: the change of the stress that n
+// sub-increments of `increment` give from the start with each in-plane strain component (and the
+// hoop strain in axisymmetric analysis), by central differences, made symmetric; the out-of-plane
+// row and column are those of the continuum tangent D. With the whole step integrated from its
+// start, the iterations of a step converge only on a stiffness consistent with that integration:
+// the continuum tangent at the end of the explicit sub-steps is softer or stiffer by as much as
+// the plastic flow of the step turns the flow direction.
+Matrix4 integration_tangent(const MATCUR& mc, const PointStart& start, const Vec4& increment, int n, int KTYPE,
+                            int NLOPT, const Matrix4& D) {
+  const std::size_t components = KTYPE == 0 ? 4 : 3;
+  double scale = 0.0;
+  for (const double d : increment) scale = std::max(scale, std::fabs(d));
+  // A thousandth of a microstrain, or a millionth of the increment.
+  const double h = std::max(1e-6 * scale * n, 1e-9);
+  Matrix4 tangent = D;
+  for (std::size_t j = 0; j < components; ++j) {
+    std::array<Vec4, 2> stress{};
+    for (const int side : {0, 1}) {
+      MATCUR m = mc;
+      int IYLD = start.IYLD;
+      Vec4 EPS = start.EPS;
+      Vec4 SIG = start.SIG;
+      double TLIM = start.TLIM;
+      Vec4 step = increment;
+      step[j] += (side == 0 ? h : -h) / n;
+      Matrix4 scratch;
+      for (int k = 0; k < n; ++k) {
+        Vec4 DEPS = step;
+        MAT2D(m, IYLD, EPS, DEPS, SIG, KTYPE, scratch, NLOPT, TLIM, 1.0);
+      }
+      stress[static_cast<std::size_t>(side)] = SIG;
+    }
+    for (std::size_t i = 0; i < components; ++i) {
+      tangent.v[4 * j + i] = (stress[0][i] - stress[1][i]) / (2.0 * h);
+    }
+  }
+  for (std::size_t i = 0; i < components; ++i) {
+    for (std::size_t j = i + 1; j < components; ++j) {
+      const double mean = (tangent.v[4 * j + i] + tangent.v[4 * i + j]) / 2.0;
+      tangent.v[4 * j + i] = mean;
+      tangent.v[4 * i + j] = mean;
+    }
+  }
+  return tangent;
 }
 
 }  // namespace
@@ -103,8 +159,20 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
       n = sub_increment_count(m, DEMAX, s.SUBINC.NSUBMAX);
       for (double& d : DEPS) d /= n;
     }
+    const PointStart start{IYLD, EPS, SIG, tension_limit};
+    const Vec4 increment = DEPS;
     for (int k = 0; k < n; ++k) MAT2D(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, tension_limit, 1.0);
-
+    // The stiffness of a point in plastic flow: the tangent of its integration over the step, or
+    // its elastic matrix when the step's increment took it through the elastic region.
+    std::optional<Matrix4> consistent;
+    if (stiffness != nullptr && s.STEPVAR.KFORM == 0 && IYLD == yield_shear && !in.kept_stiffness) {
+      if (start.IYLD == yield_shear && turns_inward(mc, start.SIG, Vec4{increment[0] * n, increment[1] * n,
+                                                                        increment[2] * n, increment[3] * n}, KTYPE)) {
+        consistent = elastic_tangent(mc, KTYPE);
+      } else {
+        consistent = integration_tangent(mc, start, increment, n, KTYPE, NLOPT, D);
+      }
+    }
     // At a new step the stresses were formed with the modulus of the previous step; the tangent of
     // this iteration carries the modulus of the current one.
     const double r = in.ITER != 1                ? 1.0
@@ -122,7 +190,10 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
           for (double& d : stiffness->v) d *= r;
         }
       } else {
-        *stiffness = D;
+        *stiffness = consistent ? *consistent : D;
+        if (consistent && r != 1.0) {
+          for (double& d : stiffness->v) d *= r;
+        }
       }
     }
     store_total_stress(record, SIG, pp);

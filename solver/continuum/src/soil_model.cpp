@@ -33,6 +33,47 @@ void condense_out_of_plane(Matrix4& D, int KTYPE) {
   D(2, 2) = b;
 }
 
+// The elastic fraction of a path that starts on the surface (or outside it) and ends outside it:
+// 0 when it leaves the surface at once; when it first passes through the elastic region, as a
+// reversal of the whole increment of a step does, the fraction at which it reaches the far side.
+// The points of the path inside the surface form one interval, as the elastic region is convex.
+double far_side_fraction(const MATCUR& mc, const Vec4& S0, const Vec4& S1) {
+  const auto at = [&](double t) {
+    Vec4 S{};
+    for (std::size_t i = 0; i < 4; ++i) S[i] = S0[i] + (S1[i] - S0[i]) * t;
+    return S;
+  };
+  const auto F_at = [&](double t) {
+    double F = 0.0;
+    FORMF(mc, at(t), F);
+    return F;
+  };
+  // Leaving the surface at once: the path turns outwards from its start.
+  Vec4 a{};
+  VECTA(mc, S0, a);
+  double outward = 0.0;
+  for (std::size_t i = 0; i < 4; ++i) outward += a[i] * (S1[i] - S0[i]);
+  if (!(outward < 0.0)) return 0.0;
+  // A point of the path inside: the lowest of a coarse sampling, then closer to the start.
+  double inside = -1.0;
+  double lowest = 0.0;
+  for (int k = 1; k < 16; ++k) {
+    const double t = k / 16.0;
+    const double F = F_at(t);
+    if (F < lowest) {
+      lowest = F;
+      inside = t;
+    }
+  }
+  for (double t = 1.0 / 32.0; inside < 0.0 && t > 1e-9; t /= 2.0) {
+    if (F_at(t) < 0.0) inside = t;
+  }
+  if (inside < 0.0) return 0.0;
+  double fraction = 0.0;
+  SHOOT(mc, at(inside), S1, fraction);
+  return inside + (1.0 - inside) * fraction;
+}
+
 }  // namespace
 
 void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
@@ -87,7 +128,11 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
         double F_old = 0.0;
         FORMF(mc, SIG, F_old);
         double alpha = 0.0;
-        if (F_old < 0.0) SHOOT(mc, SIG, trial, alpha);
+        if (F_old < 0.0) {
+          SHOOT(mc, SIG, trial, alpha);
+        } else {
+          alpha = far_side_fraction(mc, SIG, trial);
+        }
         Vec4 sc{};
         for (std::size_t i = 0; i < 4; ++i) sc[i] = SIG[i] + alpha * ds[i];
         Vec4 dde{};
@@ -126,6 +171,27 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
     condense_out_of_plane(D, KTYPE);
   }
   for (std::size_t i = 0; i < 4; ++i) EPS[i] += DEPS[i];
+}
+
+bool turns_inward(const MATCUR& mc, const Vec4& SIG, const Vec4& DEPS, int KTYPE) {
+  if (mc.E == 0.0) return false;
+  // Compression positive, as the yield function is written.
+  Vec4 s = SIG;
+  Vec4 de = DEPS;
+  CSIGN(s);
+  CSIGN(de);
+  if (KTYPE == 2) de[3] = -mc.NU / (1.0 - mc.NU) * (de[0] + de[1]);
+  if (KTYPE == 3) {
+    de[1] = -mc.NU * de[0];
+    de[3] = -mc.NU * de[0];
+  }
+  const Vec4 ds = {mc.D11 * de[0] + mc.D12 * (de[1] + de[3]), mc.D11 * de[1] + mc.D12 * (de[0] + de[3]),
+                   mc.DSH * de[2], mc.D11 * de[3] + mc.D12 * (de[0] + de[1])};
+  Vec4 a{};
+  VECTA(mc, s, a);
+  double outward = 0.0;
+  for (std::size_t i = 0; i < 4; ++i) outward += a[i] * ds[i];
+  return outward < 0.0;
 }
 
 Matrix4 elastic_tangent(const MATCUR& mc, int KTYPE) {

@@ -157,8 +157,50 @@ void DRFTA(const MATCUR& mc, Vec4& stress) {
 }
 
 void SHOOT(const MATCUR& mc, const Vec4& S0, const Vec4& S1, double& ALPHA) {
+  // Ten bisections find the bracket of the crossing; the crossing itself is then found to rounding
+  // by the Illinois form of the false position. A fraction found only to 1/1024 of the path would
+  // make the update a staircase in the strain increment, on which the iterations of a step cannot
+  // settle.
   Vec4 S{};
-  FROOT(mc, 0.0, 1.0, S0, S1, S, ALPHA, 10);
+  const auto F_at = [&](double t) {
+    for (std::size_t i = 0; i < 4; ++i) S[i] = S0[i] + (S1[i] - S0[i]) * t;
+    double F = 0.0;
+    FORMF(mc, S, F);
+    return F;
+  };
+  double lo = 0.0;
+  double hi = 1.0;
+  for (int pass = 0; pass < 10; ++pass) {
+    const double c = lo + (hi - lo) / 2.0;
+    if (F_at(c) > 0.0) {
+      hi = c;
+    } else {
+      lo = c;
+    }
+  }
+  double F_lo = F_at(lo);
+  double F_hi = F_at(hi);
+  ALPHA = lo + (hi - lo) / 2.0;
+  if (!(F_lo <= 0.0 && F_hi > 0.0)) return;
+  int side = 0;
+  for (int pass = 0; pass < 60 && hi - lo > 1e-15; ++pass) {
+    const double c = (lo * F_hi - hi * F_lo) / (F_hi - F_lo);
+    if (!(c > lo && c < hi)) break;
+    const double F = F_at(c);
+    if (F > 0.0) {
+      hi = c;
+      F_hi = F;
+      if (side == 1) F_lo /= 2.0;
+      side = 1;
+    } else {
+      lo = c;
+      F_lo = F;
+      if (side == -1) F_hi /= 2.0;
+      side = -1;
+    }
+    ALPHA = c;
+    if (F == 0.0) break;
+  }
 }
 
 void FROOT(const MATCUR& mc, double A, double B, const Vec4& S0, const Vec4& S1, Vec4& S, double& ALPHA,

@@ -79,6 +79,9 @@ void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, f
   Vec4 EPS = {st.epsm(1, p, r), 0.0, st.epsm(2, p, r), 0.0};
   Vec4 DEPS = {de, 0.0, dg, 0.0};
 
+  const int code_before = code;
+  const Vec4 SIG_before = SIG;
+  const Vec4 DEPS_whole = DEPS;
   int n = 1;
   const float DEMAX = s.SUBINC.DEMAX;
   if (code != yield_tension_cut && mc.E != 0.0 && (NLOPT == 1 || NLOPT == 3) && DEMAX > 0.0F) {
@@ -111,7 +114,11 @@ void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, f
       // answers a return to it with the elastic moduli.
       const auto [Eb, Gb] = cracking_moduli(mc, KTYPEB, k);
       set_tangent(*stiffness, ratio * Eb, 0.0, 0.0, ratio * Gb);
-    } else if (!cracking && elastic_for_kept_stiffness(c, mc, code)) {
+    } else if (!cracking && (elastic_for_kept_stiffness(c, mc, code) ||
+                             (code == yield_shear && code_before == yield_shear &&
+                              turns_inward(mc, SIG_before, DEPS_whole, KTYPEB)))) {
+      // A point that a kept stiffness takes elastic, or that the step's increment took through the
+      // elastic region to the far side of its yield surface.
       beam_entries(*stiffness, elastic_tangent(mc, KTYPEB), KTYPEB, ratio);
     }
   }

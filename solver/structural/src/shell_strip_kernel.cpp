@@ -73,6 +73,9 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
       n = sub_increment_count(largest, DEMAX, s.SUBINC.NSUBMAX);
       for (double& d : DEPS) d = to_single(d / n);
     }
+    const int code_before = code;
+    const Vec4 SIG_before = SIG;
+    const Vec4 DEPS_whole = {de1, de2, dg, 0.0};
     Matrix4 D4;
     for (int i = 0; i < n; ++i) MAT2D(mc, code, EPS, DEPS, SIG, plane_stress, D4, NLOPT, TLIM, k);
     for (int i = 1; i <= 3; ++i) {
@@ -80,8 +83,12 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
     }
     if (stiffness != nullptr) {
       *stiffness = D;
-      // A wall point that yields or is cut off answers unloading with its elastic matrix.
-      if (c.step.kept_stiffness && softened_point(mc, code)) {
+      // A wall point that yields or is cut off answers unloading with its elastic matrix; so does
+      // one that the step's increment took through the elastic region to the far side of its
+      // yield surface.
+      const bool reversed = code == yield_shear && code_before == yield_shear &&
+                            turns_inward(mc, SIG_before, DEPS_whole, plane_stress);
+      if ((c.step.kept_stiffness && softened_point(mc, code)) || reversed) {
         const Matrix4 elastic = elastic_tangent(mc, plane_stress);
         for (int i = 1; i <= 3; ++i) {
           for (int j = 1; j <= 3; ++j) (*stiffness)(i, j) = elastic(i, j);

@@ -187,7 +187,15 @@ TEST_F(MaterialPoint, AKeptStiffnessTakesTheElasticMatrixAtYieldingAndCutPoints)
         EXPECT_NEAR(record[word::SXY], 10.0 / std::sqrt(3.0), 1e-4);
         EXPECT_LT(D(3, 3), 0.01 * 400.0 * c.ratio);
       }
-      if (c.D11 == 0.0) {
+      if (c.D11 == 0.0 && c.flag == 1.0F) {
+        // Formed anew at a point in plastic flow: the tangent of its integration over the step,
+        // symmetric and without shear stiffness at the yield stress in shear.
+        for (int i = 1; i <= 4; ++i) {
+          for (int j = 1; j <= 4; ++j) EXPECT_DOUBLE_EQ(stiffness(i, j), stiffness(j, i));
+        }
+        EXPECT_LT(std::fabs(stiffness(3, 3)), 0.01 * 400.0 * c.ratio);
+        EXPECT_LT(stiffness(1, 1), 1200.0);
+      } else if (c.D11 == 0.0) {
         EXPECT_EQ(stiffness.v, D.v);
       } else {
         EXPECT_NEAR(stiffness(1, 1), c.D11, 1e-9);

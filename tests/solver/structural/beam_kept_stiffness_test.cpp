@@ -35,8 +35,11 @@ void PrintTo(const UnloadingCase& c, std::ostream* os) { *os << c.name; }
 const kolv::MaterialRow weak = kolv::beam_test::elastic_material(3.0e5F, 0.25F);
 
 const UnloadingCase unloading_cases[] = {
-    // Von Mises fibres (uniaxial yield stress about 300) of E 9e7: E A/L = 5.4e6.
-    {"YieldingFibres", 3, {9.0e7F, 0.25F, 0.0F, 0, 0, 299.0F, 1.0F, 0, 0, 0, 0}, false, false, {100, 70, 70}, 0.0},
+    // Von Mises fibres (uniaxial yield stress 300) of E 9e7: E A/L = 5.4e6. At step 1 the first beam
+    // yields throughout and holds 36, the second 64; unloaded by 30 both are elastic, and the first
+    // passes from its tensile yield stress back into the elastic range in the step's increment.
+    {"YieldingFibres", 3, {9.0e7F, 0.25F, 0.0F, 0, 0, 299.0F, 1.0F, 0, 0, 0, 0}, false, false, {100, 70, 70},
+     64.0 / 1.8e6 - 30.0 / 7.2e6},
     // Crushing at fc = C + K = 300 with a friction angle of 0: at step 1 the first beam holds 36 and
     // the second one 64; at -40 both are elastic again, u = -40/(5.4e6 + 1.8e6).
     {"CrushedFibres", 3, {9.0e7F, 0.25F, 1.0F, 0, 0, 300.0F, 1.0F, 0, 0, 100.0F, 0}, false, false,

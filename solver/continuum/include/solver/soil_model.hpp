@@ -36,6 +36,16 @@ inline bool softened_point(const MATCUR& mc, int IYLD) {
   return mc.E != 0.0 && (IYLD == yield_shear || IYLD == yield_tension_cut);
 }
 
+// Whether an update of a point yielding in shear with the strain increment DEPS (tension positive,
+// as at MAT2D's interface) sets out into the elastic region: its elastic stress path turns inwards
+// from the yield surface. A point that still yields after such an update has passed through the
+// elastic region to the far side of the surface within the increment, as a reversal of a step's
+// whole increment may; its stiffness for the iterations is its elastic matrix, with which it
+// answers a correction back into the elastic range (the tangent on the far side, none in
+// perfect plasticity, lets the iterations swing between the two sides). MATCUR holds the point's
+// constants of the update (D11, D12, DSH set).
+bool turns_inward(const MATCUR& mc, const Vec4& SIG, const Vec4& DEPS, int KTYPE);
+
 // The elastic matrix of the constants that the last update set (D11, D12, DSH), condensed as the
 // update condenses its tangent for KTYPE 2 and 3; DNMEAN is left alone.
 Matrix4 elastic_tangent(const MATCUR& mc, int KTYPE);

@@ -29,7 +29,8 @@ void DMTRX(const MATCUR& mc, const Vec4& stress, Vec4& DE, Matrix4& D, int KTYPE
 // One correction of the stress back to the surface along the gradient, or to the apex below the apex
 // pressure. A stress within 1e-4 of the surface, or one without a gradient, is left as it is.
 void DRFTA(const MATCUR& mc, Vec4& stress);
-// The elastic fraction ALPHA of the straight stress path from S0 (inside) to S1 (outside).
+// The elastic fraction ALPHA of the straight stress path from S0 (inside) to S1 (outside), where the
+// path crosses the surface (to rounding).
 void SHOOT(const MATCUR& mc, const Vec4& S0, const Vec4& S1, double& ALPHA);
 // N bisections of the path parameter on [A, B]; ALPHA the midpoint of the last pass, S the stress
 // there.

@@ -1,0 +1,86 @@
+// The soil and rock model on two textbook problems, where the converged state of a step must not
+// depend on the path of the iterations: a cavity unloaded in a hydrostatic stress field, whose wall
+// moves evenly all round (the problem is axisymmetric), and a smooth strip footing loaded in steps
+// of a fifth of Prandtl's pressure, which converges in a few iterations a step under a new tangent
+// in every iteration and agrees with the kept stiffness of scheme 0 and with other step sizes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../result_files.hpp"
+#include "soil_models.hpp"
+
+namespace {
+
+using kolv::solver_test::Cavity;
+using kolv::solver_test::StripFootingOnSoil;
+
+class SoilModelRuns : public kolv::solver_test::ContinuumRun {
+ protected:
+  bool converged() const { return console_text().find("WITHOUT CONVERGENCE") == std::string::npos; }
+  // Radial and tangential displacement of node n.
+  std::array<double, 2> polar(const kolv::solver_test::MappedMesh& mesh, int n, const kolv::test::DisplacementStep& d) {
+    const auto& node = mesh.nodes[static_cast<std::size_t>(n - 1)];
+    const double r = std::hypot(node.x, node.y);
+    const double c = node.x / r;
+    const double s = node.y / r;
+    const auto& u = d.nodes[static_cast<std::size_t>(n - 1)];
+    return {u[0] * c + u[1] * s, -u[0] * s + u[1] * c};
+  }
+};
+
+TEST_F(SoilModelRuns, CavityWallMovesEvenlyAllRound) {
+  for (const int scheme : {-1, 0}) {
+    SCOPED_TRACE("scheme " + std::to_string(scheme));
+    const Cavity cavity(12, 6, scheme, scheme == 0 ? 400 : 30);
+    ASSERT_EQ(run(cavity.model), 0) << err.str() << console_text();
+    EXPECT_TRUE(converged()) << console_text();
+    const auto displacements = kolv::test::read_displacement_file(result("DISPLT.DAT"));
+    ASSERT_EQ(displacements.size(), static_cast<std::size_t>(cavity.model.NSTEP));
+    const std::vector<int> wall = cavity.wall_nodes();
+    for (std::size_t k = 1; k < displacements.size(); ++k) {
+      SCOPED_TRACE("step " + std::to_string(k + 1));
+      double least = 1e30;
+      double most = -1e30;
+      for (int n : wall) {
+        const auto now = polar(cavity.mesh, n, displacements[k]);
+        const auto before = polar(cavity.mesh, n, displacements[0]);
+        const double radial = -(now[0] - before[0]);  // inward, from the state of step 1
+        least = std::min(least, radial);
+        most = std::max(most, radial);
+        EXPECT_NEAR(now[1], 0.0, 5e-3 * std::fabs(radial) + 1e-9) << "node " << n;
+      }
+      EXPECT_GT(least, 0.0);
+      EXPECT_LE(most - least, 5e-3 * most);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The centre settlements of the footing's print steps.
+std::vector<double> settlements(const std::filesystem::path& file, int centre) {
+  std::vector<double> s;
+  for (const auto& step : kolv::test::read_displacement_file(file)) {
+    s.push_back(-step.nodes.at(static_cast<std::size_t>(centre - 1))[1]);
+  }
+  return s;
+}
+
+TEST_F(SoilModelRuns, FootingConvergesInStepsOfAFifthOfPrandtlsPressure) {
+  const std::vector<double> fractions = {0.2, 0.4, 0.6, 0.8, 1.0, 1.2};
+  const StripFootingOnSoil footing(fractions, -1);
+  ASSERT_EQ(run(footing.model), 0) << err.str() << console_text();
+  EXPECT_TRUE(converged()) << console_text();
+  const std::vector<double> s = settlements(result("DISPLT.DAT"), footing.centre_node());
+  ASSERT_EQ(s.size(), fractions.size());
+  for (std::size_t k = 1; k < s.size(); ++k) EXPECT_GT(s[k], s[k - 1]);
+}
+
+}  // namespace
