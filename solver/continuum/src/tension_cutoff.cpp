@@ -14,6 +14,9 @@ namespace {
 // load, say) comes out as rounding noise of either sign, and a cracked point (TLIM 0) must not be
 // cut by that noise.
 constexpr double tension_rounding = 1.0e-6;
+// A crack closes only under a compression of this fraction of the point's largest principal
+// magnitude: within a step's tolerance the stress across an open crack scatters about 0.
+constexpr double crack_closing = 1.0e-3;
 
 }  // namespace
 
@@ -32,10 +35,14 @@ void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double C
   double P2 = normal_at(a + 1.5708);
   double P3 = uz;
   const double noise = tension_rounding * std::max({std::fabs(P1), std::fabs(P2), std::fabs(P3)});
-  const auto tensile = [noise](double P) { return P > noise; };
+  // A point cut off before stays cut while its crack is open: a principal stress left at 0 by the
+  // cut counts as tension until a compression closes the crack.
+  const bool cut_before = IYLD == 3;
+  const double closing = crack_closing * std::max({std::fabs(P1), std::fabs(P2), std::fabs(P3)});
+  const auto tensile = [noise, closing, cut_before](double P) { return cut_before ? P > -closing : P > noise; };
   // A positive limit is reached at equality; a limit of 0 (a cracked point) by any tension above
   // the rounding noise.
-  const auto reaches_limit = [&](double P) { return tensile(P) && (TLIM > 0.0 ? P >= TLIM : P > TLIM); };
+  const auto reaches_limit = [&](double P) { return tensile(P) && (TLIM > 0.0 ? P >= TLIM : cut_before || P > TLIM); };
   if (!reaches_limit(P1) && !reaches_limit(P2) && !reaches_limit(P3)) return;
 
   ICUT = 1;

@@ -109,8 +109,8 @@ TEST_F(NoTensionSoil, SlopeCutStaysPutAfterTheExcavation) {
   // 20), on rollers at the base and on both sides. Steps 1 and 2 set the initial stresses by K0 =
   // 0.5; step 3 removes the elements right of x = 6 and above y = 3 over four removal iterations,
   // leaving a vertical cut 3 high whose crest is pulled into tension; steps 4 and 5 change nothing.
-  // The removal step runs its four iterations without a convergence test, so step 4 settles what
-  // they leave out of balance and stays close to step 3; step 5 must end where step 4 ended.
+  // After its four removal iterations the removal step iterates on until it is in balance, so steps
+  // 4 and 5 must end where step 3 ended.
   constexpr int nx = 12, ny = 6;
   const auto unit_cells = [](double u, double v) { return std::array<double, 2>{nx * u, ny * v}; };
   const auto mesh = kolv::solver_test::mapped_mesh(nx, ny, ElementKind::quad4, unit_cells);
@@ -147,9 +147,9 @@ TEST_F(NoTensionSoil, SlopeCutStaysPutAfterTheExcavation) {
   const double overburden = 20.0 * ny;  // the vertical stress at the base
 
   // Displacements within a fraction of the largest displacement of step 3, stresses within that
-  // fraction of the overburden. (The yield flags are not compared: a cracked point shows 2 only
-  // when its last update opened the crack.)
-  const auto expect_close = [&](std::size_t a, std::size_t b, double fraction) {
+  // fraction of the overburden; the flags may change at as many points as allowed.
+  const auto expect_close = [&](std::size_t a, std::size_t b, double fraction, int allowed_flips) {
+    int flips = 0;
     SCOPED_TRACE("print steps " + std::to_string(a + 3) + " and " + std::to_string(b + 3));
     ASSERT_EQ(displacements[b].nodes.size(), displacements[a].nodes.size());
     for (std::size_t n = 0; n < displacements[a].nodes.size(); ++n) {
@@ -165,16 +165,18 @@ TEST_F(NoTensionSoil, SlopeCutStaysPutAfterTheExcavation) {
       for (std::size_t k = 0; k < before.points.size(); ++k) {
         SCOPED_TRACE(testing::Message() << "element " << before.number << " point " << k + 1);
         EXPECT_EQ(after.points[k].blank, before.points[k].blank);
+        flips += after.points[k].flag != before.points[k].flag;
         for (std::size_t c = 0; c < 4; ++c) {
           EXPECT_NEAR(after.points[k].stress[c], before.points[k].stress[c], fraction * overburden);
         }
       }
     }
+    EXPECT_LE(flips, allowed_flips);
   };
-  // What the four removal iterations leave out of balance moves two nodes at the crest by up to 6 %
-  // of the largest displacement; once in equilibrium, nothing moves.
-  expect_close(0, 1, 0.1);
-  expect_close(1, 2, 1e-3);
+  // The removal step ends in balance: the steps that change nothing move nothing, and the cracked
+  // zone stays (but for a point or two whose crack closes within the tolerance of the iterations).
+  expect_close(0, 1, 1e-3, 2);
+  expect_close(1, 2, 1e-3, 0);
 
   // The crest of the cut is genuinely cracked.
   int cut = 0;

@@ -271,15 +271,33 @@ TEST(TensionCutoff, APrincipalStressEqualToTheLimitIsCut) {
   kolv::CUTEN(IYLD, ICUT, D, s, 4.0, 8.0, TLIM);
   EXPECT_EQ(ICUT, 1);
   EXPECT_NEAR(s[0], 0.0, 1e-12);
-  // With no tension left any tension is cut, but a principal stress of exactly 0 is none.
+  // A point cut before stays cut while the stress across its crack stays at 0, or is pulled: its
+  // crack is open. A compression of more than a thousandth of its largest principal stress closes
+  // it.
+  ASSERT_EQ(IYLD, 3);
   Vec4 unloaded = {0.0, 30.0, 0.0, 20.0};
   D = elastic(mc);
   kolv::CUTEN(IYLD, ICUT, D, unloaded, 4.0, 8.0, TLIM);
-  EXPECT_EQ(ICUT, 0);
+  EXPECT_EQ(ICUT, 1);
   Vec4 pulled = {-0.01, 30.0, 0.0, 20.0};
   kolv::CUTEN(IYLD, ICUT, D, pulled, 4.0, 8.0, TLIM);
   EXPECT_EQ(ICUT, 1);
   EXPECT_NEAR(pulled[0], 0.0, 1e-12);
+  Vec4 barely = {0.02, 30.0, 0.0, 20.0};
+  kolv::CUTEN(IYLD, ICUT, D, barely, 4.0, 8.0, TLIM);
+  EXPECT_EQ(ICUT, 1);
+  EXPECT_NEAR(barely[0], 0.0, 1e-12);
+  Vec4 closed = {0.05, 30.0, 0.0, 20.0};
+  D = elastic(mc);
+  kolv::CUTEN(IYLD, ICUT, D, closed, 4.0, 8.0, TLIM);
+  EXPECT_EQ(ICUT, 0);
+  EXPECT_EQ(closed[0], 0.05);
+  // A point never cut with a limit of 0 takes a principal stress of exactly 0 for none.
+  int fresh = 1;
+  double zero_limit = 0.0;
+  Vec4 at_zero = {0.0, 30.0, 0.0, 20.0};
+  kolv::CUTEN(fresh, ICUT, D, at_zero, 4.0, 8.0, zero_limit);
+  EXPECT_EQ(ICUT, 0);
 }
 
 // Which principal directions the cut-off cuts, for principal stresses along x, y and z (tension
