@@ -41,11 +41,11 @@ CSTATE created_state(const Solver& s, const ContinuumRecord& r) {
 // The increments of the four incompatible modes that leave the mode forces in balance under the
 // stiffness of the last formation.
 void recover_modes(Solver& s, const CSTATE& state, ElementIncrements& U, int NEL) {
-  std::array<float, 4> q{};
-  std::array<float, 16> A{};
+  std::array<double, 4> q{};
+  std::array<double, 16> A{};
   for (int r = 1; r <= 4; ++r) {
-    float sum = 0.0F;
-    for (int c = 1; c <= 8; ++c) sum = sum + state.crow(r, c) * U[static_cast<std::size_t>(c - 1)];
+    double sum = 0.0;
+    for (int c = 1; c <= 8; ++c) sum = sum + static_cast<double>(state.crow(r, c)) * U[static_cast<std::size_t>(c - 1)];
     q[static_cast<std::size_t>(r - 1)] = -sum;
     for (int c = 1; c <= 4; ++c) A[static_cast<std::size_t>(4 * (c - 1) + (r - 1))] = state.crow(r, 8 + c);
   }
@@ -77,29 +77,32 @@ bool EXSTATCO(ColumnMatrix<16, 16>& S, int N, int NC) {
   return true;
 }
 
-bool EXINVER(std::span<float> A, std::span<float> B, int N) {
+namespace {
+
+template <class T>
+bool solve_without_pivoting(std::span<T> A, std::span<T> B, int N) {
   const auto n = static_cast<std::size_t>(N);
   if (A.size() < n * n || B.size() < n) throw std::out_of_range("EXINVER: arrays shorter than N");
-  const auto a = [&](std::size_t r, std::size_t c) -> float& { return A[c * n + r]; };
+  const auto a = [&](std::size_t r, std::size_t c) -> T& { return A[c * n + r]; };
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    if (a(i, i) == 0.0F) {
+    if (a(i, i) == T{0}) {
       for (std::size_t r = i + 1; r < n; ++r) {
-        if (a(r, i) != 0.0F) return false;
+        if (a(r, i) != T{0}) return false;
       }
       continue;
     }
     for (std::size_t r = i + 1; r < n; ++r) {
-      const float f = a(r, i) / a(i, i);
+      const T f = a(r, i) / a(i, i);
       for (std::size_t c = i + 1; c < n; ++c) a(r, c) = a(r, c) - f * a(i, c);
       B[r] = B[r] - f * B[i];
     }
   }
   for (std::size_t r = n; r-- > 0;) {
-    float x = B[r];
+    T x = B[r];
     for (std::size_t c = r + 1; c < n; ++c) x = x - a(r, c) * B[c];
-    if (a(r, r) == 0.0F) {
-      if (x != 0.0F) return false;
-      B[r] = 0.0F;
+    if (a(r, r) == T{0}) {
+      if (x != T{0}) return false;
+      B[r] = T{0};
     } else {
       B[r] = x / a(r, r);
     }
@@ -107,6 +110,12 @@ bool EXINVER(std::span<float> A, std::span<float> B, int N) {
   }
   return true;
 }
+
+}  // namespace
+
+bool EXINVER(std::span<float> A, std::span<float> B, int N) { return solve_without_pivoting(A, B, N); }
+
+bool EXINVER(std::span<double> A, std::span<double> B, int N) { return solve_without_pivoting(A, B, N); }
 
 namespace {
 
@@ -152,8 +161,8 @@ struct ContinuumElement {
   void dummy_state() { state.NEL = record.NEL; }
   void first_state() { state = created_state(s, record); }
   std::span<const int> freedoms() const { return LM(); }
-  std::span<float> increments() { return U; }
-  std::span<float> step_increments() { return W; }
+  std::span<double> increments() { return U; }
+  std::span<double> step_increments() { return W; }
 
   void form(bool added_now) {
     const int NEDOF = this->NEDOF();

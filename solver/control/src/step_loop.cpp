@@ -59,6 +59,32 @@ void relax_and_check(Solver& s, std::span<double> RLOAD, int ITER) {
   }
 }
 
+// A correction that turns back on the one before, about as large, is halved. On a response with
+// kinks (a point yielding on one side of its elastic range at one iterate and on the other side at
+// the next, a crack opening and closing) the tangent of each iterate can send the next one back
+// across the kink, and the iterations swing between two states; halving the swing lands between
+// them. Returns the factor applied (1 or 0.5); the previous correction becomes this one.
+double damp_swing(std::vector<double>& previous, std::span<double> RLOAD) {
+  double factor = 1.0;
+  if (!previous.empty() && previous.size() == RLOAD.size()) {
+    double dot = 0.0;
+    double now = 0.0;
+    double before = 0.0;
+    for (std::size_t i = 0; i < RLOAD.size(); ++i) {
+      dot += RLOAD[i] * previous[i];
+      now += RLOAD[i] * RLOAD[i];
+      before += previous[i] * previous[i];
+    }
+    const bool turns_back = dot < -0.9 * std::sqrt(now * before);
+    if (turns_back && now > 0.25 * before) {
+      factor = 0.5;
+      for (double& r : RLOAD) r *= factor;
+    }
+  }
+  previous.assign(RLOAD.begin(), RLOAD.end());
+  return factor;
+}
+
 // After the update the correction and the accumulated displacements, now in single precision, must
 // still be finite.
 void check_displacements(Solver& s, std::span<const float> DU, std::span<const float> TU, int ITER) {
@@ -260,6 +286,7 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
     V.ITER = 1;
     L.correction = -1.0F;
     L.previous_correction = -1.0F;
+    L.previous_DU.clear();
     // Under scheme 0 the stiffness of a step that iterates is kept for its later iterations. A step
     // that removes elements over NREMIT iterations forms it anew in each of them and keeps the
     // tangent; the iterations after them, which bring the step into balance, then run as a step of
@@ -320,6 +347,8 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
       stop_if_mechanism(s, V.KKK, band, NUMNP, ID, JRENUM, JNT);
       relax_and_check(s, RLOAD, V.ITER);
       CKRANGE(s, V.KSTEP, L.ICONV);
+      // The corrections of a step's iterations under the convergence test are watched for swings.
+      const bool in_removal = L.IREMOV == 1 && C.NREMIT > 1 && V.ITER <= C.NREMIT;
       // Scheme -1 applies no correction in the first iteration of a step that iterates: the pass of
       // the second iteration then finds a zero correction (and no thermal share carried by it), so
       // that its out-of-balance belongs to the states the third pass starts from again. The first
@@ -329,12 +358,15 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
         std::fill(DU.begin(), DU.end(), 0.0F);
         if (s.TEMPDAT.ITEMP != 0) thermal_correction_applied(s.TEMPDAT, 0.0F);
       } else {
+        const double damping = in_removal || single_iteration ? 1.0 : damp_swing(L.previous_DU, RLOAD);
         UPDAT(C.NKOTYP, L.IFLAG, NEQ, DU, TU, RLOAD);
         for (std::size_t i = 0; i < L.W.size(); ++i) L.W[i] += static_cast<double>(DU.span()[i]);
         if (L.NKOARG > 0) std::fill(TU.begin(), TU.end(), 0.0F);
         check_displacements(s, DU, TU, V.ITER);
         widen_displacement_scale(L, DU, TU);
-        if (s.TEMPDAT.ITEMP != 0) thermal_correction_applied(s.TEMPDAT, relaxation(s, V.ITER));
+        if (s.TEMPDAT.ITEMP != 0) {
+          thermal_correction_applied(s.TEMPDAT, static_cast<float>(relaxation(s, V.ITER) * damping));
+        }
       }
       if (C.NLOPT >= 2 && !(L.IFLAG == 0 && C.NKOTYP > 0) && !held) {
         UPCOR(NUMNP, NEQ, X, Y, DU, ID);

@@ -1,9 +1,12 @@
-// Joints under scheme 0 whose kept stiffness is formed while a joint point slips or stands open, and
-// which stick or close again in the same step: the point gives the stiffness ks, or the slope of
-// the curve's closing segment, and the step converges to the closed-form answer.
+// Joints whose points slip or stand open and then stick or close again: under scheme 0 the kept
+// stiffness takes ks, or the slope of the curve's closing segment, and the step converges to the
+// closed-form answer, as it does under scheme -1 and with the first load split into steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <string>
+#include <vector>
 
 #include "continuum_models.hpp"
 
@@ -42,31 +45,46 @@ class JointKeptStiffness : public kolv::solver_test::ContinuumRun,
                            public ::testing::WithParamInterface<JointCase> {};
 
 TEST_P(JointKeptStiffness, StepThatSticksOrClosesAgainConverges) {
+  // Under scheme 0 (the kept stiffness) and scheme -1 (a new tangent in every iteration), and under
+  // scheme -1 with the load of step 1 in three steps: every way ends at the closed form, since each
+  // step's state is integrated from the state at its start. (Under scheme 0 a step that only opens
+  // the joint further crosses the open stretch a hundredth at a time.)
   const JointCase& c = GetParam();
-  ContinuumModel m;
-  m.NLOPT = 1;
-  m.NSTEP = 3;
-  m.NITER = 100;
-  m.ISCHEME = 0;
-  m.TOL = 1e-6F;
-  m.nodes = {{0, 0, true, true}, {1, 0, true, true}, {1, 0.1, !c.sheared, c.sheared}, {0, 0.1, !c.sheared, c.sheared}};
-  m.elements = {ContinuumModel::Element{{1, 2, 3, 4, 0, 0, 0, 0}, 1},
-                ContinuumModel::Element{{1, 2, 3, 4, 0, 0, 0, 0}, 2}};
-  for (auto& e : m.elements) e.unit_weight = -1.0;  // a joint element
-  ContinuumModel::Material nonlinear;
-  nonlinear.values = {c.code, 1000.0F, 300.0F, 0.1F, 0.0F, 1.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F};
-  nonlinear.curve = {-0.02F, -0.01F, 0.0F, 0.01F, -300.0F, -100.0F, 0.0F, 0.0F};
-  ContinuumModel::Material linear;
-  linear.values = {0.0F, 100.0F, 100.0F, 0.1F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F};
-  m.materials = {nonlinear, linear};
-  const int dof = c.sheared ? 1 : 2;
-  m.loads = {{3, dof, 1.5}, {4, dof, 1.5}};
-  m.times = {0, 1, 2, 3, 4};
-  m.curves = {{0, c.factors[0], c.factors[1], c.factors[2], c.factors[2]}};
-  ASSERT_EQ(run(m), 0) << err.str() << console_text();
-  EXPECT_EQ(console_text().find("LOAD STEP     2 ENDS WITHOUT CONVERGENCE"), std::string::npos) << console_text();
-  const int d = c.sheared ? 0 : 1;
-  for (const int n : {3, 4}) EXPECT_NEAR(displacement(n, d), c.expected, 1e-4 * std::abs(c.expected)) << "node " << n;
+  for (const auto& [scheme, split] : {std::pair{0, false}, std::pair{-1, false}, std::pair{-1, true}}) {
+    {
+      SCOPED_TRACE(std::string("scheme ") + std::to_string(scheme) + (split ? ", first load in three steps" : ""));
+      ContinuumModel m;
+      m.NLOPT = 1;
+      m.NITER = 100;
+      m.ISCHEME = scheme;
+      m.TOL = 1e-6F;
+      m.nodes = {{0, 0, true, true}, {1, 0, true, true}, {1, 0.1, !c.sheared, c.sheared}, {0, 0.1, !c.sheared, c.sheared}};
+      m.elements = {ContinuumModel::Element{{1, 2, 3, 4, 0, 0, 0, 0}, 1},
+                    ContinuumModel::Element{{1, 2, 3, 4, 0, 0, 0, 0}, 2}};
+      for (auto& e : m.elements) e.unit_weight = -1.0;  // a joint element
+      ContinuumModel::Material nonlinear;
+      nonlinear.values = {c.code, 1000.0F, 300.0F, 0.1F, 0.0F, 1.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F};
+      nonlinear.curve = {-0.02F, -0.01F, 0.0F, 0.01F, -300.0F, -100.0F, 0.0F, 0.0F};
+      ContinuumModel::Material linear;
+      linear.values = {0.0F, 100.0F, 100.0F, 0.1F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F};
+      m.materials = {nonlinear, linear};
+      const int dof = c.sheared ? 1 : 2;
+      m.loads = {{3, dof, 1.5}, {4, dof, 1.5}};
+      std::vector<float> factors = c.factors;
+      if (split) factors.insert(factors.begin(), {c.factors[0] / 3.0F, 2.0F * c.factors[0] / 3.0F});
+      m.NSTEP = static_cast<int>(factors.size());
+      m.times = {0};
+      m.curves = {{0}};
+      for (std::size_t k = 0; k <= factors.size(); ++k) {
+        m.times.push_back(static_cast<float>(k + 1));
+        m.curves[0].push_back(factors[std::min(k, factors.size() - 1)]);
+      }
+      ASSERT_EQ(run(m), 0) << err.str() << console_text();
+      EXPECT_EQ(console_text().find("WITHOUT CONVERGENCE"), std::string::npos) << console_text();
+      const int d = c.sheared ? 0 : 1;
+      for (const int n : {3, 4}) EXPECT_NEAR(displacement(n, d), c.expected, 1e-4 * std::abs(c.expected)) << "node " << n;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Joints, JointKeptStiffness, ::testing::ValuesIn(joint_cases),

@@ -511,16 +511,18 @@ INSTANTIATE_TEST_SUITE_P(
                      };
                    },
                    {" THE DISPLACEMENT CORRECTION IS NOT FINITE", " AT LOAD STEP 3, ITERATION 1"}},
-        // Springs assembling 0.4 of their stiffness overshoot by 1.5 times the error in each
-        // iteration: after ten the correction is 2.5 x 1.5^9 of the answer, the displacement
-        // 1.5^10 - 1 of it.
+        // Springs assembling 0.2 of their stiffness overshoot by four times the error: the first
+        // correction is 5 times the answer u, and every later one turns back on the one before and
+        // is halved, which still overshoots by 1.5 times the error. By hand the corrections are
+        // 5, -10, 15, -22.5, ... u and at iteration 10 the correction -256.29 u against the
+        // displacement -152.77 u.
         StoppedRun{"DivergingIterations",
                    [](Solver& s, InputDeck& d) {
-                     s.packages.TELPC = kolv::solver_test::spring_with_tangent(0.4);
+                     s.packages.TELPC = kolv::solver_test::spring_with_tangent(0.2);
                      d.read4 = kolv::solver_test::control_read4(1, 0, 1, 0, 0, 10, 0, 1.0E-3F);
                    },
                    {" THE ITERATIONS OF LOAD STEP 1 DIVERGE:", " THE CORRECTIONS GROW AND THE LAST EXCEEDS THE",
-                    " DISPLACEMENTS (ITERATION 10, RATIO (DU/U) =  0.16961E+01)"}},
+                    " DISPLACEMENTS (ITERATION 10, RATIO (DU/U) =  0.16776E+01)"}},
         StoppedRun{"ElementOutsideTheBand",
                    [](Solver& s, InputDeck&) {
                      s.packages.TELPC = [](Solver& solver, const ElementCall& call) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "beam_test_support.hpp"
 #include "solver/beam_output.hpp"
@@ -51,14 +52,17 @@ const UnloadingCase unloading_cases[] = {
 
 class BeamKeptStiffness : public kolv::solver_test::SolverTest, public ::testing::WithParamInterface<UnloadingCase> {
  protected:
-  // Runs the model under a scheme; the displacement of node 2 along the axis after the last step.
-  double run(int ISCHEME) {
+  // Runs the model under a scheme, the load of step 1 at once or in three steps; the displacement of
+  // node 2 along the axis after the last step.
+  double run(int ISCHEME, bool split = false) {
     const UnloadingCase& c = GetParam();
     BeamDeck deck;
     deck.KBEAM = 0;
     deck.KTYPEB = c.KTYPEB;
     deck.NLOPT = 1;
-    deck.NSTEP = 3;
+    std::vector<float> factors = c.factors;
+    if (split) factors.insert(factors.begin(), {c.factors[0] / 3.0F, 2.0F * c.factors[0] / 3.0F});
+    deck.NSTEP = static_cast<int>(factors.size());
     deck.NITER = 100;
     deck.ISCHEME = ISCHEME;
     deck.TOL = 1e-7F;
@@ -76,7 +80,7 @@ class BeamKeptStiffness : public kolv::solver_test::SolverTest, public ::testing
       if (c.plane_stress_bar) first.BARSW = -1.0F;
     }
     deck.beams = {first, second};
-    deck.step_factors = c.factors;
+    deck.step_factors = factors;
     deck.loads = {{2, 1, 1.0}};
     write_input(deck.deck().text());
     out.str("");
@@ -101,6 +105,11 @@ TEST_P(BeamKeptStiffness, UnloadingStepAgreesWithANewStiffnessInEveryIteration) 
   const double kept = run(0);
   EXPECT_TRUE(converged()) << console_text();
   EXPECT_NEAR(kept, reference, 1e-5 * std::fabs(reference));
+  // The load of step 1 in three steps: the same end, within what the explicit sub-steps of a point's
+  // update give for a plastic increment taken in one or in three parts.
+  const double split = run(-1, true);
+  EXPECT_TRUE(converged()) << console_text();
+  EXPECT_NEAR(split, reference, 1e-4 * std::fabs(reference));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, BeamKeptStiffness, ::testing::ValuesIn(unloading_cases),

@@ -92,13 +92,13 @@ class ShellStripKeptStiffness : public kolv::solver_test::SolverTest,
  protected:
   // Runs the model under a scheme; the radial displacement of node 3 (pressure) or the axial one of
   // node 5 (pull) after the last step.
-  double run(int ISCHEME) {
+  double run(int ISCHEME, bool split = false) {
     const UnloadingCase& c = GetParam();
     BeamDeck deck;
     deck.KTYPE = 0;
     deck.KBEAM = 3;
     deck.NLOPT = 1;
-    deck.NSTEP = 3;
+    deck.NSTEP = split ? 5 : 3;
     deck.NITER = 100;
     deck.ISCHEME = ISCHEME;
     deck.TOL = 1e-7F;
@@ -137,6 +137,7 @@ class ShellStripKeptStiffness : public kolv::solver_test::SolverTest,
     }
     const float yield = static_cast<float>(c.yield);
     deck.step_factors = {2.0F * yield, 1.75F * yield, 1.75F * yield};
+    if (split) deck.step_factors.insert(deck.step_factors.begin(), {2.0F * yield / 3.0F, 4.0F * yield / 3.0F});
 
     write_input(deck.deck().text());
     out.str("");
@@ -162,6 +163,10 @@ TEST_P(ShellStripKeptStiffness, UnloadingStepReachesTheClosedForm) {
   EXPECT_TRUE(converged()) << console_text();
   EXPECT_NEAR(kept, expected, 1e-5 * std::fabs(expected));
   EXPECT_NEAR(kept, reference, 1e-5 * std::fabs(reference));
+  // The load of step 1 in three steps: the same end.
+  const double split = run(-1, true);
+  EXPECT_TRUE(converged()) << console_text();
+  EXPECT_NEAR(split, expected, 1e-5 * std::fabs(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cylinders, ShellStripKeptStiffness, ::testing::ValuesIn(unloading_cases),

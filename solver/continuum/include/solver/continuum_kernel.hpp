@@ -18,8 +18,11 @@ namespace kolv {
 
 // Element degrees of freedom: x then y of each node in the compact node order, then, for a
 // four-node quadrilateral with incompatible modes, the four mode amplitudes in positions 9 to 12.
+// The increments since the start of the step are held in double precision: a step's increment may
+// be far larger than the displacements it ends at, and single precision would leave the states of
+// the iterations a staircase of its rounding.
 inline constexpr int element_dof_capacity = 16;
-using ElementIncrements = std::array<float, element_dof_capacity>;
+using ElementIncrements = std::array<double, element_dof_capacity>;
 using ElementVector = std::array<double, element_dof_capacity>;
 // A symmetric element matrix packed as its lower triangle column by column over n degrees of
 // freedom: (1,1), (2,1), ..., (n,1), (2,2), ..., (n,n); 136 = 16 x 17 / 2 values at most.

@@ -44,5 +44,7 @@ bool EXSTATCO(ColumnMatrix<16, 16>& S, int N, int NC);
 // (zero pivot, zero coupling) is 0. False when a zero pivot has a nonzero coupling or load, or a
 // value is not finite.
 bool EXINVER(std::span<float> A, std::span<float> B, int N);
+// The same in double precision, for the modes of the increments since the start of a step.
+bool EXINVER(std::span<double> A, std::span<double> B, int N);
 
 }  // namespace kolv

@@ -69,6 +69,8 @@ struct SolveState {
   float displacement_scale = 0.0F;
   // The steps that ended at their iteration limit without convergence.
   std::vector<int> unconverged_steps;
+  // The last correction of the step's iterations, against which a swing back is detected.
+  std::vector<double> previous_DU;
   // The corrections applied since the start of the step's integration (NEQ values): the element
   // states integrate from their start with them. The first pass of a step ends the integration of
   // the step before and starts them anew.
