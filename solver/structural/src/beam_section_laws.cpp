@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "kolv/format.hpp"
@@ -16,7 +17,6 @@ namespace kolv {
 
 namespace {
 
-constexpr int bar_substeps = 100;
 constexpr double no_tension_limit = 1e20;  // bars under the stress-point update are never cut off
 
 bool linear_material(int NLOPT) { return NLOPT == 0 || NLOPT == 2; }
@@ -316,11 +316,87 @@ void VMISE(int& IYLD, double de, double dg, double& sigma, double& tau, double E
     }
   }
   IYLD = 2;
-  for (int i = 0; i < bar_substeps; ++i) {
-    VDPMX(sigma, tau, E, nu, sy, D, k);
-    sigma += D(1, 1) * de_rest / bar_substeps + D(1, 2) * dg_rest / bar_substeps;
-    tau += D(2, 1) * de_rest / bar_substeps + D(2, 2) * dg_rest / bar_substeps;
+  von_mises_flow(sigma, tau, E * de_rest, G * dg_rest, E, G, sy);
+  VDPMX(sigma, tau, E, nu, sy, D, k);
+}
+
+void von_mises_flow(double& sigma, double& tau, double dse, double dte, double E, double G, double sy) {
+  // With x = sigma and y = sqrt(3) tau the surface is the circle of radius R = sy, and the elastic
+  // stress rates over the increment (time t from 0 to 1) are a = dse and b = sqrt(3) dte. The
+  // plastic strain flows along the normal (2 sigma, 6 tau), so that on the circle the point turns
+  // towards the angle theta* of (A, B) = (6 G a, 2 E b), where it flows in the direction of the
+  // strain. With phi = theta* - theta the angle still to go and Q(theta) = 2E cos^2 + 6G sin^2,
+  //   dphi/dt = -M sin(phi) / (R Q),  M = |(A, B)|,
+  // and H(phi) = Q(theta*) ln tan(|phi|/2) + 2 (E - 3G) cos(2 theta* - phi) falls by M/R over the
+  // increment. In u = ln tan(|phi|/2) H rises at the rate Q, between 2E and 6G, so that a safeguarded
+  // Newton iteration on u finds the end to rounding. The result of an increment is then that of any
+  // split of it into pieces.
+  const double R = std::fabs(sy);
+  const double a = dse;
+  const double b = std::sqrt(3.0) * dte;
+  const double A = 6.0 * G * a;
+  const double B = 2.0 * E * b;
+  const double M = std::hypot(A, B);
+  const double x0 = sigma;
+  const double y0 = std::sqrt(3.0) * tau;
+  if (M == 0.0 || R == 0.0 || (x0 == 0.0 && y0 == 0.0)) return;
+  const double c_star = A / M;
+  const double s_star = B / M;
+  // The signed angle from the point to theta*.
+  const double phi0 = std::atan2(s_star * x0 - c_star * y0, c_star * x0 + s_star * y0);
+  const double sign = phi0 < 0.0 ? -1.0 : 1.0;
+  const double psi0 = std::fabs(phi0);
+  const double cos2_star = c_star * c_star - s_star * s_star;
+  const double sin2_star = 2.0 * s_star * c_star;
+  const double P = E + 3.0 * G;
+  const double Delta = E - 3.0 * G;
+  const double Q_star = P + Delta * cos2_star;
+  // H at u, with psi = 2 atan(e^u); and its rate Q at the angle theta* - sign psi.
+  const auto H = [&](double u, double& rate) {
+    const double psi = 2.0 * std::atan(std::exp(u));
+    const double c = std::cos(psi);
+    const double s = std::sin(psi);
+    // cos(2 theta* - sign psi) and cos(2 theta* - 2 sign psi).
+    const double cos_one = cos2_star * c + sign * sin2_star * s;
+    const double cos_two = cos2_star * (c * c - s * s) + sign * sin2_star * 2.0 * s * c;
+    rate = P + Delta * cos_two;
+    return Q_star * u + 2.0 * Delta * cos_one;
+  };
+  double psi1 = 0.0;
+  if (psi0 > 0.0) {
+    const double u0 = std::log(std::tan(psi0 / 2.0));
+    double rate = 0.0;
+    const double drop = M / R;
+    const double goal = H(u0, rate) - drop;
+    const double fast = std::max(2.0 * E, 6.0 * G);
+    const double slow = std::min(2.0 * E, 6.0 * G);
+    // H falls by drop over a stretch of u between drop/fast and drop/slow.
+    double high = u0 - drop / fast;
+    double low = u0 - drop / slow;
+    double u = u0 - drop / Q_star;
+    const double eps = 2.0 * std::numeric_limits<double>::epsilon();
+    for (int i = 0; i < 100; ++i) {
+      const double f = H(u, rate) - goal;
+      if (f == 0.0) break;
+      if (f > 0.0) {
+        high = u;
+      } else {
+        low = u;
+      }
+      double next = u - f / rate;
+      if (!(next > low && next < high)) next = 0.5 * (low + high);
+      const bool done = std::fabs(next - u) <= eps * std::max(1.0, std::fabs(u));
+      u = next;
+      if (done) break;
+    }
+    psi1 = 2.0 * std::atan(std::exp(u));
   }
+  // The end point: theta1 = theta* - sign psi1 on the circle.
+  const double c1 = std::cos(psi1);
+  const double s1 = std::sin(psi1);
+  // (Adding 0 turns a negative zero into a plain one.)
+  sigma = R * (c_star * c1 + sign * s_star * s1) + 0.0;
+  tau = R * (s_star * c1 - sign * c_star * s1) / std::sqrt(3.0) + 0.0;
 }
 
 void VDPMX(double sigma, double tau, double E, double nu, double sy, Tangent2& D, float k) {

@@ -1,7 +1,8 @@
 // The joint material laws against hand values: the normal curve and its slope on each segment and
 // beyond both ends, the shear rule with its Mohr-Coulomb limit (a frictionless joint included),
 // linear and nonlinear laws, the strut laws and their flag; and the point driver JMATPC with its
-// sub-increments and history factors.
+// sub-increments and history factors, whose point ends an increment where the same increment in
+// pieces ends.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -274,6 +275,57 @@ TEST_F(JointPoint, HistoryScalesTheStiffnessesAndTheTangent) {
   kolv::JMATPC(s, state, 1, 1, {0.0, -0.001, 0.01, 0.0}, D, 0, kolv::continuous_joint);
   EXPECT_EQ(state.point(1, 1)[word::SYY], 0.0F);
   for (double d : D.v) EXPECT_EQ(d, 0.0);
+}
+
+// The joint laws follow the total strains: an increment in one call and in pieces (each piece with
+// its own sub-increments) end at the same stresses, tangent and flag, leg by leg, across the curve's
+// segments, into slip and out of it, for each formulation. The continuous joint is also checked by
+// hand at the end of its first leg: normal strain -0.015 on the first segment (-200), a shear strain
+// of 2 beyond the limit 10 + 0.5 x 200 = 110 at ks 100: slipping at 110.
+TEST_F(JointPoint, IncrementEndsWhereItsPiecesEnd) {
+  const std::vector<Vec4> continuous = {{0.0, -0.015, 2.0, 0.0}, {0.0, 0.012, -0.5, 0.0}, {0.0, -0.004, 0.03, 0.0}};
+  const std::vector<Vec4> strut_and_shear = {{2.0, -0.015, -0.05, 0.02}, {-1.0, 0.012, 0.5, -0.012},
+                                             {0.03, -0.004, 0.0005, 0.001}};
+  const std::vector<Vec4> strut = {{-0.015, 0.02, 0.0, 0.0}, {0.012, -0.012, 0.0, 0.0}, {-0.004, 0.005, 0.0, 0.0}};
+  const struct {
+    int IJT;
+    const std::vector<Vec4>& legs;
+  } forms[] = {{kolv::continuous_joint, continuous},
+               {kolv::strut_and_shear_joint, strut_and_shear},
+               {kolv::strut_joint, strut}};
+  for (const auto& form : forms) {
+    for (const int pieces : {2, 5, 17}) {
+      kolv::CSTATE whole;
+      kolv::CSTATE split;
+      Matrix4 D1;
+      Matrix4 D2;
+      for (std::size_t l = 0; l < form.legs.size(); ++l) {
+        SCOPED_TRACE("formulation " + std::to_string(form.IJT) + ", leg " + std::to_string(l) + ", pieces " +
+                     std::to_string(pieces));
+        Vec4 DE{};
+        for (std::size_t k = 0; k < 4; ++k) DE[k] = form.legs[l][k] - whole.point_strain(1, 1)[k];
+        kolv::JMATPC(s, whole, 1, 1, DE, D1, 0, form.IJT);
+        for (int i = 1; i <= pieces; ++i) {
+          Vec4 de{};
+          for (std::size_t k = 0; k < 4; ++k) {
+            const double start = form.legs[l][k] - DE[k];
+            de[k] = start + DE[k] * i / pieces - split.point_strain(1, 1)[k];
+          }
+          kolv::JMATPC(s, split, 1, 1, de, D2, 0, form.IJT);
+        }
+        for (std::size_t w : {word::SXX, word::SYY, word::SXY, word::SZZ}) {
+          EXPECT_NEAR(split.point(1, 1)[w], whole.point(1, 1)[w], 1e-3F) << w;
+        }
+        EXPECT_EQ(split.point(1, 1)[word::YFLAG], whole.point(1, 1)[word::YFLAG]);
+        for (std::size_t k = 0; k < 16; ++k) EXPECT_NEAR(D2.v[k], D1.v[k], 1e-9) << k;
+        if (form.IJT == kolv::continuous_joint && l == 0) {
+          EXPECT_NEAR(whole.point(1, 1)[word::SYY], -200.0F, 1e-3F);
+          EXPECT_NEAR(whole.point(1, 1)[word::SXY], 110.0F, 1e-3F);
+          EXPECT_EQ(whole.point(1, 1)[word::YFLAG], 1.0F);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(JointPoint, StressThatIsNotFiniteStopsTheRunNamingThePoint) {

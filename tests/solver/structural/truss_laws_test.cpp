@@ -1,5 +1,6 @@
 // The truss laws by hand: every case of the axial state machine, the elastica lookup, the buckling
-// branch with its first yield and its unloading, and the bond-slip law.
+// branch with its first yield and its unloading, and the bond-slip law; an increment that crosses
+// several branches against the same increment in pieces, and against hand values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"T1BothUnloads", S::both, stocky, 1, -8, -0.009, -0.001, 0.002, 2, -6, 1000, -0.001},
         // State 1 without tensile strength: slack at strain -0.005 (reference 0), or -0.0005.
         Case{"T1SlackStaysSlack", S::no_tension, stocky, 1, 0, -0.005, 0, -0.001, 1, 0, 0, 0},
-        Case{"T1SlackTakesCompression", S::no_tension, stocky, 1, 0, -0.005, 0, 0.006, 4, 6, 1000, 0},
+        // Taut again once the strain passes the reference strain 0: E' times the 0.001 beyond it.
+        Case{"T1SlackTakesCompression", S::no_tension, stocky, 1, 0, -0.005, 0, 0.006, 4, 1, 1000, 0},
         Case{"T1SlackYieldsInCompression", S::no_tension, stocky, 1, 0, -0.005, 0, 0.016, 3, 10, 0, 0.001},
         Case{"T1SlackBuckles", S::no_tension, slender, 1, 0, -0.005, 0, 0.008, 5, elastica, elastica, 0, 0.001},
         Case{"T1SlackBackOnTheElasticLine", S::no_tension, slender, 1, 0, -0.0005, 0, 0.0006, 0, 0.1, 1000, 0},
@@ -312,6 +314,173 @@ INSTANTIATE_TEST_SUITE_P(
                       Unloading{"SlackMemberLengthened", false, 0.0, -0.001, 1, 0.0, 0.0, 0.0}),
     [](const ::testing::TestParamInfo<Unloading>& info) { return std::string(info.param.name); });
 
+// One increment against the same increment in pieces. A path is a start and a list of legs, each a
+// total strain that the strain moves to in one direction; each leg is taken in one call and in
+// pieces of several splits, and the state after each leg must agree to rounding.
+struct Path {
+  const char* name;
+  Strengths strengths;
+  Strut strut;
+  bool first_yield;  // a slender strut whose extreme fibre yields at the shortening 0.05
+  std::vector<double> legs;
+  std::vector<int> states;  // the state after each leg (of the one-call run)
+};
+
+TrussLaw path_law(const Path& p) {
+  TrussLaw w = law(p.strengths, p.strut);
+  if (p.first_yield) {
+    w.SIGPB = 2.5;
+    w.XPB = 0.05;
+  }
+  return w;
+}
+
+// Moves the law's strain to target in pieces in the proportions of weights; returns the tangent.
+double move_to(TrussLaw& w, double target, const std::vector<double>& weights) {
+  double total = 0.0;
+  for (const double x : weights) total += x;
+  const double start = w.EPS;
+  double done = 0.0;
+  double ET = 0.0;
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    done += weights[i];
+    const double next = i + 1 == weights.size() ? target : start + (target - start) * (done / total);
+    const double d = next - w.EPS;
+    w.EPS = next;
+    kolv::TMODEL(w, d, ET, 1);
+  }
+  return ET;
+}
+
+class IncrementSplits : public ::testing::TestWithParam<Path> {};
+
+TEST_P(IncrementSplits, OneIncrementEndsWhereItsPiecesEnd) {
+  const Path& p = GetParam();
+  const std::vector<std::vector<double>> splits = {
+      {1.0, 1.0}, {1.0, 2.0, 3.0}, {5.0, 1.0, 1.0, 3.0, 2.0, 7.0, 1.0}, std::vector<double>(40, 1.0)};
+  TrussLaw whole = path_law(p);
+  std::vector<TrussLaw> pieces(splits.size(), whole);
+  for (std::size_t leg = 0; leg < p.legs.size(); ++leg) {
+    SCOPED_TRACE("leg " + std::to_string(leg + 1) + " to strain " + std::to_string(p.legs[leg]));
+    const double ET = move_to(whole, p.legs[leg], {1.0});
+    ASSERT_EQ(whole.ISTAT, p.states[leg]);
+    for (std::size_t k = 0; k < splits.size(); ++k) {
+      SCOPED_TRACE("split " + std::to_string(k));
+      const double ET_pieces = move_to(pieces[k], p.legs[leg], splits[k]);
+      EXPECT_EQ(pieces[k].ISTAT, whole.ISTAT);
+      EXPECT_NEAR(pieces[k].SIG, whole.SIG, 1e-9);
+      EXPECT_NEAR(pieces[k].EPS0, whole.EPS0, 1e-12);
+      EXPECT_NEAR(ET_pieces, ET, 1e-9);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrussLaw, IncrementSplits,
+    ::testing::Values(
+        // Elastic, tensile yield and fracture in one pull.
+        Path{"PulledToFracture", S::both, stocky, false, {-0.07}, {7}},
+        // Compressive yield, then back through the elastic range into tensile yield and fracture.
+        Path{"CompressionYieldThenFracture", S::both, stocky, false, {0.02, -0.03, -0.07}, {3, 1, 7}},
+        Path{"YieldInTurns", S::both, stocky, false, {-0.02, 0.02, -0.03, -0.025}, {1, 3, 1, 2}},
+        // A member without tensile strength: slack, taut again at its reference strain, yielding in
+        // compression, slack again from its new reference strain.
+        Path{"SlackAndTaut", S::no_tension, stocky, false, {-0.01, 0.005, 0.02, -0.01, 0.025, 0.008},
+             {1, 4, 3, 1, 3, 1}},
+        // A member without compressive strength: slack in compression, taut again, yielding in
+        // tension, slack, taut again and fractured.
+        Path{"SlackInCompressionAndTaut", S::no_compression, stocky, false, {0.01, -0.0045, -0.02, 0.005, -0.07},
+             {3, 0, 1, 3, 7}},
+        // A slender strut: buckled, unloaded into tensile yield, buckled again after it, fractured.
+        Path{"BucklingAndTension", S::both, slender, false, {0.01, -0.02, 0.01, -0.07}, {5, 1, 5, 7}},
+        // A slender strut whose extreme fibre yields on the path, unloaded and loaded again.
+        Path{"BucklingBeyondFirstYield", S::both, slender, true, {0.08, 0.0, 0.06, 0.03}, {6, 0, 6, 5}},
+        // A slender strut without tensile strength: buckled, straightened and slack, buckled again.
+        Path{"SlenderSlackMember", S::no_tension, slender, false, {-0.01, 0.01, -0.005, 0.001, 0.004},
+             {1, 5, 1, 0, 5}}),
+    [](const ::testing::TestParamInfo<Path>& info) { return std::string(info.param.name); });
+
+// An increment across several branches, against its end state by hand: the part up to each
+// branch's end follows that branch, the rest the next one.
+struct Crossing {
+  const char* name;
+  Strengths strengths;
+  Strut strut;
+  int state;
+  double sigma, eps, eps0;
+  double deps;
+  int expected_state;
+  double expected_sigma, expected_ET, expected_eps0;
+};
+
+class BranchCrossing : public ::testing::TestWithParam<Crossing> {};
+
+TEST_P(BranchCrossing, EndsOnTheLastBranch) {
+  const Crossing& c = GetParam();
+  TrussLaw w = law(c.strengths, c.strut);
+  w.ISTAT = c.state;
+  w.SIG = c.sigma;
+  w.EPS = c.eps + c.deps;
+  w.EPS0 = c.eps0;
+  double ET = -1.0;
+  kolv::TMODEL(w, c.deps, ET, 1);
+  EXPECT_EQ(w.ISTAT, c.expected_state);
+  EXPECT_NEAR(w.SIG, c.expected_sigma, tight);
+  EXPECT_NEAR(ET, c.expected_ET, tight);
+  EXPECT_NEAR(w.EPS0, c.expected_eps0, tight);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TrussLaw, BranchCrossing,
+    ::testing::Values(
+        // Past the fracture strain -0.05 in one pull from rest: fractured, its reference strain the
+        // fracture strain.
+        Crossing{"ElasticToFracture", S::both, stocky, 0, 0, 0, 0, -0.06, 7, 0, 0, -0.05},
+        // From compressive yield (10 at 0.011, reference 0.001): elastic down to -8 at -0.007, then
+        // tensile yield, and fracture at -0.05.
+        Crossing{"UnloadedIntoTensileYieldAndFracture", S::both, stocky, 3, 10, 0.011, 0.001, -0.081, 7, 0, 0,
+                 -0.05},
+        // The same pull short of fracture: yielding at -8 with the reference strain -0.03 + 0.008.
+        Crossing{"UnloadedIntoTensileYield", S::both, stocky, 3, 10, 0.011, 0.001, -0.041, 1, -8, 0, -0.022},
+        // From tensile yield (-8 at -0.009, reference -0.001): elastic up to 10 at 0.009, then
+        // compressive yield with the reference strain 0.021 - 0.01.
+        Crossing{"TensileYieldToCompressiveYield", S::both, stocky, 1, -8, -0.009, -0.001, 0.03, 3, 10, 0, 0.011},
+        // A slack member (reference strain 0.001 after compressive yield) pushed to 0.004: slack up to
+        // 0.001, then E' times the 0.003 beyond it.
+        Crossing{"SlackTautAtItsReferenceStrain", S::no_tension, stocky, 1, 0, -0.005, 0.001, 0.009, 4, 3, 1000,
+                 0.001},
+        // Pushed on to 0.0125: taut at 0.001, yielding at 10 from 0.011, reference 0.0125 - 0.01.
+        Crossing{"SlackTautAndYielding", S::no_tension, stocky, 1, 0, -0.005, 0.001, 0.0175, 3, 10, 0, 0.0025},
+        // Slack in compression at 0.004 (reference 0.003) pulled to -0.0045: taut from 0.003 with
+        // E' times -0.0075, short of the tensile yield stress.
+        Crossing{"SlackInCompressionTautShortOfYield", S::no_compression, stocky, 3, 0, 0.004, 0.003, -0.0085, 2,
+                 -7.5, 1000, 0.003},
+        // Pulled on to -0.06: taut from 0.003, yielding from -0.005, fractured at -0.05.
+        Crossing{"SlackInCompressionTautToFracture", S::no_compression, stocky, 3, 0, 0.004, 0.003, -0.064, 7, 0, 0,
+                 -0.05},
+        // A buckled slender strut (reference 0) pulled to -0.06: off the path at the Euler strain
+        // 0.002, elastic to -0.008, yielding, fractured.
+        Crossing{"BuckledToFracture", S::both, slender, 5, 2.0, 0.004, 0, -0.064, 7, 0, 0, -0.05},
+        // A slender slack member pushed to 0.0015: slack up to 0, then on the elastic line short of
+        // the Euler strain 0.002.
+        Crossing{"SlenderSlackTautAndStraight", S::no_tension, slender, 1, 0, -0.005, 0, 0.0065, 0, 1.5, 1000, 0}),
+    [](const ::testing::TestParamInfo<Crossing>& info) { return std::string(info.param.name); });
+
+TEST(TrussLaw, BucklesFromTensileYieldAtTheEulerStress) {
+  // From tensile yield (-8 at -0.009, reference -0.001) the strut is elastic up to E' EPSCR = 2 at
+  // 0.001 and on the path beyond, its shortening measured from EPSCR + EPS0 = 0.001.
+  TrussLaw w = law(S::both, slender);
+  w.ISTAT = ts::tension_yield;
+  w.SIG = -8.0;
+  w.EPS0 = -0.001;
+  w.EPS = 0.004;
+  double ET = 0.0;
+  kolv::TMODEL(w, 0.013, ET, 1);
+  EXPECT_EQ(w.ISTAT, ts::buckled);
+  EXPECT_NEAR(w.SIG, elastica_stress(0.003, stress_unit(w)), tight);
+  EXPECT_EQ(w.EPS0, -0.001);
+}
+
 // MODLT on a record and its state.
 kolv::TrussRecord truss_record() {
   kolv::TrussRecord r;
@@ -391,6 +560,41 @@ TEST(Modlt, BucklesOverTheLengthOfTheAnalysis) {
   }
 }
 
+TEST(Modlt, StateRecordInPiecesEndsWhereOneIncrementEnds) {
+  // Through the stored record: a bar pulled past its fracture strain, and a member without tensile
+  // strength pulled slack and pushed taut again, each leg in one call and in ten.
+  kolv::TrussRecord bar = truss_record();
+  kolv::TrussRecord slack = truss_record();
+  slack.SIGYT = slack.EPSYT = 0.0F;
+  struct Run {
+    const kolv::TrussRecord& r;
+    std::vector<double> legs;
+    int state;
+    float sigma, eps0;
+  };
+  const Run runs[] = {{bar, {-0.06}, ts::fractured, 0.0F, -0.05F},
+                      {slack, {-0.01, 0.006}, ts::after_compression, 6.0F, 0.0F}};
+  for (const Run& run : runs) {
+    kolv::TSTATE whole;
+    kolv::TSTATE pieces;
+    double ET = 0.0;
+    for (const double target : run.legs) {
+      kolv::MODLT(run.r, whole, 1.0F, 1, target - whole.TEPS, ET);
+      const double start = pieces.TEPS;
+      for (int i = 1; i <= 10; ++i) {
+        kolv::MODLT(run.r, pieces, 1.0F, 1, start + (target - start) * i / 10.0 - pieces.TEPS, ET);
+      }
+      EXPECT_EQ(pieces.ISTAT, whole.ISTAT);
+      EXPECT_NEAR(pieces.TSIG, whole.TSIG, 1e-4F);
+      EXPECT_NEAR(pieces.TEPS, whole.TEPS, 1e-7F);
+      EXPECT_NEAR(pieces.TEPS0, whole.TEPS0, 1e-7F);
+    }
+    EXPECT_EQ(whole.ISTAT, run.state);
+    EXPECT_NEAR(whole.TSIG, run.sigma, 1e-4F);
+    EXPECT_NEAR(whole.TEPS0, run.eps0, 1e-7F);
+  }
+}
+
 // MODLT_SLIP: k 100, Cmax 5.
 struct SlipCase {
   const char* name;
@@ -430,6 +634,44 @@ INSTANTIATE_TEST_SUITE_P(
                       SlipCase{"ResidualTangentMode9", 9, 100.0F, 5.0F, 0.0F, 0.01, 5.0F, 1.0e-7F, 0.01F},
                       SlipCase{"ResidualTangentMode12", 12, 100.0F, 5.0F, 0.0F, 0.01, 5.0F, 1.0e-10F, 0.01F}),
     [](const ::testing::TestParamInfo<SlipCase>& info) { return std::string(info.param.name); });
+
+// The bond in one slip increment against the same increment in pieces, leg by leg, through a slip
+// that reaches the bond strength, reverses to the other side and comes back part of the way. In mode
+// 2 by hand (k 100, Cmax 5, elastic over a slip of 0.05 each way): the plastic slip after the legs
+// to 0.1, -0.1, 0.2 and 0.15 is 0.05, 0.15, 0.35 and 0.35; the bond stress 5, -5, 5 and 0.
+TEST(BondSlipLaw, SlipIncrementEndsWhereItsPiecesEnd) {
+  const std::vector<double> legs = {0.1, -0.1, 0.2, 0.15};
+  const std::vector<float> plastic = {0.05F, 0.15F, 0.35F, 0.35F};
+  const std::vector<float> bond = {5.0F, -5.0F, 5.0F, 0.0F};
+  for (const int MS : {1, 2, 3}) {
+    kolv::TrussRecord r;
+    r.MS = MS;
+    r.Kslip = 100.0F;
+    r.Cmax = 5.0F;
+    kolv::TSTATE whole;
+    kolv::TSTATE pieces;
+    for (std::size_t l = 0; l < legs.size(); ++l) {
+      SCOPED_TRACE("mode " + std::to_string(MS) + ", leg " + std::to_string(l));
+      const double DS = legs[l] - whole.TSLIP;
+      whole.TSLIP = static_cast<float>(legs[l]);
+      kolv::MODLT_SLIP(r, whole, DS);
+      const double start = pieces.TSLIP;
+      for (int i = 1; i <= 7; ++i) {
+        const double next = start + (legs[l] - start) * i * i / 49.0;
+        const double ds = next - pieces.TSLIP;
+        pieces.TSLIP = static_cast<float>(next);
+        kolv::MODLT_SLIP(r, pieces, ds);
+      }
+      EXPECT_NEAR(pieces.TBOND, whole.TBOND, 1e-5F);
+      EXPECT_NEAR(pieces.TSLIPP, whole.TSLIPP, 1e-6F);
+      EXPECT_EQ(pieces.TKSLIP, whole.TKSLIP);
+      if (MS == 2) {
+        EXPECT_NEAR(whole.TSLIPP, plastic[l], 1e-6F);
+        EXPECT_NEAR(whole.TBOND, bond[l], 1e-5F);
+      }
+    }
+  }
+}
 
 TEST(BondSlipLaw, RaisesAVanishingStiffness) {
   kolv::TrussRecord r;

@@ -42,12 +42,20 @@ void MATBSS(int NL, double E, double G, double& TLIM, double ch, double phi, dou
             double& sigma, double& tau, double& Et, double& Gt);
 
 // The von Mises law of a bar point: sigma and tau grow with the increments de, dg; E the modulus,
-// nu Poisson's ratio, sy the yield stress (not 0 on the nonlinear path).
+// nu Poisson's ratio, sy the yield stress (not 0 on the nonlinear path). The part of the increment
+// up to the yield surface (or across the elastic range after a reversal) is elastic, the rest flows
+// plastically (von_mises_flow); the tangent is that of the point at the end of the increment.
 void VMISE(int& IYLD, double de, double dg, double& sigma, double& tau, double E, double nu, double sy,
            Tangent2& D, int NLOPT, double YTYPE, float k);
 // The fraction a of the trial increments (dse, dte) that takes (sigma, tau) from inside onto the
 // surface sigma^2 + 3 tau^2 = sy^2.
 double von_mises_fraction(double sigma, double tau, double dse, double dte, double sy);
+// The perfectly plastic flow of a bar point on the surface sigma^2 + 3 tau^2 = sy^2 under the elastic
+// stress increments dse = E de and dte = G dg of a strain increment of one direction, integrated in
+// closed form: the point ends on the surface where the exact flow takes it, so that the increment
+// gives what any split of it into pieces gives. E the modulus, G the shear modulus (with the shear
+// factor). A point off the surface starts from its projection onto it.
+void von_mises_flow(double& sigma, double& tau, double dse, double dte, double E, double G, double sy);
 // The perfectly plastic von Mises tangent at (sigma, tau) with the lateral directions stress-free.
 void VDPMX(double sigma, double tau, double E, double nu, double sy, Tangent2& D, float k);
 

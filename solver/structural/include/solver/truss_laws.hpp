@@ -45,7 +45,12 @@ struct TrussLaw {
 // tangent modulus in ET. HVALO1 is the truss's first history value at the previous step; the
 // buckling length is XL0 when NLOPT <= 1 and TLEN otherwise.
 void MODLT(const TrussRecord& r, TSTATE& t, float HVALO1, int NLOPT, double DEPS, double& ET);
-// The state machine on the working values; NONLIN 0 is the linear law.
+// The state machine on the working values for the strain increment DEPS (w.EPS already includes it);
+// NONLIN 0 is the linear law. An increment that passes the end of a branch (first yield, fracture,
+// buckling, unloading, a slack member taut again, ...) follows each branch it meets for its part of
+// the increment, so that one increment of a strain moving in one direction ends in the state, stress
+// and tangent in which any split of it into pieces ends. A member slack in tension or compression is
+// taut again once its strain passes its reference strain EPS0 and then carries E' (EPS - EPS0).
 void TMODEL(TrussLaw& w, double DEPS, double& ET, int NONLIN);
 // The buckling branch for the total strain EPS: the elastica path, first yield of the buckled strut
 // and unloading from the path.
