@@ -5,6 +5,7 @@
 #include "kolv/console.hpp"
 #include "solver/beam_package.hpp"
 #include "solver/continuum_package.hpp"
+#include "solver/edge_tractions.hpp"
 #include "solver/solver.hpp"
 #include "solver/truss_package.hpp"
 
@@ -41,5 +42,7 @@ int main(int argc, char** argv) {
   kolv::register_continuum_package(packages);
   kolv::register_beam_package(packages);
   kolv::register_truss_package(packages);
+  // The edge loads, for the test of loads that fall on freedoms without stiffness.
+  packages.edge_loads = kolv::ESTRS;
   return kolv::solver_main(console, std::cerr, packages);
 }

@@ -93,11 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
                           "copy\n1 3 0.0 0\n30000.0 0.3 0.0\n30.0 2.0 0.8 1.0 100.0 100.0");
                 }},
         // Element 2 is excavated at step 2, its forces released over three iterations (and no
-        // material-change history, card 9.2).
+        // material-change history, card 9.2). The load on its corner node 6 is taken off with it, on
+        // a curve of its own: a node left without stiffness cannot carry a load.
         Variant{"ConstructionStage",
                 [](std::string& d) {
                   replace(d, "activity rows\n0\n", "activity rows\n2\n3\n1 1 100 0\n2 1 2 0\n");
                   replace(d, "* 9.1\n0 0.0 0.0\n", "* 9.1\n0 0.0 0.0\n0\n");
+                  replace(d, "6 2 1 -10.0\n* 10.3  NUMLH  NUMSP\n1 4\n", "6 2 2 -10.0\n* 10.3  NUMLH  NUMSP\n2 4\n");
+                  replace(d, "0.0 0.0\n1.0 1.0\n2.0 1.0\n3.0 1.0\n", "0.0 0.0 0.0\n1.0 1.0 1.0\n2.0 1.0 0.0\n3.0 1.0 0.0\n");
                 },
                 true}),
     [](const ::testing::TestParamInfo<Variant>& info) { return std::string(info.param.name); });

@@ -3,6 +3,8 @@
 
 namespace kolv::test {
 
+// Three nodes without elements and a nodal load on the support, node 1: the free freedoms have no
+// stiffness and carry no load, so the run goes through all its steps with displacements of 0.
 const char* const loads_only_input =
     "   -3\n"
     "Nodal loads without elements\n"
@@ -20,7 +22,7 @@ const char* const loads_only_input =
     "     1  1  1  1  1  1  0.000000000E+00  0.000000000E+00\n"
     "     2  0  1  1  1  1  1.000000000E+00  0.000000000E+00\n"
     "     3  0  0  1  1  1  2.000000000E+00  0.000000000E+00\n"
-    "     3     2     1 -1.000000000E+01\n"
+    "     1     2     1 -1.000000000E+01\n"
     "  0.000000000E+00  4.000000000E+00\n"
     "  0.000000000E+00  4.000000000E+00\n";
 

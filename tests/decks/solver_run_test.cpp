@@ -99,8 +99,9 @@ TEST_F(SolverProgram, PreparedModelRunsItsStepsAndWritesTheResultsOfItsPrintStep
   EXPECT_LT(displacements[0].nodes[4][1], 0.0);  // the loaded nodes move down
 }
 
-// Nodal loads on three nodes without elements: every free degree of freedom lacks stiffness, so its
-// equation is solved as 0. The run goes through all its load steps and writes its files.
+// A nodal load on the support of three nodes without elements: every free degree of freedom lacks
+// stiffness and carries no load, so its equation is solved as 0. The run goes through all its load
+// steps and writes its files.
 TEST_F(SolverProgram, ModelWithNodalLoadsAloneRunsAllItsSteps) {
   TempProject::write(project.work() / "KVQ7DT.DAT", loads_only_input);
   const auto r = run();

@@ -35,11 +35,15 @@ void close_keeping_failure(File& file, std::exception_ptr& failure) {
 void error_record(Solver& s, std::string_view record) {
   s.console.line(record);
   if (s.ERROR_TMP.is_open()) {
+    // A line counts as logged only once it has reached the file: a full device refuses it only
+    // when it is written out.
     try {
       s.ERROR_TMP.record(record);
+      s.ERROR_TMP.flush();
       return;
     } catch (const FileError&) {
-      // A log that cannot be written keeps the line among the unlogged ones.
+      // A log that cannot be written keeps the line among the unlogged ones, which the error stop
+      // shows on standard error.
     }
   }
   s.unlogged_messages.emplace_back(record);

@@ -1,7 +1,9 @@
-// The test of the factorised band for a mechanism: a pivot that has lost its row's stiffness means
-// that a node can move without resistance. The run stops, naming the user's node and the freedom,
-// instead of going on with displacements of no meaning.
+// The tests of a solution for freedoms without stiffness. A pivot that has lost its row's stiffness
+// means that a node can move without resistance; a load of the user on a freedom whose diagonal the
+// small-diagonal rule replaced would be dropped. Either stops the run, naming the user's node and
+// the freedom, instead of going on with displacements of no meaning.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -20,6 +22,78 @@ constexpr std::size_t message_width = 60;
 constexpr std::array<std::string_view, 5> freedom_names = {"X DISPLACEMENT", "Y DISPLACEMENT", "ROTATION",
                                                            "4TH (BOND-SLIP) FREEDOM", "5TH (BOND-SLIP) FREEDOM"};
 
+bool names_a_freedom(const NodeFreedom& where) { return where.node != 0 && where.freedom >= 1 && where.freedom <= 5; }
+
+std::string_view freedom_name(const NodeFreedom& where) {
+  return freedom_names[static_cast<std::size_t>(where.freedom - 1)];
+}
+
+// The node line and the line of the step: on one line where they fit the message file's width.
+void add_node_and_when(std::vector<std::string>& lines, const NodeFreedom& where, const std::string& when) {
+  const std::string node = where.corner_a != 0 ? " OF THE MID-SIDE NODE BETWEEN NODES " + std::to_string(where.corner_a) +
+                                                     " AND " + std::to_string(where.corner_b)
+                                               : " OF NODE " + std::to_string(where.node);
+  if (node.size() + when.size() <= message_width) {
+    lines.push_back(node + when);
+  } else {
+    lines.push_back(node);
+    lines.push_back(when);
+  }
+}
+
+// The user's number of an internal node: itself, or with JRENUM 1 the entry of JNT that names it.
+int user_node(int internal, int JRENUM, std::span<const std::int32_t> JNT) {
+  if (JRENUM != 1) return internal;
+  const auto found = std::find(JNT.begin(), JNT.end(), internal);
+  return found == JNT.end() ? 0 : static_cast<int>(found - JNT.begin()) + 1;
+}
+
+// The equation's user node and freedom, a mid-side node named by its corners.
+NodeFreedom locate(Solver& s, int equation, int NUMNP, std::span<const std::int32_t> ID, int JRENUM,
+                   std::span<const std::int32_t> JNT) {
+  NodeFreedom where = node_freedom_of_equation(equation, NUMNP, ID, JRENUM, JNT);
+  name_mid_side_node(s, where, JRENUM, JNT);
+  return where;
+}
+
+// The edge loads of the continuum elements active at the step, added into load by equation where
+// an equation is marked in replaced.
+void add_edge_loads(Solver& s, const std::vector<char>& replaced, std::vector<double>& load) {
+  if (s.EDGELD.NUMEST <= 0 || !s.packages.edge_loads) return;
+  const LogicalArray<const std::int32_t> ITYPE = s.ITYPE();
+  const LogicalArray<const std::int32_t> NAC = s.NAC();
+  const LogicalArray<const std::int32_t> NDAC = s.NDAC();
+  // The records are read up to the last element that edge-load rows name.
+  int last = 0;
+  for (const auto& row : s.EDGELD.rows) last = std::max(last, static_cast<int>(row[0]));
+  last = std::min(last, s.SIZES.NCONT);
+  RecordFile& t9 = s.scratch_unit(s.SIZES.IU9);
+  const ContinuumRecord kept = s.ELREC.continuum;
+  t9.rewind();
+  ContinuumRecord r;
+  for (int e = 1; e <= last && read_element_record(t9, r); ++e) {
+    if (ITYPE(e) <= 0 || r.NEL < 1 || static_cast<int>(r.IEDGE) == 0) continue;
+    Activity IACT = Activity::active;
+    int IREMOV = 0;
+    ADFLG(s.CONTROL.ISTAGE, e, s.STEPVAR.KSTEP, NAC, NDAC, s.SIZES.NUMEL, IACT, IREMOV);
+    // A removed element's edge loads are among its released forces.
+    if (IACT != Activity::active && IACT != Activity::added) continue;
+    const auto freedoms = static_cast<std::size_t>(2 * std::clamp(r.NNODE, 0, 8));
+    const auto marked = [&](std::int32_t q) {
+      return q > 0 && static_cast<std::size_t>(q) <= replaced.size() && replaced[static_cast<std::size_t>(q - 1)] != 0;
+    };
+    if (std::none_of(r.LM.begin(), r.LM.begin() + static_cast<std::ptrdiff_t>(freedoms), marked)) continue;
+    s.ELREC.continuum = r;
+    std::array<double, 16> P{};
+    const float THICK = s.CONTROL.KTYPE == 1 ? 1.0F : r.THICK;
+    s.packages.edge_loads(s, r.NODES[3] != 0 ? 1 : 2, P, THICK);
+    for (std::size_t i = 0; i < freedoms; ++i) {
+      if (marked(r.LM[i])) load[static_cast<std::size_t>(r.LM[i] - 1)] += P[i];
+    }
+  }
+  s.ELREC.continuum = kept;
+}
+
 }  // namespace
 
 NodeFreedom node_freedom_of_equation(int equation, int NUMNP, std::span<const std::int32_t> ID, int JRENUM,
@@ -29,51 +103,104 @@ NodeFreedom node_freedom_of_equation(int equation, int NUMNP, std::span<const st
     for (int n = 1; n <= NUMNP; ++n) {
       const auto at = static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(NUMNP) + static_cast<std::size_t>(n - 1);
       if (at < ID.size() && ID[at] == equation) {
-        found = NodeFreedom{n, k};
+        found.node = n;
+        found.freedom = k;
         break;
       }
     }
   }
   if (found.node == 0 || JRENUM != 1) return found;
   // The user's node is the one the renumbering list sends to the internal node.
-  for (std::size_t u = 0; u < JNT.size(); ++u) {
-    if (JNT[u] == found.node) {
-      found.node = static_cast<int>(u) + 1;
-      break;
+  const int user = user_node(found.node, JRENUM, JNT);
+  if (user != 0) found.node = user;
+  return found;
+}
+
+void name_mid_side_node(Solver& s, NodeFreedom& where, int JRENUM, std::span<const std::int32_t> JNT) {
+  const int NCORN = s.INTRULE.NCORN;
+  if (where.node == 0 || NCORN <= 0 || where.node <= NCORN) return;
+  int internal = where.node;
+  if (JRENUM == 1) {
+    if (static_cast<std::size_t>(where.node) > JNT.size()) return;
+    internal = JNT[static_cast<std::size_t>(where.node - 1)];
+  }
+  const LogicalArray<const std::int32_t> ITYPE = s.ITYPE();
+  RecordFile& t9 = s.scratch_unit(s.SIZES.IU9);
+  t9.rewind();
+  ContinuumRecord r;
+  for (int e = 1; e <= s.SIZES.NCONT && read_element_record(t9, r); ++e) {
+    if (ITYPE(e) <= 0 || r.NEL < 1) continue;
+    const int corners = r.NODES[3] != 0 ? 4 : 3;
+    // The node at position 4 + k lies between corners k and k + 1 (the last between the last corner
+    // and the first).
+    for (int k = 1; k <= corners; ++k) {
+      if (r.NODES[static_cast<std::size_t>(3 + k)] != internal) continue;
+      const int a = user_node(r.NODES[static_cast<std::size_t>(k - 1)], JRENUM, JNT);
+      const int b = user_node(r.NODES[static_cast<std::size_t>(k % corners)], JRENUM, JNT);
+      if (a == 0 || b == 0) return;
+      where.corner_a = std::min(a, b);
+      where.corner_b = std::max(a, b);
+      return;
     }
   }
-  return found;
 }
 
 std::vector<std::string> mechanism_message(const NodeFreedom& where, int equation, int KSTEP, int ITER) {
   const std::string when = " AT LOAD STEP " + std::to_string(KSTEP) + ", ITERATION " + std::to_string(ITER);
   std::vector<std::string> lines = {" THE MODEL IS A MECHANISM (A MISSING SUPPORT OR"};
-  if (where.node == 0 || where.freedom < 1 || where.freedom > 5) {
+  if (!names_a_freedom(where)) {
     lines.push_back(" CONNECTION): NO STIFFNESS FOR EQUATION " + std::to_string(equation));
     lines.push_back(when);
     return lines;
   }
-  lines.push_back(" CONNECTION): NO STIFFNESS FOR THE " +
-                  std::string(freedom_names[static_cast<std::size_t>(where.freedom - 1)]));
-  const std::string node = " OF NODE " + std::to_string(where.node);
-  // Numbers of many digits put the step on a line of its own, within the message file's width.
-  if (node.size() + when.size() <= message_width) {
-    lines.push_back(node + when);
-  } else {
-    lines.push_back(node);
-    lines.push_back(when);
-  }
+  lines.push_back(" CONNECTION): NO STIFFNESS FOR THE " + std::string(freedom_name(where)));
+  add_node_and_when(lines, where, when);
   return lines;
+}
+
+std::vector<std::string> dropped_load_message(const NodeFreedom& where, int equation, int KSTEP) {
+  const std::string when = " AT LOAD STEP " + std::to_string(KSTEP);
+  std::vector<std::string> lines = {" A LOAD FALLS ON A FREEDOM WITHOUT STIFFNESS AND CANNOT"};
+  if (!names_a_freedom(where)) {
+    lines.push_back(" BE CARRIED: THE LOAD ON EQUATION " + std::to_string(equation));
+    lines.push_back(when);
+    return lines;
+  }
+  lines.push_back(" BE CARRIED: THE LOAD ON THE " + std::string(freedom_name(where)));
+  add_node_and_when(lines, where, when);
+  return lines;
+}
+
+int dropped_load_equation(Solver& s, const BandSystem& band) {
+  if (band.replaced_equations.empty() || band.NEQ <= 0) return 0;
+  const auto NEQ = static_cast<std::size_t>(band.NEQ);
+  // The nodal loads of the step, as the step loop formed them, and the edge loads.
+  std::vector<double> load(NEQ, 0.0);
+  SLOAD(s, band.NEQ, 1, s.SIZES.NLOAD, s.STEPVAR.KSTEP, s.SIZES.NUMNP, s.ID(), s.LOADI(), s.LOADV(), s.LDTAB(),
+        s.TIMES(), LogicalArray<double>(load), s.SIZES.NUMLH, s.SIZES.NUMSP);
+  std::vector<char> replaced(NEQ, 0);
+  for (const int e : band.replaced_equations) {
+    if (e >= 1 && static_cast<std::size_t>(e) <= NEQ) replaced[static_cast<std::size_t>(e - 1)] = 1;
+  }
+  add_edge_loads(s, replaced, load);
+  for (std::size_t i = 0; i < NEQ; ++i) {
+    if (replaced[i] != 0 && load[i] != 0.0) return static_cast<int>(i) + 1;
+  }
+  return 0;
 }
 
 void stop_if_mechanism(Solver& s, int KKK, const BandSystem& band, int NUMNP, std::span<const std::int32_t> ID,
                        int JRENUM, std::span<const std::int32_t> JNT) {
+  // The replaced diagonals, of this factorisation or of the stored one, solve their loads as zero.
+  if (const int dropped = dropped_load_equation(s, band); dropped != 0) {
+    error_stop(s, dropped_load_message(locate(s, dropped, NUMNP, ID, JRENUM, JNT), dropped, s.STEPVAR.KSTEP));
+  }
   // Stored factors were tested when they were formed.
   if (KKK == 2) return;
   const int equation = weak_pivot_equation(band);
   if (equation == 0) return;
-  const NodeFreedom where = node_freedom_of_equation(equation, NUMNP, ID, JRENUM, JNT);
-  error_stop(s, mechanism_message(where, equation, s.STEPVAR.KSTEP, s.STEPVAR.ITER));
+  error_stop(s, mechanism_message(locate(s, equation, NUMNP, ID, JRENUM, JNT), equation, s.STEPVAR.KSTEP,
+                                  s.STEPVAR.ITER));
 }
 
 }  // namespace kolv

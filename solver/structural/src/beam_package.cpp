@@ -13,6 +13,7 @@
 
 #include "kolv/format.hpp"
 #include "solver/array_utilities.hpp"
+#include "solver/beam_finiteness.hpp"
 #include "solver/beam_output.hpp"
 #include "solver/codes.hpp"
 #include "solver/element_frame.hpp"
@@ -291,6 +292,7 @@ struct BeamElement {
     st.sfor(1, last) = to_single(F[5]);
     st.sfor(2, last) = to_single(-F[3]);
     st.sfor(3, last) = to_single(-F[4]);
+    require_finite_beam_state(s, r.NEL, st);
 
     ROTAT(K, F, r.COSA, r.SINA, NDOF, step.KKK != 2 ? 1 : 3, 0);
 

@@ -70,6 +70,9 @@ TEST_F(HistoryOutput, RecordsAreThoseOfThePrintStepFilesAndARemovedElementGivesZ
   model.history_elements = {1, 2};
   model.history_nodes = {2, 6};
   model.activity = {{1, 0, 100}, {2, 0, 3}};  // element 2 removed at step 3
+  // The push moves to node 5, which keeps its stiffness when element 2 goes: node 6 is left without
+  // any and could not carry it.
+  model.loads = {{5, 1, 2.0}};
   ASSERT_EQ(run(model), 0) << err.str() << console_text();
 
   // "..\DISPLT.DAT": per step, nine heading lines, then nodes 1 to 6.

@@ -92,7 +92,49 @@ INSTANTIATE_TEST_SUITE_P(
                      " OF NODE 99999999", " AT LOAD STEP 2000000000, ITERATION 2000000000"}},
         // An equation of no node names the equation.
         MessageCase{{0, 0}, 2, 3, {" THE MODEL IS A MECHANISM (A MISSING SUPPORT OR",
-                                   " CONNECTION): NO STIFFNESS FOR EQUATION 17", " AT LOAD STEP 2, ITERATION 3"}}));
+                                   " CONNECTION): NO STIFFNESS FOR EQUATION 17", " AT LOAD STEP 2, ITERATION 3"}},
+        // A mid-side node the preprocessor added is named by the corners it lies between.
+        MessageCase{{2033, 2, 12, 40}, 3, 1, {" THE MODEL IS A MECHANISM (A MISSING SUPPORT OR",
+                                              " CONNECTION): NO STIFFNESS FOR THE Y DISPLACEMENT",
+                                              " OF THE MID-SIDE NODE BETWEEN NODES 12 AND 40",
+                                              " AT LOAD STEP 3, ITERATION 1"}},
+        MessageCase{{99999999, 1, 99999998, 99999999},
+                    2,
+                    1,
+                    {" THE MODEL IS A MECHANISM (A MISSING SUPPORT OR",
+                     " CONNECTION): NO STIFFNESS FOR THE X DISPLACEMENT",
+                     " OF THE MID-SIDE NODE BETWEEN NODES 99999998 AND 99999999", " AT LOAD STEP 2, ITERATION 1"}}));
+
+struct DroppedLoadCase {
+  NodeFreedom where;
+  int KSTEP;
+  std::vector<std::string> lines;
+};
+
+class DroppedLoadMessage : public ::testing::TestWithParam<DroppedLoadCase> {};
+
+TEST_P(DroppedLoadMessage, NamesNodeFreedomAndStepWithin60Columns) {
+  const DroppedLoadCase& c = GetParam();
+  const std::vector<std::string> lines = kolv::dropped_load_message(c.where, 17, c.KSTEP);
+  EXPECT_EQ(lines, c.lines);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 60U) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DroppedLoadMessage,
+    ::testing::Values(
+        DroppedLoadCase{{5, 2}, 1, {" A LOAD FALLS ON A FREEDOM WITHOUT STIFFNESS AND CANNOT",
+                                    " BE CARRIED: THE LOAD ON THE Y DISPLACEMENT", " OF NODE 5 AT LOAD STEP 1"}},
+        DroppedLoadCase{{99999999, 5},
+                        2000000000,
+                        {" A LOAD FALLS ON A FREEDOM WITHOUT STIFFNESS AND CANNOT",
+                         " BE CARRIED: THE LOAD ON THE 5TH (BOND-SLIP) FREEDOM",
+                         " OF NODE 99999999 AT LOAD STEP 2000000000"}},
+        DroppedLoadCase{{40, 1, 3, 7}, 4, {" A LOAD FALLS ON A FREEDOM WITHOUT STIFFNESS AND CANNOT",
+                                           " BE CARRIED: THE LOAD ON THE X DISPLACEMENT",
+                                           " OF THE MID-SIDE NODE BETWEEN NODES 3 AND 7 AT LOAD STEP 4"}},
+        DroppedLoadCase{{0, 0}, 6, {" A LOAD FALLS ON A FREEDOM WITHOUT STIFFNESS AND CANNOT",
+                                    " BE CARRIED: THE LOAD ON EQUATION 17", " AT LOAD STEP 6"}}));
 
 class MechanismStop : public kolv::solver_test::SolverTest {
  protected:

@@ -164,6 +164,7 @@ TEST_P(Schemes, FormTheStiffnessAndExchangeTheStatesByTheirRules) {
   const SchemeCase& c = GetParam();
   record_passes(kolv::solver_test::inert_truss_package);
   InputDeck deck = spring_chain();
+  kolv::solver_test::move_chain_load(deck, 1);
   deck.read3 = kolv::solver_test::control_read3(2, 1, c.NFORMI);
   deck.read4 = kolv::solver_test::control_read4(1, 0, 1, 0, 0, 3, c.ISCHEME, 1.0E-3F);
   deck.read12 = "      0      0      0      1      0";
@@ -196,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SpringRun, FormationIntervalThreeFormsInSteps1369) {
   record_passes(kolv::solver_test::inert_truss_package);
   InputDeck deck = spring_chain();
+  kolv::solver_test::move_chain_load(deck, 1);
   deck.read3 = kolv::solver_test::control_read3(10, 1, 3);
   deck.read4 = kolv::solver_test::control_read4(1, 0, 1, 0, 0, 1, 0, 1.0E-3F);
   deck.read12 = "      0      0      0      1      0";
@@ -237,6 +239,7 @@ TEST_F(SpringRun, RemovalStepRunsItsRemovalIterationsThenIteratesUnderTheTest) {
     SCOPED_TRACE("NREMIT " + std::to_string(NREMIT) + ", NITER " + std::to_string(NITER));
     passes.clear();
     InputDeck deck = spring_chain();
+    kolv::solver_test::move_chain_load(deck, 1);
     deck.read3 = kolv::solver_test::control_read3(3, 1, 1);
     deck.read4 = kolv::solver_test::control_read4(1, 1, NREMIT, 0, 0, NITER, 0, 1.0E-3F);
     deck.read12 = "      0      0      0      1      0";
@@ -327,7 +330,10 @@ TEST_P(SilentLimits, AreNotReported) {
   deck.read4 = kolv::solver_test::control_read4(1, c.removal ? 1 : 0, c.removal ? 4 : 1, 0, 0, c.NITER, c.ISCHEME,
                                                 1.0E-3F);
   if (c.IRANGE != 0) deck.read5 = kolv::solver_test::control_read5(c.IRANGE, 0, 0, 1, 1.0F);
+  // The last spring goes at step 2: the load moves to node 3, which keeps its stiffness, and the
+  // forces the spring releases fall on node 4, left without stiffness.
   if (c.removal) kolv::solver_test::add_activity_rows(deck, {"    3     0     2     0"});
+  if (c.removal) kolv::solver_test::move_chain_load(deck, 3);
   if (c.unloaded) deck.rest[deck.rest.size() - 1] = "  0.000000000E+00  0.000000000E+00";
   if (c.IRANGE != 0) deck.ranges = {"    1", "  1.000000000E+00  2.000000000E+00"};
   ASSERT_EQ(run(deck), 0) << err.str() << console_text();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "solver/solver.hpp"
 
@@ -106,6 +107,10 @@ void inert_truss_package(Solver& s, const ElementCall& call) {
 void add_activity_rows(InputDeck& deck, const std::vector<std::string>& rows) {
   // The nodal load, the time axis and the curve close the deck.
   deck.rest.insert(deck.rest.end() - 3, rows.begin(), rows.end());
+}
+
+void move_chain_load(InputDeck& deck, int n) {
+  deck.rest[deck.rest.size() - 3] = "     " + std::to_string(n) + "     1     1  1.000000000E+01";
 }
 
 std::string control_read3(int NSTEP, int NOUTI, int NFORMI) {

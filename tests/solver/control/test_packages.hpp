@@ -47,6 +47,10 @@ InputDeck spring_chain();
 // Adds activity rows (element, activation step, removal step, history) behind the element records
 // of the spring chain; their count ISTAGE goes into read 4.
 void add_activity_rows(InputDeck& deck, const std::vector<std::string>& rows);
+// Moves the nodal load of the spring chain to node n of the chain: to the held node 1 for packages
+// that give no stiffness, where a load on a free node would stop the run as one that cannot be
+// carried.
+void move_chain_load(InputDeck& deck, int n);
 // The control records of read 3, 4 and 5 in the layout of the preprocessor.
 std::string control_read3(int NSTEP, int NOUTI, int NFORMI);
 std::string control_read4(int NLOPT, int ISTAGE, int NREMIT, int NKOTYP, int IHTAB, int NITER, int ISCHEME, float TOL);

@@ -27,6 +27,7 @@
 //   from ASMBL, which ends the run through the error stop with its message.
 // The three packages keep this contract through one frame (element_frame.hpp) around their kernels.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -133,6 +134,10 @@ struct StressBlockCall {
 
 using ElementPackage = std::function<void(Solver&, const ElementCall&)>;
 using StressBlock = std::function<void(Solver&, const StressBlockCall&)>;
+// The edge loads of the continuum or joint element in the continuum buffer of ELREC at the current
+// step (ESTRS): P := P - the nodal forces, KSHAPE 2 a triangle, 1 a quadrilateral or joint, THICK
+// the thickness its kernel takes. The test for loads on freedoms without stiffness uses it.
+using EdgeLoads = std::function<void(Solver&, int KSHAPE, std::array<double, 16>& P, float THICK)>;
 
 // The length of the state record of an element kind (1 continuum and joint, 2 beam, 3 truss; a
 // dummy's kind negated too): 936, 16388 and 200 bytes; 0 for any other kind.
@@ -149,6 +154,7 @@ struct ElementPackages {
   StressBlock continuum_history;
   StressBlock beam_history;
   StressBlock truss_history;
+  EdgeLoads edge_loads;
 
   // The package, the block writer and the history writer of element kind 1, 2 or 3 (a dummy
   // element's kind negated, too); null for any other kind or one that is not registered.

@@ -1,6 +1,7 @@
 #pragma once
-// The test of each new factorisation for a mechanism: a node that can move without resistance
-// (a missing support or connection) stops the run with a message naming it.
+// The tests of each solution for freedoms without stiffness: a node that can move without
+// resistance (a missing support or connection) and a load that falls on a freedom no element
+// stiffens stop the run with a message naming the node, the freedom and the step.
 
 #include <cstdint>
 #include <span>
@@ -13,10 +14,14 @@ struct Solver;
 struct BandSystem;
 
 // A freedom of a node: the node number and the freedom, 1 x, 2 y, 3 rotation, 4 and 5 the two
-// bond-slip freedoms; node 0 when no node has the equation.
+// bond-slip freedoms; node 0 when no node has the equation. A mid-side node that the preprocessor
+// added (a user number above NCORN) is named, where an element places it, by the two corner nodes
+// it lies between (corner_a and corner_b, 0 when not known).
 struct NodeFreedom {
   int node = 0;
   int freedom = 0;
+  int corner_a = 0;
+  int corner_b = 0;
 };
 
 // The user's node and the freedom of an equation: the internal node n and freedom k with
@@ -24,13 +29,28 @@ struct NodeFreedom {
 NodeFreedom node_freedom_of_equation(int equation, int NUMNP, std::span<const std::int32_t> ID, int JRENUM,
                                      std::span<const std::int32_t> JNT);
 
+// For a mid-side node the preprocessor added (user number above NCORN), the user's numbers of the
+// two corners it lies between, from the first continuum element of "T9.TMP" that holds it at a
+// mid-side position; the freedom is left as it is when no element holds it.
+void name_mid_side_node(Solver& s, NodeFreedom& where, int JRENUM, std::span<const std::int32_t> JNT);
+
 // The message lines (at most 60 columns) of a mechanism found at a freedom, at a load step and
 // iteration; the equation stands in for a freedom that no node has.
 std::vector<std::string> mechanism_message(const NodeFreedom& where, int equation, int KSTEP, int ITER);
 
-// After MATSOL: when it has just factorised (KKK not 2) and a pivot is weak (weak_pivot_equation),
-// the error stop naming the user's node and freedom of the lowest such equation, the load step and
-// the iteration of STEPVAR.
+// The message lines (at most 60 columns) of a load on a freedom without stiffness at a load step.
+std::vector<std::string> dropped_load_message(const NodeFreedom& where, int equation, int KSTEP);
+
+// The equation of the first freedom whose diagonal the small-diagonal rule replaced and that
+// carries a load the user applies at the step of STEPVAR: a nodal load, or an edge load of an
+// element active at the step (computed by the registered edge-load routine); 0 when there is none.
+// The released forces of removed elements are no such load.
+int dropped_load_equation(Solver& s, const BandSystem& band);
+
+// After MATSOL: a load of the user on a freedom without stiffness (dropped_load_equation) stops the
+// run naming the user's node and freedom and the load step; then, when MATSOL has just factorised
+// (KKK not 2) and a pivot is weak (weak_pivot_equation), the error stop naming the user's node and
+// freedom of the lowest such equation, the load step and the iteration of STEPVAR.
 void stop_if_mechanism(Solver& s, int KKK, const BandSystem& band, int NUMNP, std::span<const std::int32_t> ID,
                        int JRENUM, std::span<const std::int32_t> JNT);
 
