@@ -102,10 +102,10 @@ std::size_t last_nonblank_column(std::string_view line) {
   std::vector<std::string> lines{std::string(header_52), " ERROR IN CARD GROUP " + std::string(trim_blanks(label)),
                                  " The line holds values beyond column 132, where a card ends"};
   const auto mapped = unit.mapped_place(record);
-  for (std::string& line : mapped ? place_lines(mapped->label, mapped->name, mapped->line, "")
-                                  : place_lines(unit.source_label(), unit.source_name(), unit.source_line(record), "")) {
-    lines.push_back(std::move(line));
-  }
+  std::vector<std::string> place =
+      mapped ? place_lines(mapped->label, mapped->name, mapped->line, "")
+             : place_lines(unit.source_label(), unit.source_name(), unit.source_line(record), "");
+  for (std::string& line : place) lines.push_back(std::move(line));
   placed_input_error_lines(frame, lines, lines.size(), stop_value_count);
 }
 

@@ -112,12 +112,19 @@ void truss_material(Preprocessor& p) {
   const std::string owner = "Truss material " + std::to_string(MATNO);
   using material_values::require_not_negative;
   deck::read_reals(p, "7.4.2", row.subspan(0, 4));  // A, WL, E, STRSI
+  const std::size_t card_7_4_2 = p.files.deck.record_number();
   require_not_negative(p, "7.4.2", owner, "A", row[0]);
   require_not_negative(p, "7.4.2", owner, "E", row[2]);
   // Cards 7.4.3 and 7.4.4 are read as the reader writes them: for a non-zero NLOPT and MS.
   if (p.controls.NLOPT != 0) {
     deck::read_reals(p, "7.4.3", row.subspan(4, 5));  // SIGYC to YMAX
     require_not_negative(p, "7.4.3", owner, "I", row[7]);
+    // A strut that can buckle (E, SIGYC and I given) has its Euler strain pi^2 I / (A L^2): it needs
+    // an area.
+    if (row[2] != 0.0F && row[4] != 0.0F && row[7] != 0.0F && row[0] == 0.0F) {
+      deck::errors_from_record(p, card_7_4_2);
+      deck::error(p, "7.4.2", " " + owner + ": A = 0, but SIGYC and I make it buckle");
+    }
   }
   if (MS != 0) {
     deck::read_reals(p, "7.4.4", row.subspan(11, 6));  // Kslip to Dslip
@@ -150,7 +157,9 @@ void read_beams(Preprocessor& p) {
   if (count != 0) {
     deck::checkpoint(p, 6.01F);
     const long long total = static_cast<long long>(p.numbers.NC) + count;
-    if (deck::count_limits_apply(p) && total > element_limit) element_total_error(p, 6.02F, "6.1", "NCONT + NBEAM", total);
+    if (deck::count_limits_apply(p) && total > element_limit) {
+      element_total_error(p, 6.02F, "6.1", "NCONT + NBEAM", total);
+    }
   }
   deck::agree_with_dimensions(p, "6.1", "NBEAM", count, p.dims.NBEAM);
   p.sections.clear();

@@ -37,6 +37,11 @@ inline int int_of(float v) {
   return static_cast<int>(t);
 }
 inline int ivalue(const Reader& r, int n) { return int_of(value(r, n)); }
+// A value as a message shows it: a whole number in full, any other in its shortest form.
+inline std::string value_text(float v) {
+  if (std::trunc(v) == v && std::fabs(v) < 2147483648.0F) return std::to_string(static_cast<long long>(v));
+  return short_real(v);
+}
 inline void preset(Reader& r, int n, float v) { r.frame.values[static_cast<std::size_t>(n - 1)] = v; }
 
 inline void echo(Reader& r, const Format& format, std::initializer_list<FormatItem> items) {

@@ -71,19 +71,20 @@ void chapters_1_to_3(Reader& r) {
   // NLOPT chooses one of four analyses and the quadratic flag sizes the node tables; a card 3.1.2
   // in the place of this one mostly shows in one of the two.
   if (r.NLOPT < 0 || r.NLOPT > 3) {
-    control_card_error(r, "3.1.1", " NLOPT = " + short_real(value(r, 1)) + " is not 0 to 3", 311, true);
+    control_card_error(r, "3.1.1", " NLOPT = " + cards::value_text(value(r, 1)) + " is not 0 to 3", 311, true);
   }
   // A run has at least one load step; the step numbers of the chain's files hold five digits.
   if (r.NSTEP < 1 || r.NSTEP > step_limit) {
     cards::line_error(r, "3.1.1", " NSTEP = " + std::to_string(r.NSTEP) + " is not in 1 to 99999", 311);
   }
   if (r.quadratic != 0 && r.quadratic != 1) {
-    control_card_error(r, "3.1.1", " Quadratic flag = " + short_real(value(r, 4)) + " is not 0 or 1", 311, true);
+    control_card_error(r, "3.1.1", " Quadratic flag = " + cards::value_text(value(r, 4)) + " is not 0 or 1", 311, true);
   }
   // The output interval reaches the plot files in five columns, as NSTEP does; 0 or below means
   // no output at all.
   if (NOUTI < output_interval_least || NOUTI > step_limit) {
-    control_card_error(r, "3.1.1", " NOUTI = " + short_real(value(r, 3)) + " is not in -9999 to 99999", 311, false);
+    control_card_error(r, "3.1.1", " NOUTI = " + cards::value_text(value(r, 3)) + " is not in -9999 to 99999", 311,
+                       false);
   }
 
   preset(r, 6, 1.0F);
@@ -95,7 +96,7 @@ void chapters_1_to_3(Reader& r) {
   // Both counts set loops of the solver (sub-increments of every point, iterations of every step).
   for (const auto& [n, name] : {std::pair{1, "NSUBMAX"}, std::pair{3, "NITER"}}) {
     if (ivalue(r, n) > loop_count_limit) {
-      control_card_error(r, "3.1.2", " " + std::string(name) + " = " + short_real(value(r, n)) +
+      control_card_error(r, "3.1.2", " " + std::string(name) + " = " + cards::value_text(value(r, n)) +
                                          " is above " + std::to_string(loop_count_limit), 312, false);
     }
   }
@@ -233,7 +234,7 @@ void chapter_5(Reader& r) {
   echo(r, card_5_2_2, {ivalue(r, 1), value(r, 2)});
   // No initial-stress procedure, or one of its two kinds.
   if (ivalue(r, 1) < 0 || ivalue(r, 1) > 2) {
-    cards::line_error(r, "5.2.2", " NKOTYP = " + short_real(value(r, 1)) + " is not 0, 1 or 2", 522);
+    cards::line_error(r, "5.2.2", " NKOTYP = " + cards::value_text(value(r, 1)) + " is not 0, 1 or 2", 522);
   }
 
   cards::read(r, "5.3.1", 1, 1);

@@ -125,7 +125,7 @@ void read_element_activity(Reader& r) {
   // The removal iterations set a loop of the solver in every step that removes elements.
   if (ivalue(r, 1) > loop_count_limit) {
     cards::line_error(r, "8.2",
-                      " Removal iterations = " + short_real(cards::value(r, 1)) + " is above " +
+                      " Removal iterations = " + cards::value_text(cards::value(r, 1)) + " is above " +
                           std::to_string(loop_count_limit),
                       82);
   }

@@ -150,9 +150,9 @@ void read_truss_chapter(Reader& r) {
   WDEBUG(r.frame, 14.0F, 1);
   if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM + r.NTRUSS > node_and_element_limit) {
     WDEBUG(r.frame, 14.01F, 2);
+    const long long total = static_cast<long long>(r.NCONT) + r.NBEAM + r.NTRUSS;
     cards::limit_error(r, "7.1", " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO " + node_and_element_limit_text() + " ",
-                       " NCONT + NBEAM + NTRUSS = " + std::to_string(static_cast<long long>(r.NCONT) + r.NBEAM + r.NTRUSS),
-                       100);
+                       " NCONT + NBEAM + NTRUSS = " + std::to_string(total), 100);
   }
   check_limit(r, r.NTRUSS, "7.1", "NTRUSS", truss_row_capacity);
   WDEBUG(r.frame, 14.02F, 2);

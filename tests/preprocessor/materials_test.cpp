@@ -208,7 +208,8 @@ TEST_F(MaterialCards, ValuesWithoutADefinedModelAreInputErrors) {
   const std::vector<ErrorCase> cases = {
       // A negative modulus or stiffness, Poisson's ratio outside -1 to 0.5, and model 3's friction
       // angle and cohesion outside what the straight meridian can take.
-      {"negative E", {"1", "2 1 0.0 0", "-1000.0 0.3 18.0"}, 0, "5.3.2.2", " Material 2: E = -1000 must not be below 0"},
+      {"negative E", {"1", "2 1 0.0 0", "-1000.0 0.3 18.0"}, 0, "5.3.2.2",
+       " Material 2: E = -1000 must not be below 0"},
       {"Poisson's ratio -1", {"1", "2 2 0.0 0", "1000.0 -1.0 18.0", "5.0"}, 1, "5.3.2.2-1",
        " Material 2: Poisson's ratio = -1 must be above -1"},
       {"friction angle 90", {"1", "3 3 0.0 0", "1000.0 0.3 18.0", "90.0 10.0 0.8 0.0 0.1 0.2"}, 1, "5.3.2.2-2",
