@@ -95,6 +95,27 @@ std::size_t last_nonblank_column(std::string_view line) {
   stop(stop_value_count);
 }
 
+// A card or a list line whose user's line held values beyond column 132: they would be lost with
+// the columns a card does not have. An input error naming the group, the file and the line.
+[[noreturn]] void long_line_error(DeckFrame& frame, const TextReader& unit, std::string_view label,
+                                  std::size_t record) {
+  std::vector<std::string> lines{std::string(header_52), " ERROR IN CARD GROUP " + std::string(trim_blanks(label)),
+                                 " The line holds values beyond column 132, where a card ends"};
+  const auto mapped = unit.mapped_place(record);
+  std::vector<std::string> place =
+      mapped ? place_lines(mapped->label, mapped->name, mapped->line, "")
+             : place_lines(unit.source_label(), unit.source_name(), unit.source_line(record), "");
+  for (std::string& line : place) lines.push_back(std::move(line));
+  placed_input_error_lines(frame, lines, lines.size(), stop_value_count);
+}
+
+// The records from `first` up to the one read last, of which none may have been cut.
+void require_whole_lines(DeckFrame& frame, const TextReader& unit, std::string_view label, std::size_t first) {
+  for (std::size_t k = first; k < unit.record_number(); ++k) {
+    if (unit.record_cut(k)) long_line_error(frame, unit, label, k);
+  }
+}
+
 }  // namespace
 
 CardCount count_card_values(std::string_view card) {
@@ -147,6 +168,7 @@ int CKNVAR(DeckFrame& frame, TextReader& unit, std::string_view label, int min_c
     missing.status = ReadStatus::end_of_file;
     read_error(frame, unit, label, missing);
   }
+  if (unit.record_cut(unit.record_number() - 1)) long_line_error(frame, unit, label, unit.record_number() - 1);
   const CardCount found = count_card_values(card);
   if (found.count < min_count || found.count > max_count) {
     value_count_error(frame, unit, label, max_count, found, card);
@@ -180,21 +202,31 @@ int CKNVAR(DeckFrame& frame, TextReader& unit, std::string_view label, int min_c
 }
 
 void read_list(DeckFrame& frame, TextReader& unit, std::string_view label, std::span<float> values) {
+  const std::size_t first = unit.record_number();
   const ReadResult result = read_free(unit, values);
+  require_whole_lines(frame, unit, label, first);
   if (!result) read_error(frame, unit, label, result);
 }
 
 void read_list(DeckFrame& frame, TextReader& unit, std::string_view label, std::span<int> values) {
+  const std::size_t first = unit.record_number();
   const ReadResult result = read_free(unit, values);
+  require_whole_lines(frame, unit, label, first);
   if (!result) read_error(frame, unit, label, result);
 }
 
 void read_error(DeckFrame& frame, const TextReader& unit, std::string_view label,
                 const ReadResult& result) {
   std::string detail;
+  std::string range;
   switch (result.status) {
     case ReadStatus::not_a_number:
       detail = " Value is not a number: " + result.token;
+      break;
+    case ReadStatus::out_of_range:
+      detail = " Value is out of range: " + result.token;
+      range = result.integer_target ? " An integer here lies within -2147483648 to 2147483647"
+                                    : " A real here lies within -3.4E+38 to 3.4E+38";
       break;
     case ReadStatus::end_of_file:
       detail = result.values_read == 0
@@ -207,6 +239,7 @@ void read_error(DeckFrame& frame, const TextReader& unit, std::string_view label
   }
   std::vector<std::string> lines{std::string(header_52), " ERROR IN CARD GROUP " + std::string(trim_blanks(label)),
                                  detail};
+  if (!range.empty()) lines.push_back(range);
   for (std::string& line : place_lines(unit, "")) lines.push_back(std::move(line));
   placed_input_error_lines(frame, lines, lines.size(), stop_value_count);
 }

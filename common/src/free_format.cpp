@@ -181,6 +181,15 @@ ReadResult read_values(TextReader& in, std::size_t count, Store store) {
   }
 }
 
+// A failed read whose offending value is a number out of its target's range says so.
+ReadResult classified(ReadResult result, bool integer_target) {
+  if (result.status == ReadStatus::not_a_number && is_number_out_of_range(result.token, integer_target)) {
+    result.status = ReadStatus::out_of_range;
+    result.integer_target = integer_target;
+  }
+  return result;
+}
+
 }  // namespace
 
 std::vector<std::string_view> split_values(std::string_view record) {
@@ -210,13 +219,28 @@ bool parse_int(std::string_view token, int& value) {
   return true;
 }
 
+bool is_number_out_of_range(std::string_view token, bool integer_target) {
+  if (integer_target) {
+    const std::size_t first = !token.empty() && (token[0] == '+' || token[0] == '-') ? 1 : 0;
+    if (first == token.size()) return false;
+    for (std::size_t k = first; k < token.size(); ++k) {
+      if (!is_digit(token[k])) return false;
+    }
+    return true;
+  }
+  RealForm form;
+  return read_real_form(token, form);
+}
+
 bool parse_real(std::string_view token, float& value) { return parse_real_as(token, value); }
 bool parse_real(std::string_view token, double& value) { return parse_real_as(token, value); }
 
 ReadResult read_free(TextReader& in, std::span<const ValueTarget> targets) {
-  return read_values(in, targets.size(), [targets](std::size_t i, std::string_view token) {
+  const ReadResult result = read_values(in, targets.size(), [targets](std::size_t i, std::string_view token) {
     return std::visit([token](auto* target) { return parse_into(token, *target); }, targets[i]);
   });
+  const bool integer = result.values_read < targets.size() && std::holds_alternative<int*>(targets[result.values_read]);
+  return classified(result, integer);
 }
 
 ReadResult read_free(TextReader& in, std::initializer_list<ValueTarget> targets) {
@@ -224,33 +248,33 @@ ReadResult read_free(TextReader& in, std::initializer_list<ValueTarget> targets)
 }
 
 ReadResult read_free(TextReader& in, std::span<float> values) {
-  return read_values(in, values.size(), [values](std::size_t i, std::string_view token) {
+  return classified(read_values(in, values.size(), [values](std::size_t i, std::string_view token) {
     return parse_real(token, values[i]);
-  });
+  }), false);
 }
 
 ReadResult read_free(TextReader& in, std::span<int> values) {
-  return read_values(in, values.size(), [values](std::size_t i, std::string_view token) {
+  return classified(read_values(in, values.size(), [values](std::size_t i, std::string_view token) {
     return parse_int(token, values[i]);
-  });
+  }), true);
 }
 
 ReadResult read_free(TextReader& in, std::size_t count, std::vector<float>& values) {
-  return read_values(in, count, [&values](std::size_t, std::string_view token) {
+  return classified(read_values(in, count, [&values](std::size_t, std::string_view token) {
     float v = 0.0F;
     if (!parse_real(token, v)) return false;
     values.push_back(v);
     return true;
-  });
+  }), false);
 }
 
 ReadResult read_free(TextReader& in, std::size_t count, std::vector<int>& values) {
-  return read_values(in, count, [&values](std::size_t, std::string_view token) {
+  return classified(read_values(in, count, [&values](std::size_t, std::string_view token) {
     int v = 0;
     if (!parse_int(token, v)) return false;
     values.push_back(v);
     return true;
-  });
+  }), true);
 }
 
 }  // namespace kolv

@@ -1,5 +1,6 @@
 #include "kolv/text_reader.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -42,6 +43,21 @@ std::string load_file(const std::filesystem::path& path) {
 
 }  // namespace
 
+void normalise_line_ends(std::string& text) {
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  if (text.starts_with(byte_order_mark)) text.erase(0, byte_order_mark.size());
+  char* const end = text.data() + text.size();
+  for (char* cr = static_cast<char*>(std::memchr(text.data(), '\r', text.size())); cr != nullptr;
+       cr = static_cast<char*>(std::memchr(cr + 1, '\r', static_cast<std::size_t>(end - (cr + 1))))) {
+    if (cr + 1 == end || cr[1] != '\n') *cr = '\n';
+    if (cr + 1 == end) break;
+  }
+}
+
+bool holds_values_beyond_card(std::string_view line) {
+  return line.size() > card_columns && line.find_first_not_of(" \t,", card_columns) != std::string_view::npos;
+}
+
 TextReader::TextReader(const std::filesystem::path& path) { open(path); }
 
 TextReader::TextReader(const FileStore* store, const std::filesystem::path& path) { open(store, path); }
@@ -64,6 +80,7 @@ void TextReader::open_text(const std::filesystem::path& path, std::string conten
   close();
   path_ = path;
   content_ = std::move(content);
+  normalise_line_ends(content_);
   open_ = true;
 }
 
@@ -73,6 +90,8 @@ void TextReader::close() {
   source_label_ = "File";
   line_map_.clear();
   line_map_.shrink_to_fit();
+  cut_records_.clear();
+  cut_records_.shrink_to_fit();
   record_places_.reset();
   echo_places_ = nullptr;
   content_.clear();
@@ -110,6 +129,10 @@ std::string TextReader::last_place() const {
     return std::string(mapped->label) + " " + std::string(mapped->name) + ", line " + std::to_string(mapped->line);
   }
   return source_label_ + " " + source_name() + ", line " + std::to_string(last_source_line());
+}
+
+bool TextReader::record_cut(std::size_t k) const {
+  return std::binary_search(cut_records_.begin(), cut_records_.end(), k);
 }
 
 bool TextReader::read_line(std::string& line) {

@@ -9,18 +9,22 @@
 #include "chapters.hpp"
 #include "deck_records.hpp"
 #include "kolv/dialog.hpp"
+#include "material_values.hpp"
 #include "preprocessor/beam_sections.hpp"
 
 namespace kolv {
 
 namespace {
 
-[[noreturn]] void element_total_error(Preprocessor& p, float step) {
+// The element count of card 6.1 or 7.1 with the counts before it above the limit.
+[[noreturn]] void element_total_error(Preprocessor& p, float step, const char* group, const char* counts,
+                                      long long total) {
   deck::checkpoint(p, step);
   const std::vector<std::string> lines = {
-      std::string(header_50_preprocessor),
-      " Max. total number of elements is limited to " + std::to_string(element_limit) + " "};
-  input_error_lines(p.frame, lines, 2, 100);
+      std::string(header_50_preprocessor), std::string(" ERROR IN CARD GROUP ") + group,
+      " Max. total number of elements is limited to " + std::to_string(element_limit) + " ",
+      std::string(" ") + counts + " = " + std::to_string(total)};
+  input_error_lines(p.frame, lines, lines.size(), 100);
 }
 
 // BPOINT with the limit of the solver: 1 to 5 integration points along the beam axis.
@@ -91,6 +95,7 @@ void beam_card(Preprocessor& p) {
   p.element_kind(e) = NEL > 0 ? element_kinds::beam : -element_kinds::beam;
   p.numbers.BMIN = std::min(p.numbers.BMIN, static_cast<int>(e));
   p.numbers.BMAX = std::max(p.numbers.BMAX, static_cast<int>(e));
+  p.numbers.note_card(e, "6.5", p.files.deck.record_number());
 }
 
 void truss_material(Preprocessor& p) {
@@ -102,10 +107,30 @@ void truss_material(Preprocessor& p) {
   auto row = p.materials.truss.row(MATNO);
   row[9] = static_cast<float>(ME);
   row[10] = static_cast<float>(MS);
+  // The stiffness E A of the truss, its bending stiffness E I against buckling and its bond stiffness
+  // (Kslip on the bar's perimeter, pi Dslip) must not be negative.
+  const std::string owner = "Truss material " + std::to_string(MATNO);
+  using material_values::require_not_negative;
   deck::read_reals(p, "7.4.2", row.subspan(0, 4));  // A, WL, E, STRSI
+  const std::size_t card_7_4_2 = p.files.deck.record_number();
+  require_not_negative(p, "7.4.2", owner, "A", row[0]);
+  require_not_negative(p, "7.4.2", owner, "E", row[2]);
   // Cards 7.4.3 and 7.4.4 are read as the reader writes them: for a non-zero NLOPT and MS.
-  if (p.controls.NLOPT != 0) deck::read_reals(p, "7.4.3", row.subspan(4, 5));  // SIGYC to YMAX
-  if (MS != 0) deck::read_reals(p, "7.4.4", row.subspan(11, 6));               // Kslip to Dslip
+  if (p.controls.NLOPT != 0) {
+    deck::read_reals(p, "7.4.3", row.subspan(4, 5));  // SIGYC to YMAX
+    require_not_negative(p, "7.4.3", owner, "I", row[7]);
+    // A strut that can buckle (E, SIGYC and I given) has its Euler strain pi^2 I / (A L^2): it needs
+    // an area.
+    if (row[2] != 0.0F && row[4] != 0.0F && row[7] != 0.0F && row[0] == 0.0F) {
+      deck::errors_from_record(p, card_7_4_2);
+      deck::error(p, "7.4.2", " " + owner + ": A = 0, but SIGYC and I make it buckle");
+    }
+  }
+  if (MS != 0) {
+    deck::read_reals(p, "7.4.4", row.subspan(11, 6));  // Kslip to Dslip
+    require_not_negative(p, "7.4.4", owner, "Kslip", row[11]);
+    require_not_negative(p, "7.4.4", owner, "Dslip", row[16]);
+  }
 }
 
 void truss_card(Preprocessor& p) {
@@ -118,6 +143,7 @@ void truss_card(Preprocessor& p) {
   p.element_kind(e) = NEL > 0 ? element_kinds::truss : -element_kinds::truss;
   p.numbers.TMIN = std::min(p.numbers.TMIN, static_cast<int>(e));
   p.numbers.TMAX = std::max(p.numbers.TMAX, static_cast<int>(e));
+  p.numbers.note_card(e, "7.5", p.files.deck.record_number());
   if (values[4] >= 1 || values[5] >= 1) p.embedded_truss_flag = 1;
 }
 
@@ -130,8 +156,9 @@ void read_beams(Preprocessor& p) {
   p.NBEAM = count;
   if (count != 0) {
     deck::checkpoint(p, 6.01F);
-    if (deck::count_limits_apply(p) && static_cast<long long>(p.numbers.NC) + count > element_limit) {
-      element_total_error(p, 6.02F);
+    const long long total = static_cast<long long>(p.numbers.NC) + count;
+    if (deck::count_limits_apply(p) && total > element_limit) {
+      element_total_error(p, 6.02F, "6.1", "NCONT + NBEAM", total);
     }
   }
   deck::agree_with_dimensions(p, "6.1", "NBEAM", count, p.dims.NBEAM);
@@ -150,9 +177,9 @@ void read_trusses(Preprocessor& p) {
   p.NTRUSS = count;
   if (count != 0) {
     deck::checkpoint(p, 7.0F);
-    if (deck::count_limits_apply(p) &&
-        static_cast<long long>(p.numbers.NC) + p.numbers.NB + count > element_limit) {
-      element_total_error(p, 7.01F);
+    const long long total = static_cast<long long>(p.numbers.NC) + p.numbers.NB + count;
+    if (deck::count_limits_apply(p) && total > element_limit) {
+      element_total_error(p, 7.01F, "7.1", "NCONT + NBEAM + NTRUSS", total);
     }
   }
   deck::agree_with_dimensions(p, "7.1", "NTRUSS", count, p.dims.NTRUSS);

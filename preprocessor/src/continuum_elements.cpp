@@ -40,6 +40,7 @@ void element_card(Preprocessor& p, int i) {
   p.element_kind(e) = NEL > 0 ? element_kinds::continuum : -element_kinds::continuum;
   p.element_order(i) = static_cast<std::int32_t>(e);
   p.numbers.CMAX = std::max<int>(p.numbers.CMAX, static_cast<int>(e));
+  p.numbers.note_card(e, "5.4", p.files.deck.record_number());
   if (p.main.pass == 0) check_joint_card(p, e, density);
 
   if (p.main.pass == 0 && p.q == 1) {
@@ -77,8 +78,10 @@ void read_continuum_elements(Preprocessor& p) {
   if (deck::count_limits_apply(p) && count > element_limit) {
     deck::checkpoint(p, 5.01F);
     const std::vector<std::string> lines = {
-        std::string(header_52), " Max. total number of elements is limited to " + std::to_string(element_limit) + " "};
-    input_error_lines(p.frame, lines, 2, 100);
+        std::string(header_52), " ERROR IN CARD GROUP 5.1",
+        " Max. total number of elements is limited to " + std::to_string(element_limit) + " ",
+        " NCONT = " + std::to_string(count)};
+    input_error_lines(p.frame, lines, lines.size(), 100);
   }
   deck::agree_with_dimensions(p, "5.1", "NCONT", count, p.dims.NCONT);
   deck::require_in_range(p, "5.1", "NCONT", count, 0, p.order_capacity());

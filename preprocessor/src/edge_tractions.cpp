@@ -125,13 +125,16 @@ void rows_by_element(Preprocessor& p, RowMaker& rows, std::span<const EdgeTracti
   deck::errors_from_record(p, 0);
 }
 
-[[noreturn]] void too_many_rows(Preprocessor& p, long long count) {
+// The message names the record that made row 3001 (when the table holds its origin).
+[[noreturn]] void too_many_rows(Preprocessor& p, long long count, const std::vector<std::size_t>& origins) {
   static const Format detail("(' NUMEST = ',I5,' is above 3000 ')");
-  TextWriter& out = p.files.solver_input;
-  out.write_free({header_52});
-  out.write_free({" ERROR IN CARD GROUP 5.5 "});
-  out.write(detail, {count});
-  end_input_error(p.frame, 3, edge_traction_stop_code);
+  // A count beyond five digits is written in full, not as asterisks.
+  const std::string text = count <= 99999 ? format_records(detail, std::initializer_list<FormatItem>{count}).front()
+                                          : " NUMEST = " + std::to_string(count) + " is above 3000 ";
+  const auto first_beyond = static_cast<std::size_t>(edge_traction_row_limit);
+  deck::errors_from_record(p, first_beyond < origins.size() ? origins[first_beyond] : 0);
+  const std::vector<std::string> lines = {std::string(header_52), " ERROR IN CARD GROUP 5.5 ", text};
+  input_error_lines(p.frame, lines, lines.size(), edge_traction_stop_code);
 }
 
 int element_of(std::span<const float> table, std::size_t row) {
@@ -225,7 +228,7 @@ void build_edge_tractions(Preprocessor& p, const std::vector<EdgeTractionRecord>
 
   if (rows.count() > edge_traction_row_limit) {
     p.NUMEST = static_cast<int>(std::min<long long>(rows.count(), std::numeric_limits<int>::max()));
-    too_many_rows(p, rows.count());
+    too_many_rows(p, rows.count(), rows.origins());
   }
   const auto count = static_cast<int>(rows.count());
   p.NUMEST = count;

@@ -81,9 +81,15 @@ void settle_element_ranges(Preprocessor& p) {
   deck::checkpoint(p, 8.03F);
   if (r.total() > element_limit) {
     deck::checkpoint(p, 8.04F);
+    // The ranges end at the highest element number: its card is the one to mend.
+    const ElementNumbers& n = p.numbers;
+    deck::errors_from_records(p, true);
+    deck::errors_from_record(p, n.highest_record);
     const std::vector<std::string> lines = {
-        std::string(header_52), " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO " + std::to_string(element_limit) + " "};
-    input_error_lines(p.frame, lines, 2, 100);
+        std::string(header_52), std::string(" ERROR IN CARD GROUP ") + n.highest_group,
+        " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO " + std::to_string(element_limit) + " ",
+        " Element " + std::to_string(n.highest) + " makes the element ranges 1 to " + std::to_string(r.total())};
+    input_error_lines(p.frame, lines, lines.size(), 100);
   }
 }
 

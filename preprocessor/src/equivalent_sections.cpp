@@ -3,9 +3,11 @@
 // card equal to 3) is the unit square with the link values of its card.
 
 #include <array>
+#include <string>
 
 #include "beam_section_steps.hpp"
 #include "deck_records.hpp"
+#include "material_values.hpp"
 
 namespace kolv {
 
@@ -29,13 +31,23 @@ void BSEC3(Preprocessor& p) {
     // W, V, U, area, moment of inertia, E, nu.
     std::array<float, 7> v = {0.5F, 0.5F, 1.0F, 1.0F, 0.083333336F, 100.0F, 0.2F};
     std::array<float, 3> link_values{};
+    const std::string owner = "Section " + std::to_string(S);
     if (link) {
       deck::read_reals(p, "6.5.1.3", link_values);
+      // The stiffnesses of the link's three freedoms; 0 makes a freedom rigid.
+      for (std::size_t k = 0; k < link_values.size(); ++k) {
+        material_values::require_not_negative(p, "6.5.1.3", owner, "link stiffness " + std::to_string(k + 1),
+                                              link_values[k]);
+      }
       for (float& c : link_values) {
         if (c == 0.0F) c = 1.0E15F;
       }
     } else {
       deck::read_reals(p, "6.5.1.3", v);
+      material_values::require_not_negative(p, "6.5.1.3", owner, "A", v[3]);
+      material_values::require_not_negative(p, "6.5.1.3", owner, "I", v[4]);
+      material_values::require_elastic_constants(p, "6.5.1.3", owner, v[5], v[6],
+                                                 material_values::PoissonLimit::up_to_half);
     }
     const float W = v[0];
     const float V = v[1];

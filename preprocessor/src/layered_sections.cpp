@@ -10,6 +10,7 @@
 #include "beam_section_steps.hpp"
 #include "deck_records.hpp"
 #include "kolv/dialog.hpp"
+#include "material_values.hpp"
 
 namespace kolv {
 
@@ -290,9 +291,16 @@ void BMAT1(Preprocessor& p) {
   std::array<float, 8> main{};
   std::array<float, 3> second{};
   std::array<float, 3> third{};
+  // Each list is checked as it is read: its E and Poisson's ratio, the main material's friction
+  // angle and cohesion.
+  using material_values::require_elastic_constants;
   deck::read_reals(p, "6.3.1", std::span(main).first(nonlinear ? 8 : 2));
+  require_elastic_constants(p, "6.3.1", "Main material", main[0], main[1]);
+  if (nonlinear) material_values::require_friction_and_cohesion(p, "6.3.1", "Main material", main[2], main[3]);
   deck::read_reals(p, "6.3.1", std::span(second).first(nonlinear ? 3 : 2));
+  require_elastic_constants(p, "6.3.1", "Second material", second[0], second[1]);
   deck::read_reals(p, "6.3.1", std::span(third).first(nonlinear ? 3 : 2));
+  require_elastic_constants(p, "6.3.1", "Bar material", third[0], third[1]);
 
   const auto row = m.BMAT.row(1);
   row[0] = main[0];

@@ -13,6 +13,7 @@
 #include "deck_records.hpp"
 #include "kolv/dialog.hpp"
 #include "kolv/format.hpp"
+#include "material_values.hpp"
 #include "preprocessor/preprocessor.hpp"
 
 namespace kolv {
@@ -113,19 +114,24 @@ void joint_row(std::span<float, material_slots> row, const PropertyCards& cards,
 }
 
 // The values of a continuum material of model 1 to 4 for which the soil and rock model of the
-// solver is undefined: the elastic matrix divides by 1 - 2 nu; the tension cut-off of models 3 and 4
-// divides by CUTN and CUTS; the deviatoric section is a smooth convex curve only for an eccentricity
-// above 0.5 and at most 1; the parabolic meridian of model 4 closes at -C/M.
+// solver is undefined or wrong: a negative modulus; the elastic matrix divides by 1 - 2 nu and
+// 1 + nu; the straight meridian of model 3 needs a friction angle from 0 to below 90 degrees and a
+// cohesion not below 0; the tension cut-off of models 3 and 4 divides by CUTN and CUTS; the
+// deviatoric section is a smooth convex curve only for an eccentricity above 0.5 and at most 1; the
+// parabolic meridian of model 4 closes at -C/M.
 void check_continuum_row(Preprocessor& p, int MATNO, int MODELNO, int model, std::span<const float, material_slots> row,
-                         std::size_t first_record) {
+                         const PropertyCards& cards) {
   const std::string group = "5.3.2.2";
+  const std::string owner = "Material " + std::to_string(MATNO);
   const auto reject = [&](const std::string& card, const std::string& what) {
-    deck::error(p, card, " Material " + std::to_string(MATNO) + ": " + what);
+    deck::error(p, card, " " + owner + ": " + what);
   };
-  if (row[1] >= 0.5F) {
-    // Poisson's ratio is on the first card; the others on the card read last.
-    deck::errors_from_record(p, first_record);
-    reject(MODELNO == 1 ? group : group + "-1", "Poisson's ratio = " + short_real(row[1]) + " must be below 0.5");
+  // E and Poisson's ratio are on the first card; the others on the card read last.
+  deck::errors_from_record(p, cards.first_record);
+  material_values::require_elastic_constants(p, MODELNO == 1 ? group : group + "-1", owner, row[0], row[1]);
+  deck::errors_from_record(p, 0);
+  if (model == 3) {
+    material_values::require_friction_and_cohesion(p, group + "-2", owner, cards.second[0], cards.second[1]);
   }
   if (model == 3 || model == 4) {
     for (const auto& [slot, name] : {std::pair{7, "CUTN"}, std::pair{8, "CUTS"}}) {
@@ -142,16 +148,34 @@ void check_continuum_row(Preprocessor& p, int MATNO, int MODELNO, int model, std
 // relative displacements over b) and, for a code of 1 or more, the strains of its normal curve,
 // whose segments divide by their widths.
 void check_joint_row(Preprocessor& p, int MATNO, const PropertyCards& cards) {
+  const std::string owner = "Material " + std::to_string(MATNO);
   const auto reject = [&](const std::string& card, const std::string& what) {
-    deck::error(p, card, " Material " + std::to_string(MATNO) + ": " + what);
+    deck::error(p, card, " " + owner + ": " + what);
   };
-  if (cards.first[3] == 0.0F) {
-    deck::errors_from_record(p, cards.first_record);
-    reject("5.3.2.2-1", "the joint thickness must not be 0");
-  }
+  // The first card: the code, the normal and the shear stiffness (stress per unit joint strain; 0
+  // leaves the joint without that stiffness) and the thickness.
+  deck::errors_from_record(p, cards.first_record);
+  material_values::require_not_negative(p, "5.3.2.2-1", owner, "kn", cards.first[1]);
+  material_values::require_not_negative(p, "5.3.2.2-1", owner, "ks", cards.first[2]);
+  if (cards.first[3] == 0.0F) reject("5.3.2.2-1", "the joint thickness must not be 0");
+  deck::errors_from_record(p, 0);
   const auto& x = cards.third;
   if (cards.joint_cards && !(x[0] < x[1] && x[1] < x[2] && x[2] < x[3])) {
     reject("5.3.2.2-3", "the strains of the joint curve must ascend");
+  }
+}
+
+// A beam material of beam type 1: its E and Poisson's ratio (the layered beam's points divide by
+// 1 - 2 nu) and, for model 3 in a nonlinear analysis, its friction angle and cohesion.
+void check_beam_row(Preprocessor& p, int MATNO, int MODELNO, int model, const PropertyCards& cards) {
+  const std::string group(property_card_base(MaterialMode::beam));
+  const std::string owner = "Beam material " + std::to_string(MATNO);
+  deck::errors_from_record(p, cards.first_record);
+  material_values::require_elastic_constants(p, MODELNO == 1 ? group : group + "-1", owner, cards.first[0],
+                                             cards.first[1]);
+  deck::errors_from_record(p, 0);
+  if (model == 3) {
+    material_values::require_friction_and_cohesion(p, group + "-2", owner, cards.second[0], cards.second[1]);
   }
 }
 
@@ -236,7 +260,11 @@ int MATDATA(Preprocessor& p, int NLOPT, MaterialTable& table, MaterialMode mode)
       }
     } else {
       elastic_plastic_row(row, model, cards.first[0], cards.first[1], continuum ? cards.first[2] : W, cards);
-      if (continuum) check_continuum_row(p, MATNO, MODELNO, model, row, cards.first_record);
+      if (continuum) {
+        check_continuum_row(p, MATNO, MODELNO, model, row, cards);
+      } else {
+        check_beam_row(p, MATNO, MODELNO, model, cards);
+      }
     }
   }
 

@@ -17,11 +17,14 @@ namespace {
 constexpr std::uint8_t flag_unused = 255;
 constexpr std::uint8_t flag_used = 1;
 
-[[noreturn]] void node_limit_error(Preprocessor& p, int limit) {
+// The node count of card 4.1 above the limit: the message names the card (and, through the map of
+// the checked deck, its file and line) and the count.
+[[noreturn]] void node_limit_error(Preprocessor& p, int limit, int count) {
   deck::checkpoint(p, 4.01F);
-  const std::vector<std::string> lines = {std::string(header_50_preprocessor),
-                                          " MAX. NUMBER OF NODES IS LIMITED TO " + std::to_string(limit)};
-  input_error_lines(p.frame, lines, 2, 401);
+  const std::vector<std::string> lines = {std::string(header_50_preprocessor), " ERROR IN CARD GROUP 4.1",
+                                          " MAX. NUMBER OF NODES IS LIMITED TO " + std::to_string(limit),
+                                          " NUMNP = " + std::to_string(count)};
+  input_error_lines(p.frame, lines, lines.size(), 401);
 }
 
 }  // namespace
@@ -32,8 +35,8 @@ void read_nodes(Preprocessor& p) {
   p.main.NUMNP = count;
   p.card_nodes = count;
   if (deck::count_limits_apply(p)) {
-    if (p.q == 0 && count > node_limit) node_limit_error(p, node_limit);
-    if (p.q == 1 && count > node_limit_quadratic) node_limit_error(p, node_limit_quadratic);
+    if (p.q == 0 && count > node_limit) node_limit_error(p, node_limit, count);
+    if (p.q == 1 && count > node_limit_quadratic) node_limit_error(p, node_limit_quadratic, count);
   }
   deck::agree_with_dimensions(p, "4.1", "NUMNP", count, p.dims.NUMNP);
 

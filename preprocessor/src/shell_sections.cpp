@@ -6,6 +6,7 @@
 
 #include "beam_section_steps.hpp"
 #include "deck_records.hpp"
+#include "material_values.hpp"
 
 namespace kolv {
 
@@ -18,7 +19,10 @@ void BMAT4(Preprocessor& p) {
   std::array<float, 8> main{};  // E, nu, phi, c, x5 to x8
   std::array<float, 3> bar{};   // E2, nu2, Y
   deck::read_reals(p, "6.6.1.2-1", std::span(main).first(nonlinear ? 8 : 2));
+  material_values::require_elastic_constants(p, "6.6.1.2-1", "Main material", main[0], main[1]);
+  if (nonlinear) material_values::require_friction_and_cohesion(p, "6.6.1.2-1", "Main material", main[2], main[3]);
   deck::read_reals(p, "6.6.1.2-2", std::span(bar).first(nonlinear ? 3 : 2));
+  material_values::require_elastic_constants(p, "6.6.1.2-2", "Bar material", bar[0], bar[1]);
 
   const auto first = m.BMAT.row(1);
   first[0] = main[0];

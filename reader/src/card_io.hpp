@@ -37,6 +37,11 @@ inline int int_of(float v) {
   return static_cast<int>(t);
 }
 inline int ivalue(const Reader& r, int n) { return int_of(value(r, n)); }
+// A value as a message shows it: a whole number in full, any other in its shortest form.
+inline std::string value_text(float v) {
+  if (std::trunc(v) == v && std::fabs(v) < 2147483648.0F) return std::to_string(static_cast<long long>(v));
+  return short_real(v);
+}
 inline void preset(Reader& r, int n, float v) { r.frame.values[static_cast<std::size_t>(n - 1)] = v; }
 
 inline void echo(Reader& r, const Format& format, std::initializer_list<FormatItem> items) {
@@ -118,10 +123,39 @@ inline void expect_mesh_card(Reader& r, const char* group, const char* what, int
              300);
 }
 
-// An input error of a card group: header, group line and one detail line, all free-format.
+// Where a card stands in the user's files ("Data file NAME, line N"); no place when the name is empty.
+struct CardPlace {
+  std::string label;
+  std::string name;
+  std::size_t line = 0;
+};
+inline CardPlace place_of(const TextReader& unit) {
+  return {unit.source_label(), unit.source_name(), unit.last_source_line()};
+}
+
+// An input error of a card group found on a card of the user's file: header, group line, the detail
+// lines and the place of the card ("Data file NAME, line N"), all free-format.
+[[noreturn]] inline void card_error_at(Reader& r, const CardPlace& place, std::string_view group,
+                                       const std::vector<std::string>& details, int stop_code,
+                                       std::string_view header = header_52) {
+  std::vector<std::string> lines{std::string(header), " ERROR IN CARD GROUP " + std::string(group)};
+  lines.insert(lines.end(), details.begin(), details.end());
+  if (!place.name.empty()) {
+    for (std::string& line : place_lines(place.label, place.name, place.line, "")) lines.push_back(std::move(line));
+  }
+  placed_input_error_lines(r.frame, lines, lines.size(), stop_code);
+}
+// The same for the card that the data or post file's unit read last, with one detail line.
 [[noreturn]] inline void card_error(Reader& r, std::string_view group, const std::string& detail,
                                     int stop_code, std::string_view header = header_52) {
-  input_error(r.frame, header, group, {detail}, stop_code);
+  card_error_at(r, place_of(r.cards), group, {detail}, stop_code, header);
+}
+
+// A count above a limit of the tables, on the count card that the data file's unit read last: the
+// limit's own line, the count and the card's place.
+[[noreturn]] inline void limit_error(Reader& r, std::string_view group, const std::string& limit,
+                                     const std::string& count, int stop_code) {
+  card_error_at(r, place_of(r.cards), group, {limit, count}, stop_code);
 }
 
 // An input error whose detail line shows a value that is not available: the header, the card-group
@@ -140,9 +174,11 @@ inline void expect_mesh_card(Reader& r, const char* group, const char* what, int
 // nothing follows, in the reader and in the preprocessor alike, and is passed on as given (held at
 // the lowest integer when it lies below it). A count beyond the largest integer is an input error
 // of the card group.
-inline void require_integer_count(Reader& r, float v, std::string_view group, const char* name, int stop_code) {
+inline void require_integer_count(Reader& r, float v, std::string_view group, const char* name, int stop_code,
+                                  const CardPlace* place = nullptr) {
   if (!(v < 2147483648.0F)) {
-    card_error(r, group, std::string(" ") + name + " is greater than 2147483647 ", stop_code);
+    card_error_at(r, place != nullptr ? *place : place_of(r.cards), group,
+                  {std::string(" ") + name + " is greater than 2147483647 "}, stop_code);
   }
 }
 
@@ -150,9 +186,14 @@ inline void require_integer_count(Reader& r, float v, std::string_view group, co
 // that the programs of the chain read with different sign tests, so that a negative one has no
 // single meaning. A negative count, or one beyond the range of an integer, is an input error of
 // the card group.
-inline void require_count(Reader& r, float v, std::string_view group, const char* name, int stop_code) {
-  if (v < 0.0F) card_error(r, group, std::string(" ") + name + " is less than 0 ", stop_code);
-  require_integer_count(r, v, group, name, stop_code);
+// `place`: the card's place when it is not the card read last.
+inline void require_count(Reader& r, float v, std::string_view group, const char* name, int stop_code,
+                          const CardPlace* place = nullptr) {
+  if (v < 0.0F) {
+    card_error_at(r, place != nullptr ? *place : place_of(r.cards), group,
+                  {std::string(" ") + name + " is less than 0 "}, stop_code);
+  }
+  require_integer_count(r, v, group, name, stop_code, place);
 }
 
 // A card whose values are all echoed as reals; the echo holds `echoed` values (the card's own count

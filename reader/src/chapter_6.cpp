@@ -163,7 +163,7 @@ void zone_sections(Reader& r) {
       layers += ivalue(r, 2);
     }
     if (layers > layer_limit) {
-      input_error(r.frame, header_48, "6.4.2.2.2 ", {" TOTAL NUMBER OF LAYERS EXCEEDS 20 "}, 64222);
+      cards::card_error(r, "6.4.2.2.2 ", " TOTAL NUMBER OF LAYERS EXCEEDS 20 ", 64222, header_48);
     }
     // A negative count: no point card; the preprocessor passes it on unchanged, with no point.
     const int points = count_card(r, "6.4.2.2.3", "The number of points", Negative::none);
@@ -250,9 +250,8 @@ void read_chapter_6(Reader& r) {
   WDEBUG(r.frame, 11.0F, 1);
   if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM > node_and_element_limit) {
     WDEBUG(r.frame, 11.01F, 2);
-    const std::vector<std::string> lines = {
-        std::string(header_52), " Max. total number of elements is limited to " + node_and_element_limit_text() + " "};
-    input_error_lines(r.frame, lines, 2, 61);
+    cards::limit_error(r, "6.1", " Max. total number of elements is limited to " + node_and_element_limit_text() + " ",
+                       " NCONT + NBEAM = " + std::to_string(static_cast<long long>(r.NCONT) + r.NBEAM), 61);
   }
 
   cards::read(r, "6.2", 3, 6);

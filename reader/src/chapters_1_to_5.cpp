@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "card_io.hpp"
@@ -30,6 +31,17 @@ const Format element_card("(1X,I6,1X,9(I5,1X),2(E12.5,1X))");
 const Format model_not_available("(' MODELNO = ',I5,' IS NOT AVAILABLE ')");
 
 constexpr int step_limit = 99999;
+constexpr int output_interval_least = -9999;
+
+// An input error of a control card that names the card's line; with `swapped`, a hint that the two
+// control cards may stand in each other's place.
+[[noreturn]] void control_card_error(Reader& r, std::string_view group, const std::string& detail, int stop_code,
+                                     bool swapped) {
+  std::vector<std::string> lines{std::string(header_52), " ERROR IN CARD GROUP " + std::string(group)};
+  for (std::string& line : place_lines(r.cards, detail)) lines.push_back(std::move(line));
+  if (swapped) lines.emplace_back(" Are cards 3.1.1 and 3.1.2 in each other's place?");
+  placed_input_error_lines(r.frame, lines, lines.size(), stop_code);
+}
 
 void title_line(Reader& r) {
   std::string line;
@@ -53,11 +65,26 @@ void chapters_1_to_3(Reader& r) {
   r.NLOPT = ivalue(r, 1);
   r.quadratic = ivalue(r, 4);
   r.NSTEP = ivalue(r, 2);
+  const int NOUTI = ivalue(r, 3);
   const float DEMAX = value(r, 5) == 0.0F ? 1.0E-5F : value(r, 5);
   echo(r, card_3_1_1, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), DEMAX});
+  // NLOPT chooses one of four analyses and the quadratic flag sizes the node tables; a card 3.1.2
+  // in the place of this one mostly shows in one of the two.
+  if (r.NLOPT < 0 || r.NLOPT > 3) {
+    control_card_error(r, "3.1.1", " NLOPT = " + cards::value_text(value(r, 1)) + " is not 0 to 3", 311, true);
+  }
   // A run has at least one load step; the step numbers of the chain's files hold five digits.
   if (r.NSTEP < 1 || r.NSTEP > step_limit) {
     cards::line_error(r, "3.1.1", " NSTEP = " + std::to_string(r.NSTEP) + " is not in 1 to 99999", 311);
+  }
+  if (r.quadratic != 0 && r.quadratic != 1) {
+    control_card_error(r, "3.1.1", " Quadratic flag = " + cards::value_text(value(r, 4)) + " is not 0 or 1", 311, true);
+  }
+  // The output interval reaches the plot files in five columns, as NSTEP does; 0 or below means
+  // no output at all.
+  if (NOUTI < output_interval_least || NOUTI > step_limit) {
+    control_card_error(r, "3.1.1", " NOUTI = " + cards::value_text(value(r, 3)) + " is not in -9999 to 99999", 311,
+                       false);
   }
 
   preset(r, 6, 1.0F);
@@ -66,6 +93,13 @@ void chapters_1_to_3(Reader& r) {
     if (value(r, i) == 0.0F) preset(r, i, 1.0F);
   }
   echo(r, card_3_1_2, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), value(r, 5), value(r, 6)});
+  // Both counts set loops of the solver (sub-increments of every point, iterations of every step).
+  for (const auto& [n, name] : {std::pair{1, "NSUBMAX"}, std::pair{3, "NITER"}}) {
+    if (ivalue(r, n) > loop_count_limit) {
+      control_card_error(r, "3.1.2", " " + std::string(name) + " = " + cards::value_text(value(r, n)) +
+                                         " is above " + std::to_string(loop_count_limit), 312, false);
+    }
+  }
 
   cards::read(r, "3.1.2", 2, 2);
   const int IRANGE = ivalue(r, 1);
@@ -94,9 +128,8 @@ void chapter_4(Reader& r) {
   WDEBUG(r.frame, 5.0F, 1);
   if (r.edition == 1 && r.NUMNP > node_and_element_limit) {
     WDEBUG(r.frame, 5.01F, 2);
-    const std::vector<std::string> lines = {std::string(header_52),
-                                            " MAX. NUMBER OF NODES IS LIMITED TO " + node_and_element_limit_text()};
-    input_error_lines(r.frame, lines, 2, 100);
+    cards::limit_error(r, "4.1", " MAX. NUMBER OF NODES IS LIMITED TO " + node_and_element_limit_text(),
+                       " NUMNP = " + std::to_string(r.NUMNP), 100);
   }
   WDEBUG(r.frame, 6.0F, 1);
 
@@ -190,9 +223,8 @@ void chapter_5(Reader& r) {
   WDEBUG(r.frame, 7.0F, 1);
   if (r.edition == 1 && r.NCONT > node_and_element_limit) {
     WDEBUG(r.frame, 7.01F, 2);
-    const std::vector<std::string> lines = {std::string(header_52),
-                                            " Max. continuum element is limited to " + node_and_element_limit_text()};
-    input_error_lines(r.frame, lines, 2, 100);
+    cards::limit_error(r, "5.1", " Max. continuum element is limited to " + node_and_element_limit_text(),
+                       " NCONT = " + std::to_string(r.NCONT), 100);
   }
 
   cards::read(r, "5.2.1", 3, 3);
@@ -200,6 +232,10 @@ void chapter_5(Reader& r) {
   preset(r, 2, 0.0F);
   cards::read(r, "5.2.2", 1, 2);
   echo(r, card_5_2_2, {ivalue(r, 1), value(r, 2)});
+  // No initial-stress procedure, or one of its two kinds.
+  if (ivalue(r, 1) < 0 || ivalue(r, 1) > 2) {
+    cards::line_error(r, "5.2.2", " NKOTYP = " + cards::value_text(value(r, 1)) + " is not 0, 1 or 2", 522);
+  }
 
   cards::read(r, "5.3.1", 1, 1);
   const int materials = ivalue(r, 1);

@@ -278,6 +278,7 @@ void CROSS_ELEMENT(HostMesh& mesh, TrussTable& table, const ExcludedHosts& exclu
     segment.MATT = cut.MATT;
     segment.NODEK = cut.NODEK;
     segment.parent = cut.NEL;
+    segment.line = cut.line;
     table.rows.push_back(segment);
   }
   // Segment s (0 the cut row, 1 to p the generated rows).

@@ -39,10 +39,10 @@ std::string trimmed(std::string_view s) {
 }
 
 std::vector<std::uint32_t> copy_without_comments(Reader& r, const std::string& name, const char* copy,
-                                                 std::string* kept = nullptr) {
+                                                 std::vector<std::uint32_t>& cut, std::string* kept = nullptr) {
   TextReader in(r.frame.files, map_file_name(name));
   std::vector<std::uint32_t> lines;
-  CKCOMT(in, map_file_name(copy), r.frame.files, kept, &lines);
+  CKCOMT(in, map_file_name(copy), r.frame.files, kept, &lines, &cut);
   return lines;
 }
 
@@ -60,7 +60,7 @@ std::string FILEPATH(std::string_view name) {
 }
 
 void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store, std::string* kept,
-            std::vector<std::uint32_t>* lines) {
+            std::vector<std::uint32_t>* lines, std::vector<std::uint32_t>* cut) {
   TextWriter copy(store, out);
   std::string record;
   record.reserve(card_columns);
@@ -69,12 +69,16 @@ void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store, 
     kept->reserve(in.text_size() + 1);
   }
   if (lines != nullptr) lines->clear();
+  if (cut != nullptr) cut->clear();
   std::string_view line;
   std::uint32_t number = 0;
+  std::uint32_t records = 0;
   while (in.read_view(line)) {
     ++number;
     if (!line.empty() && line[0] == '*') continue;
     if (lines != nullptr) lines->push_back(number);
+    if (cut != nullptr && holds_values_beyond_card(line)) cut->push_back(records);
+    ++records;
     const std::string_view card = line.substr(0, std::min(line.size(), card_columns));
     record.assign(card);
     // A tab separates values as a blank does.
@@ -107,8 +111,10 @@ void FILETYPE(Reader& r, TextReader& project) {
   // a large mesh is not read twice, and its records without their blank padding are a quarter of
   // the copy.
   std::string mesh_records;
-  std::vector<std::uint32_t> mesh_lines = copy_without_comments(r, r.mesh_name, "TEMPMESH.TMP", &mesh_records);
-  r.post_lines = copy_without_comments(r, r.post_name, "TEMPPOST.TMP");
+  std::vector<std::uint32_t> mesh_cut;
+  std::vector<std::uint32_t> mesh_lines =
+      copy_without_comments(r, r.mesh_name, "TEMPMESH.TMP", mesh_cut, &mesh_records);
+  r.post_lines = copy_without_comments(r, r.post_name, "TEMPPOST.TMP", r.post_cut);
 
   // The mesh copy: two lines, then the header record of four integers (its node count is checked
   // against card 4.1).
@@ -116,6 +122,7 @@ void FILETYPE(Reader& r, TextReader& project) {
   r.mesh.set_source_name(r.mesh_name);
   r.mesh.set_source_label("Mesh file");
   r.mesh.set_line_map(std::move(mesh_lines));
+  r.mesh.set_cut_records(std::move(mesh_cut));
   track_echoes(r, r.mesh);
   std::string line;
   for (int i = 0; i < 2; ++i) {
@@ -129,6 +136,13 @@ void FILETYPE(Reader& r, TextReader& project) {
   }
   int header[4] = {};
   const ReadResult result = read_free(r.mesh, std::span<int>(header));
+  if (r.mesh.record_number() > 0 && r.mesh.record_cut(r.mesh.record_number() - 1)) {
+    input_error_lines(r.frame,
+                      std::vector<std::string>{std::string(header_52), " ERROR IN THE MESH FILE",
+                                               " The header line holds values beyond column 132",
+                                               " File: " + r.mesh_name},
+                      4, file_error_code);
+  }
   if (!result) {
     const std::string detail = result.status == ReadStatus::end_of_file
                                    ? " The file ends in its header record"
@@ -143,11 +157,12 @@ void FILETYPE(Reader& r, TextReader& project) {
 }
 
 void open_copy(TextReader& unit, const std::filesystem::path& copy, FileStore* store, const std::string& name,
-               const char* label, std::vector<std::uint32_t> lines) {
+               const char* label, std::vector<std::uint32_t> lines, std::vector<std::uint32_t> cut) {
   unit.open(store, copy);
   unit.set_source_name(name);
   unit.set_source_label(label);
   unit.set_line_map(std::move(lines));
+  unit.set_cut_records(std::move(cut));
 }
 
 }  // namespace kolv

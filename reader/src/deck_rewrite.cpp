@@ -4,6 +4,7 @@
 // generated nodes and a truss block with every truss and its hosts. Comment lines keep their
 // places. Both files are replaced together, their originals kept beside them.
 
+#include <array>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -23,7 +24,8 @@ const Format mesh_counts("('   NUMNP   NCONT   NBEAM  NTRUSS',/,4(2X,I6))");
 
 bool is_comment(std::string_view line) { return !line.empty() && line.front() == '*'; }
 
-// The lines of a text, without their line ends (LF or CRLF).
+// The lines of a text, without their line ends (LF or CRLF; normalise_line_ends has made every other
+// line end one of these).
 std::vector<std::string_view> lines_of(std::string_view text) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
@@ -196,9 +198,16 @@ void rewrite_user_files(Reader& r) {
   std::vector<FileReplacement> files(2);
   files[0].target = map_file_name(r.data_name);
   files[1].target = map_file_name(r.mesh_name);
-  for (FileReplacement& f : files) f.original = read_whole_file(r.frame.files, f.target);
-  files[0].content = rewritten_data_file(files[0].original, d);
-  files[1].content = rewritten_mesh_file(files[1].original, d);
+  // The lines are counted as the reading pass counted them (a byte-order mark dropped, a lone
+  // carriage return a line end); the originals are kept as they were.
+  std::array<std::string, 2> texts;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    files[i].original = read_whole_file(r.frame.files, files[i].target);
+    texts[i] = files[i].original;
+    normalise_line_ends(texts[i]);
+  }
+  files[0].content = rewritten_data_file(texts[0], d);
+  files[1].content = rewritten_mesh_file(texts[1], d);
   try {
     replace_files_together(files, r.frame.files, r.rewrite_observer);
   } catch (const ReplacementError& e) {

@@ -32,18 +32,19 @@ using Row = std::array<int, 4>;  // NEL, NAC, NDAC, MCH
 
 // The element rows (the rows after the group rows) expanded into one entry per element: a later row
 // with a negative number gives every element after the previous row's up to its own, with its own
-// values.
-std::vector<Row> expanded_element_rows(Reader& r, const std::vector<Row>& rows) {
+// values. `lines`: the line of each row in the data file.
+std::vector<Row> expanded_element_rows(Reader& r, const std::vector<Row>& rows, const std::vector<std::size_t>& lines) {
   const std::array<int, 4>& counts = r.activity.card_8_1;
   long long group_rows = 0;
   for (int kind = 1; kind <= 3; ++kind) {
     if (counts[static_cast<std::size_t>(kind)] > 0) group_rows += counts[static_cast<std::size_t>(kind)];
   }
   std::vector<Row> entries;
-  const auto add = [&r, &entries](const Row& entry) {
+  std::size_t line = 0;  // of the row being expanded
+  const auto add = [&r, &entries, &line](const Row& entry) {
     if (static_cast<long long>(entries.size()) == node_and_element_limit) {
-      cards::card_error(r, "8.3", " The activity rows give more than " + node_and_element_limit_text() + " elements ",
-                        100);
+      cards::card_error_at(r, {"Data file", r.data_name, line}, "8.3",
+                           {" The activity rows give more than " + node_and_element_limit_text() + " elements "}, 100);
     }
     entries.push_back(entry);
   };
@@ -51,6 +52,7 @@ std::vector<Row> expanded_element_rows(Reader& r, const std::vector<Row>& rows) 
   long long previous = 0;
   for (std::size_t i = first; i < rows.size(); ++i) {
     const Row& row = rows[i];
+    line = lines[i];
     const long long number = std::llabs(static_cast<long long>(row[0]));
     if (i == first + 1) WDEBUG(r.frame, 15.04F, 2);
     if (i > first && row[0] < 0) {
@@ -99,11 +101,13 @@ void read_element_activity(Reader& r) {
   std::array<int, 4>& counts = r.activity.card_8_1;
   counts = {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4)};
   const std::array<float, 4> given = {cards::value(r, 1), cards::value(r, 2), cards::value(r, 3), cards::value(r, 4)};
-  // The row counts are checked after their echo (behind card 8.2 when the rows follow).
-  const auto check_counts = [&r, &given] {
+  // The row counts are checked after their echo (behind card 8.2 when the rows follow), naming the
+  // line of card 8.1.
+  const cards::CardPlace place = cards::place_of(r.cards);
+  const auto check_counts = [&r, &given, &place] {
     static constexpr const char* names[4] = {"The number of activity rows", "The number of continuum group rows",
                                              "The number of beam group rows", "The number of truss group rows"};
-    for (std::size_t i = 0; i < 4; ++i) cards::require_count(r, given[i], "8.1", names[i], 81);
+    for (std::size_t i = 0; i < 4; ++i) cards::require_count(r, given[i], "8.1", names[i], 81, &place);
   };
   if (r.activity_rows == 0) {
     echo(r, integers, {counts[0], counts[1], counts[2], counts[3]});
@@ -118,8 +122,16 @@ void read_element_activity(Reader& r) {
     echo(r, integers, {ivalue(r, 1)});
   }
   check_counts();
+  // The removal iterations set a loop of the solver in every step that removes elements.
+  if (ivalue(r, 1) > loop_count_limit) {
+    cards::line_error(r, "8.2",
+                      " Removal iterations = " + cards::value_text(cards::value(r, 1)) + " is above " +
+                          std::to_string(loop_count_limit),
+                      82);
+  }
   WDEBUG(r.frame, 15.01F, 2);
   std::vector<Row> rows;
+  std::vector<std::size_t> row_lines;
   for (int i = 0; i < r.activity_rows; ++i) {
     cards::read(r, "8.3", 4, 4);
     const Row row = {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4)};
@@ -136,6 +148,7 @@ void read_element_activity(Reader& r) {
     }
     if (generated) {
       rows.push_back(row);
+      row_lines.push_back(r.cards.last_source_line());
     } else {
       echo(r, activity_row, {row[0], row[1], row[2], row[3]});
     }
@@ -143,7 +156,7 @@ void read_element_activity(Reader& r) {
   WDEBUG(r.frame, 15.02F, 2);
   if (generated) {
     WDEBUG(r.frame, 15.03F, 2);
-    const std::vector<Row> entries = expanded_element_rows(r, rows);
+    const std::vector<Row> entries = expanded_element_rows(r, rows, row_lines);
     r.activity.expanded_entries = static_cast<int>(entries.size());
     WDEBUG(r.frame, 15.05F, 2);
     generated_rows(r, entries);

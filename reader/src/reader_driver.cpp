@@ -104,8 +104,10 @@ bool reading_pass(Reader& r) {
   std::fill(r.element_given.begin(), r.element_given.end(), false);
   r.mesh_block = {};
   std::vector<std::uint32_t> data_lines;
-  CKCOMT(data, map_file_name("TT55.TMP"), r.frame.files, nullptr, &data_lines);
-  open_copy(r.cards, map_file_name("TT55.TMP"), r.frame.files, r.data_name, "Data file", std::move(data_lines));
+  std::vector<std::uint32_t> data_cut;
+  CKCOMT(data, map_file_name("TT55.TMP"), r.frame.files, nullptr, &data_lines, &data_cut);
+  open_copy(r.cards, map_file_name("TT55.TMP"), r.frame.files, r.data_name, "Data file", std::move(data_lines),
+            std::move(data_cut));
   track_echoes(r, r.cards);
 
   WDEBUG(r.frame, 3.0F, 1);
@@ -125,7 +127,8 @@ bool reading_pass(Reader& r) {
   read_chapters_9_and_10(r);
 
   r.cards.close();  // "TT55.TMP" is kept
-  open_copy(r.cards, map_file_name("TEMPPOST.TMP"), r.frame.files, r.post_name, "Post file", r.post_lines);
+  open_copy(r.cards, map_file_name("TEMPPOST.TMP"), r.frame.files, r.post_name, "Post file", r.post_lines,
+            r.post_cut);
   track_echoes(r, r.cards);
   // What is written before the post file's first card is read echoes no card of the user.
   r.echo_places.note_none();

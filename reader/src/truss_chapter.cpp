@@ -91,11 +91,12 @@ void truss_cards(Reader& r) {
     row.NELPJ = ivalue(r, 7);
     cards::element_kind_entry(r, "7.5", row.NEL) = kind_truss;
     if (row.NELPI < 0 || row.NELPJ < 0) {
-      cards::card_error(r, "7.5",
+      cards::line_error(r, r.mesh, "7.5",
                         " Truss " + std::to_string(row.NEL) + ": host element " +
                             std::to_string(row.NELPI < 0 ? row.NELPI : row.NELPJ) + " is below 0 ",
                         100);
     }
+    row.line = static_cast<std::uint32_t>(r.mesh.last_source_line());
     table.rows.push_back(row);
   }
 }
@@ -141,6 +142,7 @@ void read_truss_chapter(Reader& r) {
   TrussChapter& t = r.trusses;
   cards::read(r, "7.1", 1, 1);
   r.NTRUSS = ivalue(r, 1);
+  r.card71_line = static_cast<int>(r.cards.last_source_line());
   echo(r, integers, {r.NTRUSS});
   cards::require_count(r, value(r, 1), "7.1", "NTRUSS", 71);
   if (r.NTRUSS == 0) return;
@@ -148,9 +150,9 @@ void read_truss_chapter(Reader& r) {
   WDEBUG(r.frame, 14.0F, 1);
   if (r.edition == 1 && static_cast<long long>(r.NCONT) + r.NBEAM + r.NTRUSS > node_and_element_limit) {
     WDEBUG(r.frame, 14.01F, 2);
-    const std::vector<std::string> lines = {
-        std::string(header_52), " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO " + node_and_element_limit_text() + " "};
-    input_error_lines(r.frame, lines, 2, 100);
+    const long long total = static_cast<long long>(r.NCONT) + r.NBEAM + r.NTRUSS;
+    cards::limit_error(r, "7.1", " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO " + node_and_element_limit_text() + " ",
+                       " NCONT + NBEAM + NTRUSS = " + std::to_string(total), 100);
   }
   check_limit(r, r.NTRUSS, "7.1", "NTRUSS", truss_row_capacity);
   WDEBUG(r.frame, 14.02F, 2);

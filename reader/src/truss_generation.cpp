@@ -19,9 +19,15 @@ namespace {
 
 const Format truss_record("(1X,I6,1X,9(I5,1X))");
 
-// A truss the generation cannot resolve: an input error of its card 7.5, naming it.
+// The place of a truss's card 7.5 in the mesh file (a generated segment: its parent's card).
+cards::CardPlace card_place(const Reader& r, const TrussRow& row) {
+  if (row.line == 0) return {};
+  return {"Mesh file", r.mesh_name, row.line};
+}
+
+// A truss the generation cannot resolve: an input error of its card 7.5, naming it and its line.
 [[noreturn]] void truss_error(Reader& r, const TrussRow& row, const std::string& detail) {
-  cards::card_error(r, "7.5", " Truss " + std::to_string(row.NEL) + ": " + detail + " ", 100);
+  cards::card_error_at(r, card_place(r, row), "7.5", {" Truss " + std::to_string(row.NEL) + ": " + detail + " "}, 100);
 }
 
 // The material of a truss by its number MATT; a number that no card 7.4.1 gives is an input error.
@@ -115,18 +121,20 @@ void check_generated_numbers(Reader& r) {
       if (continuum || kind == kind_beam || kind == kind_truss) problem = " is another element's number";
     }
     if (!problem.empty()) {
-      cards::card_error(r, "7.5",
-                        " Truss " + std::to_string(row.parent) + ": generated truss " + std::to_string(row.NEL) +
-                            problem + " ",
-                        100);
+      cards::card_error_at(r, card_place(r, row), "7.5",
+                           {" Truss " + std::to_string(row.parent) + ": generated truss " + std::to_string(row.NEL) +
+                            problem + " "},
+                           100);
     }
   }
   if (r.edition == 1 &&
       static_cast<long long>(r.NCONT) + r.NBEAM + r.NTRUSS + table.generated > node_and_element_limit) {
-    const std::vector<std::string> lines = {
-        std::string(header_52), " MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO " + node_and_element_limit_text() + " ",
-        " (with " + std::to_string(table.generated) + " generated trusses)"};
-    input_error_lines(r.frame, lines, 3, 100);
+    // The count of card 7.1 and the trusses generated from it.
+    cards::card_error_at(
+        r, {"Data file", r.data_name, static_cast<std::size_t>(r.card71_line)}, "7.1",
+        {" MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO " + node_and_element_limit_text() + " ",
+         " (with " + std::to_string(table.generated) + " generated trusses)"},
+        100);
   }
 }
 
@@ -167,12 +175,13 @@ void READSPRINGLENGTH(Reader& r) {
   if (!file_exists(r.frame.files, path)) return;
   const std::filesystem::path copy_path = map_file_name("TT506.TMP");
   std::vector<std::uint32_t> lines;
+  std::vector<std::uint32_t> cut;
   {
     TextReader in(r.frame.files, path);
-    CKCOMT(in, copy_path, r.frame.files, nullptr, &lines);
+    CKCOMT(in, copy_path, r.frame.files, nullptr, &lines, &cut);
   }
   TextReader copy;
-  open_copy(copy, copy_path, r.frame.files, name, "File", std::move(lines));
+  open_copy(copy, copy_path, r.frame.files, name, "File", std::move(lines), std::move(cut));
   cards::read(r, copy, "1", 1, 1);
   std::fill(s.length.begin(), s.length.end(), cards::value(r, 1));
   cards::read(r, copy, "2", 1, 1);
@@ -181,7 +190,7 @@ void READSPRINGLENGTH(Reader& r) {
     cards::read(r, copy, "3", 2, 2);
     const int m = cards::ivalue(r, 1);
     if (m < 1 || m > SpringLengths::materials) {
-      cards::card_error(r, "3", " Spring material " + std::to_string(m) + " is outside 1 to 1000 (" + name + ")", 100);
+      cards::line_error(r, copy, "3", " Spring material " + std::to_string(m) + " is outside 1 to 1000", 100);
     }
     const float length = cards::value(r, 2);
     s.length[static_cast<std::size_t>(m - 1)] = length == 0.0F ? 1.0F : length;

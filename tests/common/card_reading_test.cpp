@@ -241,22 +241,29 @@ TEST_F(CardReadingTest, UnreadableCardsAreInputErrors) {
     const char* text;
     const char* detail;
     const char* place;  // the file and the line that was read last
+    const char* range = nullptr;  // the range line of a value out of range
   } cases[] = {
       {"letter in a numeric field", "1 X1 3\n", "Value is not a number: X1", "File deck.dat, line 1"},
       {"two decimal points", "1.2.3\n", "Value is not a number: 1.2.3", "File deck.dat, line 1"},
       {"end of file where a card is expected", "", "End of file where a card is expected", "File deck.dat"},
+      // A number the value array's single precision cannot hold says so, with the range.
+      {"number beyond single precision", "1 1e300\n", "Value is out of range: 1e300", "File deck.dat, line 1",
+       "A real here lies within -3.4E+38 to 3.4E+38"},
+      {"negative number beyond single precision", "-1E+308\n", "Value is out of range: -1E+308",
+       "File deck.dat, line 1", "A real here lies within -3.4E+38 to 3.4E+38"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TextReader in = deck(c.text);
     DeckFrame& frame = reader_frame();
     EXPECT_EQ(stop_code_of([&] { CKNVAR(frame, in, "9.3.2      ", 1, 3, frame.values); }), 300);
-    const std::vector<std::string> expected{
+    std::vector<std::string> expected{
         "************* ERROR IN THE USER INPUT **************",
         "ERROR IN CARD GROUP 9.3.2",
         c.detail,
-        c.place,
     };
+    if (c.range != nullptr) expected.emplace_back(c.range);
+    expected.emplace_back(c.place);
     EXPECT_EQ(trimmed(message_tmp_records()), expected);
     EXPECT_EQ(std::stoi(TempProject::read(project_.config() / "DKOLV.DAT")), 1);
   }
@@ -275,6 +282,40 @@ TEST_F(CardReadingTest, ReadListContinuesOverRecords) {
   ASSERT_EQ(records.size(), 4U);
   EXPECT_EQ(records[1], "ERROR IN CARD GROUP 10.3");
   EXPECT_EQ(records[2], "End of file after 2 values");
+}
+
+// A card or list line of a user's file that held values beyond column 132 (its copy was cut there)
+// is an input error naming the group and the user's line, however the cut line would count.
+TEST_F(CardReadingTest, LinesCutWithValuesBeyondColumn132AreInputErrors) {
+  {
+    TextReader in = deck("1 2\n3 4\n");
+    in.set_source_label("Data file");
+    in.set_source_name("..\\model.dat");
+    in.set_line_map({3, 7});
+    in.set_cut_records({1});
+    DeckFrame& frame = reader_frame();
+    EXPECT_EQ(CKNVAR(frame, in, "5.2.2", 1, 2, frame.values), 2);  // record 0 is whole
+    EXPECT_EQ(stop_code_of([&] { CKNVAR(frame, in, "5.2.2", 1, 2, frame.values); }), 300);
+    const std::vector<std::string> expected{"************* ERROR IN THE USER INPUT **************",
+                                            "ERROR IN CARD GROUP 5.2.2",
+                                            "The line holds values beyond column 132, where a card ends",
+                                            "Data file ..\\model.dat, line 7"};
+    EXPECT_EQ(trimmed(message_tmp_records()), expected);
+  }
+  {
+    // A list that runs over a cut line: the line named is the cut one, not the last one read.
+    TextReader in = deck("1\n2\n3\n");
+    in.set_source_label("Data file");
+    in.set_source_name("..\\model.dat");
+    in.set_cut_records({1});
+    DeckFrame& frame = reader_frame();
+    std::vector<float> values(3, 0.0F);
+    EXPECT_EQ(stop_code_of([&] { read_list(frame, in, "10.4", std::span<float>(values)); }), 300);
+    const auto records = trimmed(message_tmp_records());
+    ASSERT_EQ(records.size(), 4U);
+    EXPECT_EQ(records[1], "ERROR IN CARD GROUP 10.4");
+    EXPECT_EQ(records[3], "Data file ..\\model.dat, line 2");
+  }
 }
 
 TEST(DBLANK, LengthOfATextLine) {

@@ -224,6 +224,12 @@ TEST(ReadFree, RecordsAndValues) {
        nullptr},
       {"bad value beyond the count is not read", "1 2 abc\nnext", 2, ReadStatus::ok, {1, 2}, "", "next"},
       {"tab inside a value", "1\t2 3\n", 2, ReadStatus::not_a_number, {}, "1\t2", nullptr},
+      // A number that single precision cannot hold is out of range, not "not a number".
+      {"number beyond single precision", "1 1e300\n", 2, ReadStatus::out_of_range, {1}, "1e300", nullptr},
+      {"negative number beyond single precision", "-1e308 1\n", 2, ReadStatus::out_of_range, {}, "-1e308",
+       nullptr},
+      {"D exponent beyond single precision", "+3.5D39\n", 1, ReadStatus::out_of_range, {}, "+3.5D39", nullptr},
+      {"a tiny number is 0, not out of range", "1e-300 2\nnext", 2, ReadStatus::ok, {0, 2}, "", "next"},
   };
   TempProject project;
   for (const auto& c : cases) {
@@ -294,6 +300,42 @@ TEST(ReadFree, MixedTargets) {
   EXPECT_EQ(result.values_read, 1U);
   EXPECT_EQ(result.token, "1.0");
   EXPECT_EQ(ints[0], 7);
+}
+
+// Out of range is told by the target that did not take the value: a whole number beyond int for an
+// integer target, a real beyond single or double precision for a real one; the rest is not a number.
+TEST(ReadFree, OutOfRangeByTarget) {
+  TempProject project;
+  const auto path = project.work() / "values.dat";
+  struct RangeCase {
+    const char* text;
+    bool integer;  // else a float target; the second target is a double
+    ReadStatus status;
+  };
+  const RangeCase cases[] = {
+      {"2147483648", true, ReadStatus::out_of_range},   {"-2147483649", true, ReadStatus::out_of_range},
+      {"2147483647", true, ReadStatus::ok},             {"1e3", true, ReadStatus::not_a_number},
+      {"3.5e38 1e300", false, ReadStatus::out_of_range}, {"1 1e309", false, ReadStatus::out_of_range},
+      {"1 1e300", false, ReadStatus::ok},               {"1e39x", false, ReadStatus::not_a_number},
+  };
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempProject::write(path, std::string(c.text) + "\n");
+    TextReader in(path);
+    int i = 0;
+    float f = 0.0F;
+    double d = 0.0;
+    const ReadResult result = c.integer ? read_free(in, {&i}) : read_free(in, {&f, &d});
+    EXPECT_EQ(result.status, c.status);
+    if (c.status == ReadStatus::out_of_range) {
+      EXPECT_EQ(result.integer_target, c.integer);
+    }
+  }
+  EXPECT_TRUE(is_number_out_of_range("-12345678901", true));
+  EXPECT_FALSE(is_number_out_of_range("12a", true));
+  EXPECT_TRUE(is_number_out_of_range("-1.5E+99", false));
+  EXPECT_FALSE(is_number_out_of_range("inf", false));
+  EXPECT_FALSE(is_number_out_of_range("1e", false));
 }
 
 }  // namespace

@@ -44,9 +44,15 @@ TEST_F(TextReaderTest, SplitsRecordsAtLineEnds) {
       {"last line without LF", "a\nb", {"a", "b"}},
       {"single line end is one empty record", "\n", {""}},
       {"empty records kept", "a\n\n\r\nb", {"a", "", "", "b"}},
-      {"one CR removed only", "a\r\r\n", {"a\r"}},
+      // A carriage return without a line feed ends a line too (files of some editors).
+      {"CR then CRLF: two line ends", "a\r\r\n", {"a", ""}},
       {"CR without LF at the end", "x\r", {"x"}},
-      {"CR inside a line stays", "a\rb\n", {"a\rb"}},
+      {"CR-only line ends", "a\rb\r\rc", {"a", "b", "", "c"}},
+      {"CR and LF ends mixed", "a\rb\nc\r\nd\r", {"a", "b", "c", "d"}},
+      // A UTF-8 byte-order mark at the start is no part of the first line; one further on is text.
+      {"byte-order mark at the start", "\xEF\xBB\xBF* comment\n1\n", {"* comment", "1"}},
+      {"byte-order mark alone", "\xEF\xBB\xBF", {}},
+      {"byte-order mark inside a line stays", "1\n\xEF\xBB\xBF" "2\n", {"1", "\xEF\xBB\xBF" "2"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,6 +129,37 @@ TEST_F(TextReaderTest, ReopenStartsAfresh) {
   in.close();
   EXPECT_FALSE(in.is_open());
   EXPECT_FALSE(in.read_line(line));
+}
+
+// The rewrite of a user's file counts its lines as the reader does.
+TEST(NormaliseLineEnds, KeepsEveryLineAndItsLength) {
+  std::string text = "\xEF\xBB\xBF" "a\rbb\r\nccc\r";
+  normalise_line_ends(text);
+  EXPECT_EQ(text, "a\nbb\r\nccc\n");
+  std::string plain = "1 2\n3\n";
+  normalise_line_ends(plain);
+  EXPECT_EQ(plain, "1 2\n3\n");
+}
+
+// What lies beyond the card's 132 columns: separators may, values may not.
+TEST(HoldsValuesBeyondCard, OnlyValuesCount) {
+  const std::string card(132, '1');
+  EXPECT_FALSE(holds_values_beyond_card(card));
+  EXPECT_FALSE(holds_values_beyond_card(card + "   ,\t  "));
+  EXPECT_TRUE(holds_values_beyond_card(card + "  5.0"));
+  EXPECT_TRUE(holds_values_beyond_card(std::string(131, ' ') + "12"));  // a value across column 132
+  EXPECT_FALSE(holds_values_beyond_card(std::string(131, ' ') + "1 "));
+}
+
+TEST_F(TextReaderTest, CutRecordsAreKnownByNumber) {
+  TextReader in = open_text("a\nb\nc\n");
+  in.set_cut_records({0, 2});
+  EXPECT_TRUE(in.record_cut(0));
+  EXPECT_FALSE(in.record_cut(1));
+  EXPECT_TRUE(in.record_cut(2));
+  EXPECT_FALSE(in.record_cut(3));
+  in.close();
+  EXPECT_FALSE(in.record_cut(0));
 }
 
 }  // namespace

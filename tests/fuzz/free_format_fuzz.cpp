@@ -67,18 +67,23 @@ void check_record(std::string_view record) {
   check(count.end_column == end_column);
 }
 
-// The records as TextReader gives them: split at LF, one trailing CR removed.
+// The records as TextReader gives them.
 std::vector<std::string> expected_records(std::string_view text) {
+  // A UTF-8 byte-order mark at the start is no text; LF, CRLF and a lone CR end a line.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<std::string> records;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t lf = text.find('\n', start);
-    const std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-    std::string_view r = text.substr(start, end - start);
-    if (!r.empty() && r.back() == '\r') r.remove_suffix(1);
-    records.emplace_back(r);
-    start = end + 1;
+  std::string record;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c == '\n' || c == '\r') {
+      records.push_back(record);
+      record.clear();
+      if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    } else {
+      record.push_back(c);
+    }
   }
+  if (!record.empty()) records.push_back(record);
   return records;
 }
 

@@ -203,8 +203,32 @@ TEST_F(MaterialCards, ValuesWithoutADefinedModelAreInputErrors) {
     int NLOPT;
     std::string group;
     std::string detail;
+    MaterialMode mode = MaterialMode::continuum;
   };
   const std::vector<ErrorCase> cases = {
+      // A negative modulus or stiffness, Poisson's ratio outside -1 to 0.5, and model 3's friction
+      // angle and cohesion outside what the straight meridian can take.
+      {"negative E", {"1", "2 1 0.0 0", "-1000.0 0.3 18.0"}, 0, "5.3.2.2",
+       " Material 2: E = -1000 must not be below 0"},
+      {"Poisson's ratio -1", {"1", "2 2 0.0 0", "1000.0 -1.0 18.0", "5.0"}, 1, "5.3.2.2-1",
+       " Material 2: Poisson's ratio = -1 must be above -1"},
+      {"friction angle 90", {"1", "3 3 0.0 0", "1000.0 0.3 18.0", "90.0 10.0 0.8 0.0 0.1 0.2"}, 1, "5.3.2.2-2",
+       " Material 3: phi = 90 must be at least 0 and below 90"},
+      {"friction angle -5", {"1", "3 3 0.0 0", "1000.0 0.3 18.0", "-5.0 10.0 0.8 0.0 0.1 0.2"}, 3, "5.3.2.2-2",
+       " Material 3: phi = -5 must be at least 0 and below 90"},
+      {"cohesion -1", {"1", "3 3 0.0 0", "1000.0 0.3 18.0", "30.0 -1.0 0.8 0.0 0.1 0.2"}, 1, "5.3.2.2-2",
+       " Material 3: c = -1 must not be below 0"},
+      {"negative normal stiffness of a joint", {"1", "7 5 0.0 0", "0.0 -2.0E6 1.0E6 0.1"}, 0, "5.3.2.2-1",
+       " Material 7: kn = -2e+06 must not be below 0"},
+      {"negative shear stiffness of a joint",
+       {"1", "7 5 0.0 0", "1.0 2.0E6 -1.0 0.1", "12.0 30.0", "0 1 2 3 0 1 2 3"}, 1, "5.3.2.2-1",
+       " Material 7: ks = -1 must not be below 0"},
+      {"beam material with Poisson's ratio 0.5", {"1", "1 1 24", "2.0E5 0.5"}, 1, "6.4.1.2.2",
+       " Beam material 1: Poisson's ratio = 0.5 must be below 0.5", MaterialMode::beam},
+      {"beam material with a negative E", {"1", "1 2 24", "-2.0E5 0.3", "5.0"}, 1, "6.4.1.2.2-1",
+       " Beam material 1: E = -2e+05 must not be below 0", MaterialMode::beam},
+      {"beam material of model 3 with phi 95", {"1", "1 3 24", "2.0E5 0.3", "95.0 10.0 0.8 0.0 0.0 0.0"}, 1,
+       "6.4.1.2.2-2", " Beam material 1: phi = 95 must be at least 0 and below 90", MaterialMode::beam},
       {"Poisson's ratio 0.5, model 1", {"1", "2 1 0.0 0", "1000.0 0.5 18.0"}, 1, "5.3.2.2",
        " Material 2: Poisson's ratio = 0.5 must be below 0.5"},
       {"Poisson's ratio 0.6 in a linear analysis", {"1", "2 3 0.0 0", "1000.0 0.6 18.0", "30.0 10.0 0.6 0.0 0.1 0.2"}, 0,
@@ -233,7 +257,7 @@ TEST_F(MaterialCards, ValuesWithoutADefinedModelAreInputErrors) {
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
     try {
-      read(c.records, c.NLOPT);
+      read(c.records, c.NLOPT, c.mode);
       ADD_FAILURE() << "no input error";
     } catch (const kolv::StopError& e) {
       EXPECT_EQ(e.code(), 100);
@@ -253,11 +277,17 @@ TEST_F(MaterialCards, ValuesWithoutADefinedModelAreInputErrors) {
 
 TEST_F(MaterialCards, ModelsWithoutTheValuesTheyDoNotUse) {
   // The pressure-independent model 2 keeps CUTN = CUTS = 0, a linear analysis ignores the
-  // plastic values, joint materials keep their own meanings and beam materials are not checked.
+  // plastic values (a friction angle and a cohesion that model 3 could not take among them), joint
+  // materials keep their own meanings, a material may be without stiffness (E = 0, kn = ks = 0),
+  // and beam materials take none of the continuum's checks beyond E, Poisson's ratio, phi and c
+  // (CUTN = CUTS = 0 selects the cracking law of a beam).
   EXPECT_EQ(read({"1", "1 2 0.0 0", "1000.0 0.3 18.0", "5.0"}, 1), 1);
   EXPECT_EQ(read({"1", "1 3 0.0 0", "1000.0 0.3 18.0", "30.0 10.0 0.2 0.0 0.0 0.0"}, 0), 1);
+  EXPECT_EQ(read({"1", "1 3 0.0 0", "1000.0 0.3 18.0", "95.0 -1.0 0.8 0.0 1.0 1.0"}, 0), 1);
   EXPECT_EQ(read({"1", "1 5 0.0 0", "1.0 2.0E6 1.0E6 -0.05", "12.0 30.0", "1 2 3 4 5 6 7 8"}, 0), 1);
-  EXPECT_EQ(read({"1", "1 1 24", "2.0E5 0.5"}, 1, MaterialMode::beam), 1);
+  EXPECT_EQ(read({"1", "1 1 0.0 0", "0.0 -0.99 18.0"}, 1), 1);
+  EXPECT_EQ(read({"1", "1 5 0.0 0", "0.0 0.0 0.0 0.1"}, 1), 1);
+  EXPECT_EQ(read({"1", "1 3 24", "2.0E5 0.3", "30.0 10.0 0.2 0.0 0.0 0.0"}, 1, MaterialMode::beam), 1);
 }
 
 // Each model takes its own property records and no more, in either mode: the material record after

@@ -29,26 +29,27 @@ struct StopCase {
 };
 
 TEST_F(Merva, StopCodesOfTheDeckAndItsLimits) {
-  const std::string upper_total = "  MAX. TOTAL NUMBER OF ELEMENTS IS LIMITED TO 99990 ";
-  const std::string lower_total = "  Max. total number of elements is limited to 99990 ";
+  // A limit's message ends with the count above it (the limit's own line stands before it).
   const std::vector<StopCase> cases = {
-      {"nodes above 99990", [](CheckedDeck& d) { d.node_count = 99991; }, 1, 401,
-       "  MAX. NUMBER OF NODES IS LIMITED TO 99990"},
+      {"nodes above 99990", [](CheckedDeck& d) { d.node_count = 99991; }, 1, 401, "  NUMNP = 99991"},
       {"quadratic nodes above 33330",
        [](CheckedDeck& d) {
          d.card_3_1_1 = "1 2 1 1 1.0E-5";
          d.node_count = 33331;
        },
-       1, 401, "  MAX. NUMBER OF NODES IS LIMITED TO 33330"},
-      {"continuum elements above 99990", [](CheckedDeck& d) { d.continuum_count = 99991; }, 1, 100, lower_total},
-      {"continuum and beams above 99990", [](CheckedDeck& d) { d.beam_count = 99990; }, 1, 100, lower_total},
-      {"all elements above 99990", [](CheckedDeck& d) { d.truss_count = 99990; }, 1, 100, lower_total},
+       1, 401, "  NUMNP = 33331"},
+      {"continuum elements above 99990", [](CheckedDeck& d) { d.continuum_count = 99991; }, 1, 100,
+       "  NCONT = 99991"},
+      {"continuum and beams above 99990", [](CheckedDeck& d) { d.beam_count = 99990; }, 1, 100,
+       "  NCONT + NBEAM = 99991"},
+      {"all elements above 99990", [](CheckedDeck& d) { d.truss_count = 99990; }, 1, 100,
+       "  NCONT + NBEAM + NTRUSS = 99991"},
       {"element ranges above 99990 in edition 7",
        [](CheckedDeck& d) {
          d.elements.clear();
          d.trusses = numbered(1, 99991, "1 2 1 1 0 0");
        },
-       7, 100, upper_total},
+       7, 100, "  Element 99991 makes the element ranges 1 to 99991"},
       {"model 6", [](CheckedDeck& d) { d.materials = {"1", "1 6 0.0 0", "1.0 0.3 0.0"}; }, 1, 100,
        "  MODELNO =  6  is not available "},
       {"more than 50 materials", [](CheckedDeck& d) { d.materials[0] = "51"; }, 1, 100,
@@ -102,6 +103,14 @@ TEST_F(Merva, StopCodesOfTheDeckAndItsLimits) {
     EXPECT_EQ(run(deck), c.code);
     // "MESSAGE.INP": the count, then eight lines of 60 columns, the message lines first.
     expect_input_error(c.last_line);
+    // A limit names its card group and the limit.
+    if (c.last_line.find(" = 9999") != std::string::npos || c.last_line.find(" = 3333") != std::string::npos ||
+        c.last_line.find("element ranges") != std::string::npos) {
+      const std::string written = TempProject::read(project.work() / "KVQ7DT.DAT");
+      EXPECT_NE(written.find("ERROR IN CARD GROUP"), std::string::npos) << written;
+      EXPECT_TRUE(written.find("LIMITED TO") != std::string::npos || written.find("limited to") != std::string::npos)
+          << written;
+    }
   }
 }
 

@@ -194,7 +194,7 @@ TEST_F(Pass2Project, WorkedExamplesOfTheSecondPass) {
        View::edge_row_count,
        {},
        501,
-       " NUMEST =  3001 is above 3000"},
+       "  NUMEST =  3001 is above 3000"},
   };
   for (const ExampleCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -93,9 +93,12 @@ TEST_F(ReaderDeck, StopCodesOfChaptersOneToTen) {
       {"not a number", {{3, "1 x 10 0 0.001"}}, -1, "", 300,
        {"  ERROR IN CARD GROUP 3.1.2", "  Value is not a number: x", "  Data file ..\\t.dat, line 4"}},
       {"end of file", {{18, ""}}, -1, "", 300, {"  ERROR IN CARD GROUP 10.2"}},
-      {"nodes above 99990", {{5, "99991"}}, -1, "", 100, {header, "  MAX. NUMBER OF NODES IS LIMITED TO 99990"}},
+      {"nodes above 99990", {{5, "99991"}}, -1, "", 100,
+       {header, "  ERROR IN CARD GROUP 4.1", "  MAX. NUMBER OF NODES IS LIMITED TO 99990", "  NUMNP = 99991",
+        "  Data file ..\\t.dat, line 6"}},
       {"elements above 99990", {{6, "99991"}}, -1, "", 100,
-       {header, "  Max. continuum element is limited to 99990"}},
+       {header, "  ERROR IN CARD GROUP 5.1", "  Max. continuum element is limited to 99990", "  NCONT = 99991",
+        "  Data file ..\\t.dat, line 7"}},
       {"model 6", {{10, "1 6 0.0 0"}}, -1, "", 5321,
        {" *********** ERROR IN THE USER INPUT ************", "  ERROR IN CARD GROUP 5.3.2.1  ",
         " MODELNO =     6 IS NOT AVAILABLE "}},
@@ -137,7 +140,8 @@ TEST_F(ReaderDeck, HistoryNumbersOfChapterNine) {
   EXPECT_EQ(keydim()[2], " 0 2 7 4");
   data[16] = "0 0.0 0.0\n1\n3\n10001";
   EXPECT_EQ(run(data), 932);
-  EXPECT_EQ(checked().back(), "  NSTMCH is greater than 10000 ");
+  EXPECT_EQ(checked().back(), "  Data file ..\\t.dat, line 23");
+  EXPECT_EQ(checked()[checked().size() - 2], "  NSTMCH is greater than 10000 ");
 }
 
 TEST_F(ReaderDeck, DefaultsAndBranchesThatChangeValues) {
@@ -264,9 +268,13 @@ TEST_F(ReaderDeck, BadCountCardsAreInputErrorsOfTheirCardGroup) {
         continue;
       }
       EXPECT_EQ(code, c.code);
-      // The whole line stays in the checked deck, behind the echo of the card.
+      // The whole line stays in the checked deck, behind the echo of the card; the card's place
+      // follows it.
       const std::string detail = "  " + std::string(c.name) + bad.detail + " ";
-      EXPECT_EQ(checked().back(), detail);
+      const auto deck = checked();
+      ASSERT_GE(deck.size(), 2U);
+      EXPECT_EQ(deck[deck.size() - 2], detail);
+      EXPECT_TRUE(deck.back().starts_with("  Data file ..\\t.dat, line ")) << deck.back();
     }
   }
 }
@@ -316,8 +324,10 @@ TEST_F(ReaderDeck, NegativeCountsKeepTheirMeaningOrAreInputErrors) {
     const auto deck = checked();
     if (c.code != 0) {
       EXPECT_EQ(kolv::read_single_integer(project.config() / "DKOLV.DAT"), 1);
-      EXPECT_EQ(deck[deck.size() - 2], "  ERROR IN CARD GROUP " + std::string(c.group));
-      EXPECT_EQ(deck.back(), "  " + std::string(c.detail) + " ");
+      // The group, the detail and the line of the count card (also where the rows follow it).
+      EXPECT_EQ(deck[deck.size() - 3], "  ERROR IN CARD GROUP " + std::string(c.group));
+      EXPECT_EQ(deck[deck.size() - 2], "  " + std::string(c.detail) + " ");
+      EXPECT_EQ(deck.back(), "  Data file ..\\t.dat, line " + std::to_string(c.changes.front().line + 1));
       EXPECT_FALSE(std::filesystem::exists(project.work() / "KEYDIM.TMP"));
       continue;
     }

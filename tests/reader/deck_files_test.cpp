@@ -147,6 +147,22 @@ TEST(Ckcomt, KeptRecordsAreTheCopysRecordsWithoutTheirPadding) {
   EXPECT_FALSE(records.read_card(card));
 }
 
+// The copy cuts every line at column 132 and names the records whose line held values beyond it
+// (blanks, tabs and commas there lose nothing); comment lines are not records and are not named.
+TEST(Ckcomt, NamesTheRecordsCutWithValuesBeyondColumn132) {
+  TempProject project;
+  const std::string beyond(135, ' ');
+  TempProject::write(project.work() / "in.txt",
+                     "* a comment" + beyond + "x\n1 2" + beyond + ",\t \n3" + beyond + "4\n5\n" +
+                         std::string(132, '6') + "7\n");
+  kolv::TextReader in(project.work() / "in.txt");
+  std::vector<std::uint32_t> lines;
+  std::vector<std::uint32_t> cut;
+  kolv::CKCOMT(in, project.work() / "out.txt", nullptr, nullptr, &lines, &cut);
+  EXPECT_EQ(lines, (std::vector<std::uint32_t>{2, 3, 4, 5}));
+  EXPECT_EQ(cut, (std::vector<std::uint32_t>{1, 3}));
+}
+
 // Every record of the copy knows the line of the user's file it came from, comment lines counted;
 // a unit given the map names that line for the record it read last.
 TEST(Ckcomt, LineMapNamesTheUsersLinesAroundComments) {

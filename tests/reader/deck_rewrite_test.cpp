@@ -4,6 +4,7 @@
 // of its steps or failing to write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -182,6 +183,26 @@ TEST_F(RewriteRuns, TwoPassesKeepTheOriginalsAndASecondRunReadsOnePass) {
   EXPECT_EQ(user_file("t.dat"), new_data);
   EXPECT_EQ(user_file("t.msh"), new_mesh);
   EXPECT_EQ(extra_files().size(), 2U);
+}
+
+// Files with a byte-order mark and line ends of a lone carriage return are rewritten as the plain
+// files are, their lines counted as the reader counts them; the originals are kept as they were.
+TEST_F(RewriteRuns, ByteOrderMarksAndCarriageReturnsRewriteAsThePlainFiles) {
+  const auto with_ends = [](std::string text, char end) {
+    std::replace(text.begin(), text.end(), '\n', end);
+    return text;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string data_text = bom + with_ends(joined(data), '\r');
+  const std::string mesh_text = bom + with_ends(joined(mesh), '\r');
+  TempProject::write(project.project() / "t.dat", data_text);
+  TempProject::write(project.project() / "t.msh", mesh_text);
+  ASSERT_EQ(run_as_is(), 0);
+  EXPECT_EQ(reader->passes, 2);
+  EXPECT_EQ(user_file("t.dat"), new_data);
+  EXPECT_EQ(user_file("t.msh"), new_mesh);
+  EXPECT_EQ(user_file("t.dat.orig"), data_text);
+  EXPECT_EQ(user_file("t.msh.orig"), mesh_text);
 }
 
 TEST_F(RewriteRuns, BackupsReplaceNoFile) {

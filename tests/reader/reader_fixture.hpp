@@ -134,8 +134,11 @@ struct ReaderDeck : ::testing::Test {
     ASSERT_EQ(message.size(), 9U);
     const int count = std::stoi(message[0]);
     ASSERT_GE(count, 2);
-    // The dialog shows the last lines of the checked deck.
-    EXPECT_EQ(message[static_cast<std::size_t>(count)], (deck.back() + std::string(60, ' ')).substr(0, 60));
+    // The dialog shows the last lines of the checked deck (a line longer than 60 columns gives up
+    // its leading blanks first).
+    std::string last = deck.back();
+    while (last.size() > 60 && last.front() == ' ') last.erase(0, 1);
+    EXPECT_EQ(message[static_cast<std::size_t>(count)], (last + std::string(60, ' ')).substr(0, 60));
   }
 
   TempProject project;

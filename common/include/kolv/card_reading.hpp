@@ -26,12 +26,15 @@ CardCount count_card_values(std::string_view card);
 // values into values[0 .. n-1] (in node mode the last two into frame.XC and frame.YC) and returns n.
 // Entries beyond n keep what they held. A wrong count is the value-count input error (stop 300): the
 // reader writes its listing to the unit being written, the preprocessor to the console. A value that
-// is not a number or an end of file is an input error naming the group and the file (stop 300).
+// is not a number or out of range, an end of file, or a line of the user's file that held values
+// beyond column 132 (TextReader::record_cut) is an input error naming the group and the file
+// (stop 300).
 int CKNVAR(DeckFrame& frame, TextReader& unit, std::string_view label, int min_count, int max_count,
            std::span<float> values);
 
-// Reads a list that is not a card (table rows, element lists) free-format into values; an end of file
-// or a value that is not a number is an input error naming the group and the file (stop 300).
+// Reads a list that is not a card (table rows, element lists) free-format into values; an end of file,
+// a value that is not a number or out of range, or a line cut with values beyond column 132, is an
+// input error naming the group and the file (stop 300).
 void read_list(DeckFrame& frame, TextReader& unit, std::string_view label, std::span<float> values);
 void read_list(DeckFrame& frame, TextReader& unit, std::string_view label, std::span<int> values);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Sequential reading of a text file record by record (one line a record), with the positioning that
-// the deck readers need: step back one record and rewind. LF and CRLF line ends read alike.
+// the deck readers need: step back one record and rewind. LF, CRLF and a lone CR end a line alike,
+// and a UTF-8 byte-order mark at the start of a file is no part of its first line.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,15 @@ namespace kolv {
 class FileStore;
 
 inline constexpr std::size_t card_columns = 132;
+
+// The text of a file as its records are read: without a leading UTF-8 byte-order mark, and with
+// every carriage return that no line feed follows turned into a line feed (the line end of some
+// editors). The length of each line is kept.
+void normalise_line_ends(std::string& text);
+
+// Whether a line holds something beyond the card's 132 columns other than blanks, tabs and commas:
+// a value there would be lost with the columns the card does not have.
+bool holds_values_beyond_card(std::string_view line);
 
 class TextReader {
  public:
@@ -55,6 +65,10 @@ class TextReader {
   std::size_t last_source_line() const { return next_ == 0 ? 0 : source_line(next_ - 1); }
   // "Data file NAME, line N" for the record read last.
   std::string last_place() const;
+  // The records (from 0, ascending) of a copy cut at the card's 132 columns whose line in the user's
+  // file held values beyond them (holds_values_beyond_card).
+  void set_cut_records(std::vector<std::uint32_t> records) { cut_records_ = std::move(records); }
+  bool record_cut(std::size_t k) const;
 
   // A file that echoes the cards of several user's files (the checked deck): the user's place of each
   // of its records. A record it places overrides the name, label and line map above.
@@ -89,6 +103,7 @@ class TextReader {
   std::string source_name_;
   std::string source_label_ = "File";
   std::vector<std::uint32_t> line_map_;
+  std::vector<std::uint32_t> cut_records_;
   std::optional<RecordPlaces> record_places_;
   RecordPlaces* echo_places_ = nullptr;
   std::string content_;

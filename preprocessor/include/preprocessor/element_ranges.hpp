@@ -2,6 +2,7 @@
 // The element ranges: continuum elements, beams and trusses share one numbering, continuum elements
 // first. The ranges follow from the counts of the cards and the smallest and largest numbers given.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -19,6 +20,17 @@ struct ElementNumbers {
   int BMAX = 0;
   int TMIN = element_number_start;
   int TMAX = 0;
+  // The highest element number of any kind, and the card group and the record of the checked deck
+  // (from 1) of its card: the element ranges end there when the kinds follow each other.
+  long long highest = 0;
+  const char* highest_group = "";
+  std::size_t highest_record = 0;
+  void note_card(long long number, const char* group, std::size_t record) {
+    if (number <= highest) return;
+    highest = number;
+    highest_group = group;
+    highest_record = record;
+  }
 };
 
 // The numbers of continuum, beam and truss elements: 1 to NC, NC+1 to NC+NB, NC+NB+1 to NC+NB+NT.

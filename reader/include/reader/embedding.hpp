@@ -40,6 +40,7 @@ struct TrussRow {
   int NELPI = 0;  // host element of end I, 0 for none
   int NELPJ = 0;  // host element of end J
   int parent = 0;  // a generated segment: the number of the truss it was cut from
+  std::uint32_t line = 0;  // the line of its card 7.5 in the mesh file (a generated segment: its parent's)
 };
 
 // The truss table: NTRUSS rows from the cards, then the generated rows.

@@ -21,6 +21,12 @@ inline constexpr std::size_t element_kind_capacity = 100000;
 // chapter 7 (the rows of the preprocessor's material tables).
 inline constexpr int material_number_limit = 50;
 
+// The largest count of a loop of the solver that a card sets: the iterations of a load step (NITER,
+// card 3.1.2), the sub-increments of a material update (NSUBMAX, card 3.1.2) and the iterations of a
+// step that removes elements (card 8.2). A hundred times what the hardest models need, and within
+// the five columns in which the programs print iteration counts.
+inline constexpr int loop_count_limit = 10000;
+
 // The stop code of a setting file, the project file or any other file that cannot be read.
 inline constexpr int file_error_code = 1111;
 

@@ -89,10 +89,13 @@ struct Reader {
   std::string data_name;
   std::string post_name;
   int card41_line = 0;  // lines of the comment-free data file up to and including card 4.1
+  int card71_line = 0;  // the line of card 7.1 in the data file
   int mesh_header_nodes = 0;  // the node count of the mesh file's header record
   int mesh_header_line = 0;   // its line in the mesh file
-  // The user's line of every record of the comment-free post file and default post file copies.
+  // The user's line of every record of the comment-free post file and default post file copies, and
+  // the records of the post file's copy whose line held values beyond the card's 132 columns.
   std::vector<std::uint32_t> post_lines;
+  std::vector<std::uint32_t> post_cut;
   std::vector<std::uint32_t> default_post_lines;
   std::vector<std::uint8_t> element_kind =
       std::vector<std::uint8_t>(element_kind_capacity, kind_continuum);
@@ -164,13 +167,14 @@ std::string FILEPATH(std::string_view name);
 // Copies every line of the input that has no '*' in column 1 to a new file, as 132-column records.
 // With `kept`, the same records also go there cut at 132 columns but not blank-padded, one per
 // line: their values read as those of the copy. With `lines`, the line of the input (from 1) of
-// every record copied.
+// every record copied. With `cut`, the records (from 0) whose line held values beyond column 132.
 void CKCOMT(TextReader& in, const std::filesystem::path& out, FileStore* store = nullptr, std::string* kept = nullptr,
-            std::vector<std::uint32_t>* lines = nullptr);
+            std::vector<std::uint32_t>* lines = nullptr, std::vector<std::uint32_t>* cut = nullptr);
 // Opens the comment-free copy `copy` of the user's file `name` on the unit, which then names the
-// user's file, its kind (`label`, "Data file" ...) and its lines in messages.
+// user's file, its kind (`label`, "Data file" ...) and its lines in messages, and knows the records
+// that were cut with values beyond column 132 (a card read from one of them is an input error).
 void open_copy(TextReader& unit, const std::filesystem::path& copy, FileStore* store, const std::string& name,
-               const char* label, std::vector<std::uint32_t> lines);
+               const char* label, std::vector<std::uint32_t> lines, std::vector<std::uint32_t> cut = {});
 // The cards read from the unit from now on are noted in the echo places of "MESSAGE.TMP".
 inline void track_echoes(Reader& r, TextReader& unit) { unit.set_echo_places(&r.echo_places); }
 // Reads the three file names of the project file and prepares the mesh and post copies.
