@@ -374,7 +374,7 @@ TEST_F(Examples, FootingFindsNoEquilibriumAboveThePrandtlPressure) {
   } else {
     EXPECT_EQ(solver.exit_status, 1) << solver.out << solver.err;
     EXPECT_NE(TempProject::read(project.work() / "MESSAGE.INP").find("THE ITERATIONS OF LOAD STEP 11 DIVERGE"),
-              std::string::npos);
+              std::string::npos) << TempProject::read(project.work() / "MESSAGE.INP");
     EXPECT_EQ(solver.out.find("WITHOUT CONVERGENCE"), std::string::npos) << solver.out;
   }
 }

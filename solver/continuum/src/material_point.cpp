@@ -34,6 +34,31 @@ struct PointStart {
   double TLIM = 0.0;
 };
 
+// Whether the leading n by n block of D is positive semi-definite, to a tolerance of a millionth of
+// the scale (an elastic stiffness), by a Cholesky factorisation.
+bool positive_semidefinite(const Matrix4& D, std::size_t n, double scale) {
+  const double tolerance = 1e-6 * std::fabs(scale);
+  std::array<double, 16> L{};
+  for (std::size_t j = 0; j < n; ++j) {
+    double pivot = D.v[4 * j + j];
+    for (std::size_t k = 0; k < j; ++k) pivot -= L[4 * k + j] * L[4 * k + j];
+    if (!(pivot >= -tolerance)) return false;
+    const double root = pivot > tolerance ? std::sqrt(pivot) : 0.0;
+    L[4 * j + j] = root;
+    for (std::size_t i = j + 1; i < n; ++i) {
+      double v = D.v[4 * j + i];
+      for (std::size_t k = 0; k < j; ++k) v -= L[4 * k + i] * L[4 * k + j];
+      if (root == 0.0) {
+        if (std::fabs(v) > tolerance) return false;
+        L[4 * j + i] = 0.0;
+      } else {
+        L[4 * j + i] = v / root;
+      }
+    }
+  }
+  return true;
+}
+
 // The tangent of the point's integration over the step: the change of the stress that n
 // sub-increments of `increment` give from the start with each in-plane strain component (and the
 // hoop strain in axisymmetric analysis), by central differences, made symmetric; the out-of-plane
@@ -77,6 +102,10 @@ Matrix4 integration_tangent(const MATCUR& mc, const PointStart& start, const Vec
       tangent.v[4 * i + j] = mean;
     }
   }
+  // Far beyond the surface, as an iterate past a collapse load lands, the explicit sub-steps of a
+  // huge increment give no useful derivative: a tangent that is not positive semi-definite (a
+  // point cannot gain energy from a strain) yields to the continuum tangent.
+  if (!positive_semidefinite(tangent, components, mc.D11)) return D;
   return tangent;
 }
 

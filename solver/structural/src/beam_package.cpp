@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -282,7 +281,6 @@ struct BeamElement {
 
     BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s, r)};
     select_beam_kernel(s)(context, total, F, K, call.IBMPT, IDC);
-    if (std::getenv("KOLV_BEAM_TRACE")) std::fprintf(stderr, "BEAM step %d iter %d el %d start %d U %g tot %g F %g K %g\n", step.KSTEP, call.ITER, call.element, (int)call.start, U[3]-U[0], total[3]-total[0], F[3], K(4,4));  // TEMPORARY
 
     // End forces into the first and last section rows, in element axes.
     const int last = r.NGPB;

@@ -37,7 +37,7 @@ struct ContinuumModel {
   int NITER = 1;
   int ISCHEME = 0;
   float TOL = 1.0e-4F;
-  float DEMAX = 1.0e-3F;  // TEMPORARY_DEMAX
+  float DEMAX = 1.0e-3F;
   int NSUBMAX = 10;
   int INCOMP = 0;
   float GX0 = 0.0F;

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 #include <vector>
 
@@ -147,7 +146,6 @@ struct StripFootingOnSoil {
     model.NCORN = mesh.NCORN;
     model.elements = mesh.elements;
     model.materials = {mohr_coulomb(10000.0F, 0.3F, phi_degrees, c, 1.0e6F)};
-    if (const char* d = std::getenv("KOLV_TEST_DEMAX")) model.DEMAX = std::strtof(d, nullptr);  // TEMPORARY
     std::vector<std::array<int, 3>> footing;
     for (const auto& e : mesh.sides[2]) {
       const double left = std::min(mesh.nodes[static_cast<std::size_t>(e[0] - 1)].x,
