@@ -73,7 +73,23 @@ std::vector<double> settlements(const std::filesystem::path& file, int centre) {
   return s;
 }
 
+// The printed yield flags of every point of a stress file, step by step.
+std::vector<std::vector<double>> flags(const std::filesystem::path& file) {
+  std::vector<std::vector<double>> all;
+  for (const auto& step : kolv::test::read_stress_file(file)) {
+    std::vector<double> f;
+    for (const auto& element : step.elements) {
+      for (const auto& point : element.points) f.push_back(point.flag);
+    }
+    all.push_back(f);
+  }
+  return all;
+}
+
 TEST_F(SoilModelRuns, FootingConvergesInStepsOfAFifthOfPrandtlsPressure) {
+  // Under scheme -1 every step converges; under scheme 0 (the kept stiffness) the same steps end at
+  // the same settlements and print the same plastic zone; and the load of the first three steps
+  // applied at once ends where they end.
   const std::vector<double> fractions = {0.2, 0.4, 0.6, 0.8, 1.0, 1.2};
   const StripFootingOnSoil footing(fractions, -1);
   ASSERT_EQ(run(footing.model), 0) << err.str() << console_text();
@@ -81,6 +97,32 @@ TEST_F(SoilModelRuns, FootingConvergesInStepsOfAFifthOfPrandtlsPressure) {
   const std::vector<double> s = settlements(result("DISPLT.DAT"), footing.centre_node());
   ASSERT_EQ(s.size(), fractions.size());
   for (std::size_t k = 1; k < s.size(); ++k) EXPECT_GT(s[k], s[k - 1]);
+  const auto tangent_flags = flags(result("CONTSS.DAT"));
+  EXPECT_GT(std::count(tangent_flags.back().begin(), tangent_flags.back().end(), 1.0), 0);
+
+  const StripFootingOnSoil kept(fractions, 0, 10, 7, 400);
+  ASSERT_EQ(run(kept.model), 0) << err.str() << console_text();
+  EXPECT_TRUE(converged()) << console_text();
+  const std::vector<double> s0 = settlements(result("DISPLT.DAT"), footing.centre_node());
+  ASSERT_EQ(s0.size(), s.size());
+  // Within what the tolerance of the iterations leaves near the collapse load, where scheme 0
+  // converges slowly.
+  for (std::size_t k = 0; k < s.size(); ++k) EXPECT_NEAR(s0[k], s[k], 3e-3 * s[k]) << "step " << k + 1;
+  const auto kept_flags = flags(result("CONTSS.DAT"));
+  ASSERT_EQ(kept_flags.size(), tangent_flags.size());
+  for (std::size_t k = 0; k < kept_flags.size(); ++k) {
+    int differ = 0;
+    for (std::size_t p = 0; p < kept_flags[k].size(); ++p) differ += kept_flags[k][p] != tangent_flags[k][p];
+    // Of the 280 points at most two on the brink of yielding, which the tolerance decides.
+    EXPECT_LE(differ, 2) << "step " << k + 1;
+  }
+
+  const StripFootingOnSoil at_once({0.6}, -1);
+  ASSERT_EQ(run(at_once.model), 0) << err.str() << console_text();
+  EXPECT_TRUE(converged()) << console_text();
+  const std::vector<double> s1 = settlements(result("DISPLT.DAT"), footing.centre_node());
+  ASSERT_EQ(s1.size(), 1U);
+  EXPECT_NEAR(s1[0], s[2], 5e-3 * s[2]);
 }
 
 }  // namespace

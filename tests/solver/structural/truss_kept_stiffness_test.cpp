@@ -1,11 +1,13 @@
-// Trusses under scheme 0 whose kept stiffness is formed while a member yields, is slack, slips or
-// is buckled, and which then unload in the same step: the stiffness takes the member's elastic
-// modulus (or bond stiffness), so the iterations converge to the closed-form answers.
+// Trusses whose members yield, go slack, slip or buckle and then unload: under scheme 0 the kept
+// stiffness takes the member's elastic modulus (or bond stiffness), and the iterations converge to
+// the closed-form answers, as they do under a new tangent in every iteration (scheme -1) and with a
+// load reached in several steps.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "truss_model.hpp"
 
@@ -64,23 +66,34 @@ class TrussKeptStiffness : public TrussRun {
 };
 
 TEST_F(TrussKeptStiffness, YieldedBarUnloadsElasticallyInTensionAndCompression) {
+  // Under the kept stiffness of scheme 0, under a new tangent in every iteration (scheme -1) and
+  // with the load of step 1 reached in three steps: the same ends.
   for (const bool tension : {true, false}) {
-    SCOPED_TRACE(tension ? "tension" : "compression");
-    printed.clear();
-    out.str("");
-    TrussModel m = yielding_pair(tension);
-    ASSERT_TRUE(run(m));
-    EXPECT_TRUE(converged()) << console_text();
-    const double sign = tension ? 1.0 : -1.0;
-    ASSERT_EQ(printed.size(), 3U);
-    EXPECT_NEAR(step(1).TU[0], sign * 0.008, 1e-5 * 0.008);
-    EXPECT_EQ(step(1).states[0].ISTAT, tension ? 1 : 3);
-    // The step that unloads: both bars elastic, the first after yield (state 2 or 4) at
-    // -2 + 3000 x 0.00125 = 1.75 against its yield stress (compression positive).
-    for (const int k : {2, 3}) {
-      EXPECT_NEAR(step(k).TU[0], sign * 0.0055, 1e-5 * 0.0055) << "step " << k;
-      EXPECT_EQ(step(k).states[0].ISTAT, tension ? 2 : 4);
-      EXPECT_NEAR(step(k).states[0].TSIG, sign * 1.75, 1e-3);
+    for (const auto& [scheme, split] : {std::pair{0, false}, std::pair{-1, false}, std::pair{-1, true}}) {
+      SCOPED_TRACE(std::string(tension ? "tension" : "compression") + ", scheme " + std::to_string(scheme) +
+                   (split ? ", first load in three steps" : ""));
+      printed.clear();
+      out.str("");
+      TrussModel m = yielding_pair(tension);
+      m.ISCHEME = scheme;
+      const int first = split ? 3 : 1;  // the step that reaches the load of 3
+      if (split) {
+        m.NSTEP = 5;
+        m.curve = {0, 1, 2, 3, 0.5, 0.5, 0.5};
+      }
+      ASSERT_TRUE(run(m));
+      EXPECT_TRUE(converged()) << console_text();
+      const double sign = tension ? 1.0 : -1.0;
+      ASSERT_EQ(printed.size(), static_cast<std::size_t>(m.NSTEP));
+      EXPECT_NEAR(step(first).TU[0], sign * 0.008, 1e-5 * 0.008);
+      EXPECT_EQ(step(first).states[0].ISTAT, tension ? 1 : 3);
+      // The step that unloads: both bars elastic, the first after yield (state 2 or 4) at
+      // -2 + 3000 x 0.00125 = 1.75 against its yield stress (compression positive).
+      for (const int k : {first + 1, first + 2}) {
+        EXPECT_NEAR(step(k).TU[0], sign * 0.0055, 1e-5 * 0.0055) << "step " << k;
+        EXPECT_EQ(step(k).states[0].ISTAT, tension ? 2 : 4);
+        EXPECT_NEAR(step(k).states[0].TSIG, sign * 1.75, 1e-3);
+      }
     }
   }
 }
@@ -109,13 +122,20 @@ TEST_F(TrussKeptStiffness, SlippingBondTakesItsBondStiffnessAndReverses) {
   m.trusses = {weak, strong};
   m.loads = {{1, 4, 0.5}, {2, 4, 0.5}};
   m.curve = {0, 6, 0.5, 0.5, 0.5};
-  ASSERT_TRUE(run(m));
-  EXPECT_TRUE(converged()) << console_text();
   const double SLIPA = static_cast<float>(0.1F * 3.14156F * 2.0F);
   const double s2 = (0.5 / SLIPA + 1.0) / 100.0;
-  for (const int k : {2, 3}) {
-    EXPECT_NEAR(step(k).TU[0], s2, 1e-5 * s2) << "step " << k;
-    EXPECT_FLOAT_EQ(step(k).states[0].TBOND, -1.0F);
+  // Under scheme 0 and under a new tangent in every iteration (scheme -1): the same end.
+  for (const int scheme : {0, -1}) {
+    SCOPED_TRACE("scheme " + std::to_string(scheme));
+    printed.clear();
+    out.str("");
+    m.ISCHEME = scheme;
+    ASSERT_TRUE(run(m));
+    EXPECT_TRUE(converged()) << console_text();
+    for (const int k : {2, 3}) {
+      EXPECT_NEAR(step(k).TU[0], s2, 1e-5 * s2) << "step " << k;
+      EXPECT_FLOAT_EQ(step(k).states[0].TBOND, -1.0F);
+    }
   }
 }
 
@@ -164,19 +184,27 @@ TEST_F(TrussKeptStiffness, FracturedBarCarriesNothingWhateverTheStiffness) {
 }
 
 TEST_F(TrussKeptStiffness, SlackBarIsInEquilibriumAfterItIsPushedBack) {
-  // A bar without tensile strength goes slack at step 1 and is pushed back at step 2. The law makes
-  // it taut again from the slack stress with the whole strain increment of the pass, so where it
-  // stands depends on the iterates; the step converges, and the bars balance the load.
-  TrussModel m = yielding_pair(true);
-  m.trusses[0].SIGYT = 0.0;
-  m.trusses[0].EPSILONF = 0.0;
-  m.curve = {0, 3, -0.5, -0.5, -0.5};
-  ASSERT_TRUE(run(m));
-  EXPECT_EQ(console_text().find("LOAD STEP     2 ENDS WITHOUT CONVERGENCE"), std::string::npos) << console_text();
-  for (const int k : {2, 3}) {
-    // Stresses are positive in shortening: A1 sigma1 + A2 sigma2 holds the push of 0.5.
-    const double carried = 0.5 * step(k).states[0].TSIG + 0.5 * step(k).states[1].TSIG;
-    EXPECT_NEAR(carried, 0.5, 1e-4) << "step " << k;
+  // A bar without tensile strength goes slack at step 1 and is pushed back at step 2: past its
+  // reference strain (0) it is taut again, and both bars carry the push elastically, u = -0.5/1000,
+  // under either scheme.
+  for (const int scheme : {0, -1}) {
+    SCOPED_TRACE("scheme " + std::to_string(scheme));
+    printed.clear();
+    out.str("");
+    TrussModel m = yielding_pair(true);
+    m.ISCHEME = scheme;
+    m.trusses[0].SIGYT = 0.0;
+    m.trusses[0].EPSILONF = 0.0;
+    m.curve = {0, 3, -0.5, -0.5, -0.5};
+    ASSERT_TRUE(run(m));
+    EXPECT_TRUE(converged()) << console_text();
+    EXPECT_EQ(step(1).states[0].ISTAT, 1);
+    for (const int k : {2, 3}) {
+      EXPECT_NEAR(step(k).TU[0], -0.0005, 1e-5 * 0.0005) << "step " << k;
+      // Stresses are positive in shortening: A1 sigma1 + A2 sigma2 holds the push of 0.5.
+      const double carried = 0.5 * step(k).states[0].TSIG + 0.5 * step(k).states[1].TSIG;
+      EXPECT_NEAR(carried, 0.5, 1e-4) << "step " << k;
+    }
   }
 }
 
