@@ -99,7 +99,7 @@ TEST_F(SolverRun, NormalRunReadsTheModelAndEndsWithStatusZero) {
                            "CONTSSN.DAT", "DISPLT.DAT", "TRUSS.DAT"}) {
     EXPECT_TRUE(std::filesystem::exists(project.project() / name)) << name;
   }
-  for (const char* name : {"T9.TMP", "T10.TMP", "T11.TMP", "T15.TMP"}) {
+  for (const char* name : {"T9.TMP", "T10.TMP", "T11.TMP", "T15.TMP", "T16.TMP"}) {
     EXPECT_TRUE(std::filesystem::exists(project.work() / name)) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(project.work() / "Kolv_Q7.deb"));

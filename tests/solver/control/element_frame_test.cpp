@@ -1,0 +1,130 @@
+// The element frame's bookkeeping of the start of a step, with a kernel whose state is one number
+// and whose law is linear in it: the pass that ends a step's integration, the pass that keeps the
+// starts, the passes that read them, dummies in between; the state of a pass is always the start
+// of its step plus the increment since then, whatever the earlier passes of the step left.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "kolv/errors.hpp"
+#include "solver/element_frame.hpp"
+#include "solver/element_records.hpp"
+#include "solver_test_support.hpp"
+
+namespace {
+
+using kolv::ElementCall;
+using kolv::RecordFile;
+using kolv::StepStart;
+
+// A kernel whose state is the displacement of its one freedom: u = start + increment.
+struct PointKernel {
+  kolv::TrussRecord record;
+  float state = 0.0F;
+  float start = 0.0F;
+  float created = 0.0F;  // the state of the first pass
+  std::array<double, 1> U{};
+  std::array<double, 1> W{};
+  std::array<int, 1> LM{1};
+  std::array<double, 1> F{};
+
+  bool read_state(RecordFile& file) { return file.read_values(std::span<float>(&state, 1)); }
+  void write_state(RecordFile& file) { file.write_values(std::span<const float>(&state, 1)); }
+  bool read_start(RecordFile& file) { return file.read_values(std::span<float>(&start, 1)); }
+  void write_start(RecordFile& file) { file.write_values(std::span<const float>(&start, 1)); }
+  void start_from_state() { start = state; }
+  void restart() { state = start; }
+  void dummy_state() { state = -1.0F; }
+  void first_state() { state = created; }
+  std::span<const int> freedoms() const { return LM; }
+  std::span<double> increments() { return U; }
+  std::span<double> step_increments() { return W; }
+  void form(bool) {
+    state = static_cast<float>(state + W[0]);
+    F[0] = -state;
+  }
+  int assembly_mode() const { return kolv::assemble_vector_only; }
+  void keep_removal_forces() {}
+  void ramp_removal_forces(int, int) {}
+  void assemble(kolv::BandSystem&, int) {}
+};
+
+class ElementFrame : public kolv::solver_test::SolverTest {
+ protected:
+  ElementFrame() {
+    records.open("T9.TMP", kolv::element_record_bytes, true);
+    states[0].open("T10.TMP", 4, true);
+    states[1].open("T11.TMP", 4, true);
+    starts.open("T16.TMP", 4, true);
+    band.allocate(1, 1);
+    kolv::TrussRecord real;
+    real.NEL = 1;
+    kolv::TrussRecord dummy;
+    dummy.NEL = -2;
+    for (const auto& r : {real, dummy, real}) kolv::write_element_record(records, r);
+  }
+
+  // One pass over the three elements with the last correction DU and the corrections W since the
+  // start of the step; the state files change roles afterwards. The states the pass wrote.
+  std::vector<float> pass(int IFLAG, int ITER, StepStart start, bool keep_start, double DU, double W) {
+    records.rewind();
+    states[0].rewind();
+    states[1].rewind();
+    starts.rewind();
+    std::vector<float> du{static_cast<float>(DU)};
+    std::vector<double> w{W};
+    ElementCall call{band};
+    call.IFLAG = IFLAG;
+    call.ITER = ITER;
+    call.start = start;
+    call.keep_start = keep_start;
+    call.commit = ITER == 1;
+    call.NEQ = 1;
+    call.DU = du;
+    call.W = w;
+    std::vector<float> written;
+    for (int e = 1; e <= 3; ++e) {
+      PointKernel k;
+      k.created = 10.0F;
+      call.element = e;
+      kolv::element_frame(s, call, kolv::FrameFiles{records, states[0], states[1], &starts}, k);
+      written.push_back(k.state);
+    }
+    std::swap(states[0], states[1]);
+    return written;
+  }
+
+  RecordFile records;
+  std::array<RecordFile, 2> states;
+  RecordFile starts;
+  kolv::BandSystem band;
+};
+
+TEST_F(ElementFrame, EveryPassStartsFromTheStartOfItsStep) {
+  // Step 1: created at 10 (the first pass ends no integration); the next pass keeps the start
+  // and applies 0.5; the pass after that starts from 10 again with the 0.75 of both corrections.
+  EXPECT_EQ(pass(0, 1, StepStart::state, false, 0.0, 0.0), (std::vector<float>{10.0F, -1.0F, 10.0F}));
+  EXPECT_EQ(pass(1, 2, StepStart::state, true, 0.5, 0.5), (std::vector<float>{10.5F, -1.0F, 10.5F}));
+  EXPECT_EQ(pass(1, 3, StepStart::file, false, 0.25, 0.75), (std::vector<float>{10.75F, -1.0F, 10.75F}));
+  // The kept starts: the state of the first pass, the dummy's passed through, in element order.
+  starts.rewind();
+  std::array<float, 3> kept{};
+  for (float& v : kept) EXPECT_TRUE(starts.read_values(std::span<float>(&v, 1)));
+  EXPECT_EQ(kept, (std::array<float, 3>{10.0F, -1.0F, 10.0F}));
+  // Step 2: its first pass ends step 1's integration from 10 with all its corrections, whatever the
+  // last pass left; the next keeps that as the new start.
+  EXPECT_EQ(pass(1, 1, StepStart::file, false, 0.125, 0.875), (std::vector<float>{10.875F, -1.0F, 10.875F}));
+  EXPECT_EQ(pass(1, 2, StepStart::state, true, 1.0, 1.0), (std::vector<float>{11.875F, -1.0F, 11.875F}));
+  EXPECT_EQ(pass(1, 3, StepStart::file, false, -0.5, 0.5), (std::vector<float>{11.375F, -1.0F, 11.375F}));
+}
+
+TEST_F(ElementFrame, AMissingStartStopsTheRun) {
+  pass(0, 1, StepStart::state, false, 0.0, 0.0);
+  s.ERROR_TMP.open("ERROR.TMP");
+  EXPECT_THROW(pass(1, 3, StepStart::file, false, 0.0, 0.0), kolv::StopError);
+  EXPECT_NE(message_file().find("AT THE START OF THE STEP IS MISSING IN T16.TMP"), std::string::npos);
+}
+
+}  // namespace
