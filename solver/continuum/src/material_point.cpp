@@ -190,7 +190,29 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
     }
     const PointStart start{IYLD, EPS, SIG, tension_limit};
     const Vec4 increment = DEPS;
-    for (int k = 0; k < n; ++k) MAT2D(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, tension_limit, 1.0);
+    // An elastic point whose whole increment ends inside the surface and below the tension limit
+    // stays inside all along (the elastic region is convex): one update takes the whole of it.
+    bool whole = false;
+    if (n > 1 && IYLD == yield_elastic) {
+      MATCUR m = mc;
+      int IYLD1 = IYLD;
+      Vec4 EPS1 = EPS;
+      Vec4 SIG1 = SIG;
+      Vec4 DEPS1 = {DEPS[0] * n, DEPS[1] * n, DEPS[2] * n, DEPS[3] * n};
+      double TLIM1 = tension_limit;
+      Matrix4 D1;
+      MAT2D(m, IYLD1, EPS1, DEPS1, SIG1, KTYPE, D1, NLOPT, TLIM1, 1.0);
+      if (IYLD1 == yield_elastic) {
+        whole = true;
+        mc = m;
+        IYLD = IYLD1;
+        EPS = EPS1;
+        SIG = SIG1;
+        tension_limit = TLIM1;
+        D = D1;
+      }
+    }
+    for (int k = 0; k < n && !whole; ++k) MAT2D(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, tension_limit, 1.0);
     // The stiffness of a point in plastic flow: the tangent of its integration over the step, or
     // its elastic matrix when the step's increment took it through the elastic region.
     std::optional<Matrix4> consistent;
