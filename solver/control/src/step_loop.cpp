@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "kolv/format.hpp"
@@ -390,7 +388,6 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
         CONVCK(s, NEQ, DU, TU, V.ITER, C.NITER, C.TOL, L.ICONV, C.ISCHEME);
         measure_correction(s, NEQ, DU, TU);
       }
-      if (std::getenv("KOLV_CONV_TRACE") != nullptr) std::fprintf(stderr, "TRACE step %d iter %d du %g u %g conv %d\n", V.KSTEP, V.ITER, (double)L.correction, (double)L.displacement, L.ICONV);  // TEMPORARY
       step_ends = L.ICONV == 1 || V.ITER >= C.NITER;
       if (step_ends && L.ICONV != 1 && convergence_tested(C)) step_without_convergence(s, DU, V.KSTEP, V.ITER);
 
