@@ -15,6 +15,19 @@ constexpr int plastic_substeps = 10;
 
 bool linear_material(int NLOPT) { return NLOPT == 0 || NLOPT == 2; }
 
+// The elastic stress increment of the strain increment DEPS under the elastic stiffnesses of
+// MATCUR; for KTYPE 2 and 3 the out-of-plane rules of the increment leave szz (and syy) unchanged.
+Vec4 elastic_stress_increment(const MATCUR& mc, const Vec4& DEPS, int KTYPE) {
+  Vec4 de = DEPS;
+  if (KTYPE == 2) de[3] = -mc.NU / (1.0 - mc.NU) * (de[0] + de[1]);
+  if (KTYPE == 3) {
+    de[1] = -mc.NU * de[0];
+    de[3] = -mc.NU * de[0];
+  }
+  return {mc.D11 * de[0] + mc.D12 * (de[1] + de[3]), mc.D11 * de[1] + mc.D12 * (de[0] + de[3]), mc.DSH * de[2],
+          mc.D11 * de[3] + mc.D12 * (de[0] + de[1])};
+}
+
 // Condenses the released out-of-plane stress (and for KTYPE 3 also syy) out of the tangent.
 void condense_out_of_plane(Matrix4& D, int KTYPE) {
   for (int i = 1; i <= 3; ++i) {
@@ -95,15 +108,7 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
   mc.DSH = std::fabs(GFAC) * G;
   DELAST(D, mc.D11, mc.D12, mc.DSH);
 
-  // The elastic increment; the out-of-plane rules leave szz (and syy) unchanged.
-  Vec4 de = DEPS;
-  if (KTYPE == 2) de[3] = -mc.NU / (1.0 - mc.NU) * (de[0] + de[1]);
-  if (KTYPE == 3) {
-    de[1] = -mc.NU * de[0];
-    de[3] = -mc.NU * de[0];
-  }
-  const Vec4 ds = {mc.D11 * de[0] + mc.D12 * (de[1] + de[3]), mc.D11 * de[1] + mc.D12 * (de[0] + de[3]),
-                   mc.DSH * de[2], mc.D11 * de[3] + mc.D12 * (de[0] + de[1])};
+  const Vec4 ds = elastic_stress_increment(mc, DEPS, KTYPE);
   Vec4 trial{};
   for (std::size_t i = 0; i < 4; ++i) trial[i] = SIG[i] + ds[i];
 
@@ -180,13 +185,7 @@ bool turns_inward(const MATCUR& mc, const Vec4& SIG, const Vec4& DEPS, int KTYPE
   Vec4 de = DEPS;
   CSIGN(s);
   CSIGN(de);
-  if (KTYPE == 2) de[3] = -mc.NU / (1.0 - mc.NU) * (de[0] + de[1]);
-  if (KTYPE == 3) {
-    de[1] = -mc.NU * de[0];
-    de[3] = -mc.NU * de[0];
-  }
-  const Vec4 ds = {mc.D11 * de[0] + mc.D12 * (de[1] + de[3]), mc.D11 * de[1] + mc.D12 * (de[0] + de[3]),
-                   mc.DSH * de[2], mc.D11 * de[3] + mc.D12 * (de[0] + de[1])};
+  const Vec4 ds = elastic_stress_increment(mc, de, KTYPE);
   Vec4 a{};
   VECTA(mc, s, a);
   double outward = 0.0;

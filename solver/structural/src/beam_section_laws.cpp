@@ -82,14 +82,7 @@ void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, f
   const int code_before = code;
   const Vec4 SIG_before = SIG;
   const Vec4 DEPS_whole = DEPS;
-  int n = 1;
-  const float DEMAX = s.SUBINC.DEMAX;
-  if (code != yield_tension_cut && mc.E != 0.0 && (NLOPT == 1 || NLOPT == 3) && DEMAX > 0.0F) {
-    double largest = 0.0;
-    for (const double d : DEPS) largest = std::max(largest, std::fabs(d));
-    n = sub_increment_count(largest, DEMAX, s.SUBINC.NSUBMAX);
-    for (double& d : DEPS) d = to_single(d / n);
-  }
+  const int n = section_sub_increments(s, code, mc.E, DEPS);
   const float HVALO1 = c.step.HVALO[0];
   const double ratio = HVALO1 == 0.0F ? 0.0 : static_cast<double>(c.step.HVAL[0]) / static_cast<double>(HVALO1);
 
@@ -172,6 +165,17 @@ void plane_stress_bar(BeamKernelContext& c, int p, int r, double de, double dg, 
 }
 
 }  // namespace
+
+int section_sub_increments(const Solver& s, int code, double E, Vec4& DEPS) {
+  const float DEMAX = s.SUBINC.DEMAX;
+  const int NLOPT = s.CONTROL.NLOPT;
+  if (code == yield_tension_cut || E == 0.0 || linear_material(NLOPT) || !(DEMAX > 0.0F)) return 1;
+  double largest = 0.0;
+  for (const double d : DEPS) largest = std::max(largest, std::fabs(d));
+  const int n = sub_increment_count(largest, DEMAX, s.SUBINC.NSUBMAX);
+  for (double& d : DEPS) d = to_single(d / n);
+  return n;
+}
 
 void bar_point_law(BeamKernelContext& c, int mr, double E, double de, double dg, float k, double& sigma, double& tau,
                    int& IYLD, Tangent2& D, Tangent2* stiffness) {

@@ -62,20 +62,13 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
     Vec4 EPS = {st.epsm(1, p, r), st.epsm(3, p, r), st.epsm(2, p, r), 0.0};
     Vec4 DEPS = {de1, de2, dg, 0.0};
     double TLIM = st.sptm(5, p, r);
-    // The step's increment in sub-increments of at most DEMAX, as at the points of the layered
-    // beams: a wall point integrates the whole increment of its step from the step's start.
-    int n = 1;
-    const float DEMAX = s.SUBINC.DEMAX;
-    const int NLOPT = s.CONTROL.NLOPT;
-    if (code != yield_tension_cut && mc.E != 0.0 && (NLOPT == 1 || NLOPT == 3) && DEMAX > 0.0F) {
-      double largest = 0.0;
-      for (const double d : DEPS) largest = std::max(largest, std::fabs(d));
-      n = sub_increment_count(largest, DEMAX, s.SUBINC.NSUBMAX);
-      for (double& d : DEPS) d = to_single(d / n);
-    }
     const int code_before = code;
     const Vec4 SIG_before = SIG;
-    const Vec4 DEPS_whole = {de1, de2, dg, 0.0};
+    const Vec4 DEPS_whole = DEPS;
+    // The step's increment in sub-increments, as at the points of the layered beams: a wall point
+    // integrates the whole increment of its step from the step's start.
+    const int NLOPT = s.CONTROL.NLOPT;
+    const int n = section_sub_increments(s, code, mc.E, DEPS);
     Matrix4 D4;
     for (int i = 0; i < n; ++i) MAT2D(mc, code, EPS, DEPS, SIG, plane_stress, D4, NLOPT, TLIM, k);
     for (int i = 1; i <= 3; ++i) {

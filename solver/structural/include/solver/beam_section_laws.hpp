@@ -19,6 +19,11 @@ namespace kolv {
 // of the step (STEPVAR::kept_stiffness), the elastic tangent of a point that yields, is cut off,
 // cracked or crushed, so that the kept stiffness is not softer than the point's response to
 // unloading.
+// The number of sub-increments of a section point's strain increment DEPS (axial, [hoop,] shear),
+// which it divides by them (held in single precision): at most DEMAX each and NSUBMAX in all, one
+// for a linear material, a point without modulus E or a point cut off in tension (code 3).
+int section_sub_increments(const Solver& s, int code, double E, Vec4& DEPS);
+
 void MODLB(BeamKernelContext& c, int MODE, int p, int r, double de, double dg, float k, Tangent2& D, int m,
            int mr, Tangent2* stiffness = nullptr);
 
