@@ -297,13 +297,16 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
     const bool removal_step = C.NREMIT > 1 && removes_elements(C.ISTAGE, V.KSTEP, NUMEL, ITYPE, NAC, NDAC);
     // The first iteration under the scheme's rule of the step, and the formation it starts with.
     const int first_iteration = removal_step ? C.NREMIT + 1 : 1;
+    // A step that removes elements checks its balance in at least one iteration after the removal
+    // iterations, whatever NITER.
+    const int last_iteration = removal_step && convergence_tested(C) ? std::max(C.NITER, C.NREMIT + 1) : C.NITER;
     const int step_KFORM = V.KFORM;
     const int step_KKK = V.KKK;
 
     bool removal_iteration = false;  // the next iteration continues the removal of elements
     for (;;) {
       if (!removal_iteration) {
-        if (V.ITER > C.NITER) break;
+        if (V.ITER > last_iteration) break;
         // Under scheme 0 the later iterations of a step keep the stiffness and factors of the first.
         if (C.ISCHEME == 0 && V.ITER == first_iteration) {
           V.KFORM = step_KFORM;
@@ -388,7 +391,7 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
         CONVCK(s, NEQ, DU, TU, V.ITER, C.NITER, C.TOL, L.ICONV, C.ISCHEME);
         measure_correction(s, NEQ, DU, TU);
       }
-      step_ends = L.ICONV == 1 || V.ITER >= C.NITER;
+      step_ends = L.ICONV == 1 || V.ITER >= last_iteration;
       if (step_ends && L.ICONV != 1 && convergence_tested(C)) step_without_convergence(s, DU, V.KSTEP, V.ITER);
 
       if (step_ends) {

@@ -233,7 +233,8 @@ TEST_F(SpringRun, RelaxationScalesTheCorrectionsFromTheSecondIterationOn) {
 TEST_F(SpringRun, RemovalStepRunsItsRemovalIterationsThenIteratesUnderTheTest) {
   // A model that never converges (its displacements stay 0): the removal step runs its NREMIT
   // removal iterations and then iterates on under the convergence test to NITER, the removal
-  // iterations counted towards it; a step without removal runs NITER iterations.
+  // iterations counted towards it, but at least once after them; a step without removal runs NITER
+  // iterations.
   record_passes(kolv::solver_test::inert_truss_package);
   for (const auto& [NREMIT, NITER] : {std::pair{4, 2}, std::pair{2, 5}}) {
     SCOPED_TRACE("NREMIT " + std::to_string(NREMIT) + ", NITER " + std::to_string(NITER));
@@ -252,7 +253,7 @@ TEST_F(SpringRun, RemovalStepRunsItsRemovalIterationsThenIteratesUnderTheTest) {
     ASSERT_EQ(kolv::run_solver_program(solver, err), 0) << err.str() << console_text();
     std::vector<std::pair<int, int>> expected;
     for (int i = 1; i <= NITER; ++i) expected.emplace_back(1, i);
-    for (int i = 1; i <= std::max(NREMIT, NITER); ++i) expected.emplace_back(2, i);
+    for (int i = 1; i <= std::max(NREMIT + 1, NITER); ++i) expected.emplace_back(2, i);
     for (int i = 1; i <= NITER; ++i) expected.emplace_back(3, i);
     expected.emplace_back(4, 1);
     EXPECT_EQ(steps_and_iterations(), expected);
