@@ -179,11 +179,12 @@ void BandSystem::allocate(int neq, int mband) {
   check_shape(neq, mband);
   NEQ = neq;
   MBAND = mband;
+  // The band first: a band that cannot be had is refused before the vectors beside it are filled.
+  storage_->allocate(*this);
   RLOAD.assign(static_cast<std::size_t>(neq), 0.0);
   LASTNZ.assign(static_cast<std::size_t>(neq), 0);
   replaced_equations.clear();
   assembled_diagonal.clear();
-  storage_->allocate(*this);
 }
 
 void BandSystem::allocate_out_of_core(int neq, int mband, const std::filesystem::path& path) {
