@@ -63,6 +63,8 @@ run_threaded() {
 # The band elimination: every form on 1 to 8 threads over the table of band sizes (but its largest,
 # for time), repeated runs on several threads, and the weak-pivot test on several threads.
 run_threaded 'BitIdentity.*:Sizes/BitIdentity.*:Cases/SmallBand.*Threads*:Cases/LargeBand.*Threads*:-*Neq1000Mband301*'
+# The band's rows cleared by helper threads ahead of the thread that assembles.
+run_threaded 'BandRows.*'
 # The node-numbering search on 1, 2 and 8 threads.
 run_threaded 'NodeNumberingSearch.OnGeneratedMeshes*:NodeNumberingSearch.OnScrambledGrids*'
 
