@@ -7,8 +7,9 @@
 #   3. the four programs and all end-to-end decks (the programs run as processes on small models)
 #      in the release build, with the fixed-capacity solver beside it, whose result files must be
 #      the same bytes;
-#   4. the tests that run the band elimination and the node-numbering search on several threads,
-#      under ThreadSanitizer: any data race reported fails the stage;
+#   4. the tests that run the band elimination, the clearing of the band's rows and the
+#      node-numbering search on several threads, under ThreadSanitizer: any data race reported
+#      fails the stage;
 #   5. all unit tests and a representative set of the end-to-end decks (label e2e-sanitize: each
 #      program, each element family, the error paths) under AddressSanitizer and
 #      UndefinedBehaviorSanitizer; the largest band of the elimination's bit-identity table is left
