@@ -105,7 +105,7 @@ Contender in_memory(const Problem& p, int threads, std::vector<double>& solution
   band->vector_unit = our_unit;
   return {[band, &p] {
             band->allocate(p.neq, p.mband);
-            band->in_memory()->BANDK = p.rows;
+            std::ranges::copy(p.rows, band->in_memory()->BANDK().begin());
             band->RLOAD = p.load;
           },
           [band, &solution] {
@@ -153,7 +153,7 @@ Contender factorisation(const Problem& p, int threads, std::shared_ptr<kolv::Ban
   band->vector_unit = unit;
   return {[band, &p] {
             band->allocate(p.neq, p.mband);
-            band->in_memory()->BANDK = p.rows;
+            std::ranges::copy(p.rows, band->in_memory()->BANDK().begin());
           },
           [band] { kolv::TRIA(*band); },
           {}};
@@ -381,12 +381,12 @@ double largest_relative_difference(const std::vector<double>& a, const std::vect
   return scale > 0.0 ? difference / scale : difference;
 }
 
-bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+bool same_bits(std::span<const double> a, std::span<const double> b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
 // The factors of a band in memory.
-const std::vector<double>& factors_of(const kolv::BandSystem& band) { return band.in_memory()->BANDK; }
+std::span<const double> factors_of(const kolv::BandSystem& band) { return band.in_memory()->BANDK(); }
 
 void print_line(const std::string& what, const Timing& t, const std::string& note = "") {
   std::printf("              %-26s %8.3f %8.3f   %s\n", what.c_str(), t.wall, t.cpu, note.c_str());

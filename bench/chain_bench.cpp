@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,8 @@ struct Options {
   fs::path reader = KOLV_READER_EXE;
   fs::path preprocessor = KOLV_PREPROCESSOR_EXE;
   fs::path solver = KOLV_SOLVER_EXE;
+  fs::path compare_solver;  // when set, run in turns with the solver on the same solver input
+  int rounds = 1;
   std::vector<long long> sizes = {10000, 20000, 50000, 100000};
   bool nonlinear = true;
   bool elastic = true;
@@ -79,6 +82,14 @@ long long reported(const Run& run, const std::string& text) {
   return 0;
 }
 
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return text.str();
+}
+
 // The solver input with its output interval (read 3, value 5) set to 0.
 void without_output(const fs::path& input) {
   std::ifstream in(input);
@@ -99,10 +110,29 @@ void without_output(const fs::path& input) {
 
 double megabytes(long long kilobytes) { return static_cast<double>(kilobytes) / 1024.0; }
 
-void print_header() {
-  std::printf("%-9s %7s %7s %6s %5s | %7s %7s %7s | %7s %7s %7s %7s | %7s %7s %7s %7s\n", "case", "nodes", "NEQ",
-              "MBAND", "steps", "reader", "prepro", "solver", "passes", "band", "output", "other", "band MB", "rd MB",
-              "pre MB", "sol MB");
+void print_header(bool two_solvers) {
+  std::printf("%-9s %7s %7s %6s %5s | %7s %7s %7s | %7s %7s %7s %7s | %7s %7s %7s %7s | %8s %7s%s\n", "case", "nodes",
+              "NEQ", "MBAND", "steps", "reader", "prepro", "solver", "passes", "band", "output", "other", "band MB",
+              "rd MB", "pre MB", "sol MB", "sol flt", "sol sys", two_solvers ? "  solver" : "");
+}
+
+// One run of a solver on the case's solver input as the preprocessor wrote it, then one on the
+// same input without output.
+struct SolverRuns {
+  Run solver;
+  Run quiet;
+};
+
+SolverRuns run_solver(const fs::path& program, const fs::path& work, const fs::path& kolv_root,
+                      const std::string& solver_input) {
+  SolverRuns r;
+  kolv::bench::write_file(work / "KVQ7DT.DAT", solver_input);
+  r.solver = kolv::bench::run_program(program, work, kolv_root);
+  if (r.solver.exit_status == 0) {
+    without_output(work / "KVQ7DT.DAT");
+    r.quiet = kolv::bench::run_program(program, work, kolv_root);
+  }
+  return r;
 }
 
 void run_case(const Options& options, const kolv::bench::StructuredMesh& mesh, bool nonlinear, const fs::path& root) {
@@ -133,38 +163,44 @@ void run_case(const Options& options, const kolv::bench::StructuredMesh& mesh, b
   const Run reader = kolv::bench::run_program(options.reader, work, kolv_root);
   const Run preprocessor =
       reader.exit_status == 0 ? kolv::bench::run_program(options.preprocessor, work, kolv_root) : Run{};
-  Run solver;
-  Run quiet;
-  if (preprocessor.exit_status == 0) {
-    solver = kolv::bench::run_program(options.solver, work, kolv_root);
-    if (solver.exit_status == 0) {
-      without_output(work / "KVQ7DT.DAT");
-      quiet = kolv::bench::run_program(options.solver, work, kolv_root);
-    }
-  }
+  const std::string solver_input = preprocessor.exit_status == 0 ? file_text(work / "KVQ7DT.DAT") : std::string();
   // Every corner node free in x and y but the left column (x), the bottom row (y) and, for the
   // soil, the right column (x).
   const long long NEQ = 2 * mesh.corner_nodes() - (mesh.nx + 1) - (nonlinear ? 2 : 1) * (mesh.ny + 1);
-  const long long MBAND = reported(solver, " MBAND        =");
-  const Split split = split_of(quiet);
-  const double output = solver.seconds - quiet.seconds;
-  const double other = quiet.seconds - split.passes - split.solutions;
-  std::printf("%-9s %7lld %7lld %6lld %5d | %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f | %7.1f %7.1f %7.1f %7.1f",
-              nonlinear ? "nonlinear" : "elastic", static_cast<long long>(mesh.total_nodes()), NEQ, MBAND, deck.NSTEP,
-              reader.seconds, preprocessor.seconds, solver.seconds, split.passes, split.solutions, output, other,
-              8.0 * static_cast<double>(NEQ) * static_cast<double>(MBAND) / (1024.0 * 1024.0),
-              megabytes(reader.peak_kilobytes), megabytes(preprocessor.peak_kilobytes),
-              megabytes(solver.peak_kilobytes));
-  if (reader.exit_status != 0) std::printf("  (reader stopped with %d)", reader.exit_status);
-  if (reader.exit_status == 0 && preprocessor.exit_status != 0) {
-    std::printf("  (preprocessor stopped with %d)", preprocessor.exit_status);
+  const bool two_solvers = !options.compare_solver.empty();
+  // The solvers take turns, round by round, so that a change of the machine's load falls on both.
+  for (int round = 0; round < options.rounds; ++round) {
+    for (const bool second : {false, true}) {
+      if (second && !two_solvers) continue;
+      SolverRuns runs;
+      if (preprocessor.exit_status == 0) {
+        runs = run_solver(second ? options.compare_solver : options.solver, work, kolv_root, solver_input);
+      }
+      const Run& solver = runs.solver;
+      const long long MBAND = reported(solver, " MBAND        =");
+      const Split split = split_of(runs.quiet);
+      const double output = solver.seconds - runs.quiet.seconds;
+      const double other = runs.quiet.seconds - split.passes - split.solutions;
+      std::printf(
+          "%-9s %7lld %7lld %6lld %5d | %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f %7.2f | %7.1f %7.1f %7.1f %7.1f | %8lld "
+          "%7.2f%s",
+          nonlinear ? "nonlinear" : "elastic", static_cast<long long>(mesh.total_nodes()), NEQ, MBAND, deck.NSTEP,
+          reader.seconds, preprocessor.seconds, solver.seconds, split.passes, split.solutions, output, other,
+          8.0 * static_cast<double>(NEQ) * static_cast<double>(MBAND) / (1024.0 * 1024.0),
+          megabytes(reader.peak_kilobytes), megabytes(preprocessor.peak_kilobytes), megabytes(solver.peak_kilobytes),
+          solver.minor_faults, solver.system_seconds, two_solvers ? (second ? "  B" : "  A") : "");
+      if (reader.exit_status != 0) std::printf("  (reader stopped with %d)", reader.exit_status);
+      if (reader.exit_status == 0 && preprocessor.exit_status != 0) {
+        std::printf("  (preprocessor stopped with %d)", preprocessor.exit_status);
+      }
+      if (preprocessor.exit_status == 0 && solver.exit_status != 0) {
+        std::printf("  (solver stopped with %d)", solver.exit_status);
+      }
+      std::printf("\n    %d passes, %d solutions (%d factorisations)\n", split.pass_count, split.solution_count,
+                  split.factorisations);
+      std::fflush(stdout);
+    }
   }
-  if (preprocessor.exit_status == 0 && solver.exit_status != 0) {
-    std::printf("  (solver stopped with %d)", solver.exit_status);
-  }
-  std::printf("\n    %d passes, %d solutions (%d factorisations)\n", split.pass_count, split.solution_count,
-              split.factorisations);
-  std::fflush(stdout);
 }
 
 Options parse(int argc, char** argv) {
@@ -192,6 +228,10 @@ Options parse(int argc, char** argv) {
       o.preprocessor = value();
     } else if (a == "--solver") {
       o.solver = value();
+    } else if (a == "--compare-solver") {
+      o.compare_solver = value();
+    } else if (a == "--rounds") {
+      o.rounds = std::max(1, std::stoi(value()));
     } else {
       throw std::invalid_argument("unknown option " + a);
     }
@@ -207,8 +247,12 @@ int main(int argc, char** argv) {
     const fs::path scratch =
         options.keep.empty() ? fs::temp_directory_path() / ("chain_bench." + std::to_string(getpid())) : options.keep;
     std::printf("Seconds per program; the solver's element passes, band solution, output and the rest; band size\n"
-                "8 NEQ MBAND and peak resident memory of each program in MB.\n");
-    print_header();
+                "8 NEQ MBAND and peak resident memory of each program in MB; the solver's minor page faults and\n"
+                "system seconds (the run with output).\n");
+    if (!options.compare_solver.empty()) {
+      std::printf("Solver A: %s\nSolver B: %s\n", options.solver.c_str(), options.compare_solver.c_str());
+    }
+    print_header(!options.compare_solver.empty());
     int case_number = 0;
     for (const long long size : options.sizes) {
       const auto mesh = kolv::bench::square_mesh(kolv::bench::CellShape::quadrilateral, false, size, false);

@@ -57,6 +57,8 @@ Run run_program(const fs::path& program, const fs::path& work, const fs::path& k
   run.peak_kilobytes = usage.ru_maxrss;
   const auto seconds_of = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
   run.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+  run.system_seconds = seconds_of(usage.ru_stime);
+  run.minor_faults = usage.ru_minflt;
   return run;
 }
 

@@ -19,6 +19,8 @@ struct Run {
   int exit_status = -1;
   double seconds = 0.0;      // wall time
   double cpu_seconds = 0.0;  // user and system time of the process and its threads
+  double system_seconds = 0.0;   // of it, the time in the kernel
+  long long minor_faults = 0;    // page faults served without reading a file (pages made or found)
   long long peak_kilobytes = 0;  // largest resident set of the process
   std::vector<Line> lines;       // standard output, line by line as it came
 };

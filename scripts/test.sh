@@ -7,12 +7,15 @@
 #   3. the four programs and all end-to-end decks (the programs run as processes on small models)
 #      in the release build, with the fixed-capacity solver beside it, whose result files must be
 #      the same bytes;
-#   4. the tests that run the band elimination and the node-numbering search on several threads,
-#      under ThreadSanitizer: any data race reported fails the stage;
+#   4. the tests that run the band elimination, the clearing of the band's rows and the
+#      node-numbering search on several threads, under ThreadSanitizer: any data race reported
+#      fails the stage;
 #   5. all unit tests and a representative set of the end-to-end decks (label e2e-sanitize: each
 #      program, each element family, the error paths) under AddressSanitizer and
 #      UndefinedBehaviorSanitizer; the largest band of the elimination's bit-identity table is left
-#      to stage 1.
+#      to stage 1. The end-to-end tests only run the programs as processes: those compiled in the
+#      release build (stage 3) run the sanitizer build's programs here (KOLV_TEST_PROGRAM_TREE), so
+#      that this build compiles the libraries, the programs and the unit tests only.
 # The test programs are compiled as unity builds (KOLV_UNITY_TESTS). CTest's summary line closes
 # the output.
 set -euo pipefail
@@ -20,7 +23,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== 1. build-dependent solver tests, fixed-capacity build"
-cmake --preset fixed-capacity -DKOLV_WERROR=ON >/dev/null
+cmake --preset fixed-capacity -DKOLV_WERROR=ON -DKOLV_UNITY_TESTS=ON >/dev/null
 cmake --build --preset fixed-capacity -j "$jobs" --target fixed_capacity_tests KolvQ7
 build/fixed-capacity/tests/fixed_capacity_tests --gtest_brief=1
 
@@ -61,10 +64,14 @@ run_threaded() {
 # The band elimination: every form on 1 to 8 threads over the table of band sizes (but its largest,
 # for time), repeated runs on several threads, and the weak-pivot test on several threads.
 run_threaded 'BitIdentity.*:Sizes/BitIdentity.*:Cases/SmallBand.*Threads*:Cases/LargeBand.*Threads*:-*Neq1000Mband301*'
+# The band's rows cleared by helper threads ahead of the thread that assembles.
+run_threaded 'BandRows.*'
 # The node-numbering search on 1, 2 and 8 threads.
 run_threaded 'NodeNumberingSearch.OnGeneratedMeshes*:NodeNumberingSearch.OnScrambledGrids*'
 
 echo "== 5. unit tests and representative end-to-end decks, sanitizers"
-cmake --preset debug-sanitize -DKOLV_WERROR=ON -DKOLV_UNITY_TESTS=ON >/dev/null
+cmake --preset debug-sanitize -DKOLV_WERROR=ON -DKOLV_UNITY_TESTS=ON -DKOLV_BUILD_E2E_TESTS=OFF >/dev/null
 cmake --build --preset debug-sanitize -j "$jobs"
-ctest --preset debug-sanitize -L '^(unit|e2e-sanitize)$' -E 'Neq1000Mband301' -j "$jobs" --no-label-summary
+ctest --preset debug-sanitize -L '^unit$' -E 'Neq1000Mband301' -j "$jobs" --no-label-summary
+KOLV_TEST_PROGRAM_TREE="$PWD/build/debug-sanitize" \
+  ctest --preset release -L '^e2e-sanitize$' -j "$jobs" --no-label-summary

@@ -1,6 +1,7 @@
 #include "run_program.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +17,17 @@ std::string slurp(const std::filesystem::path& p) {
   s << in.rdbuf();
   return s.str();
 }
+
+// The program to run. With KOLV_TEST_PROGRAM_TREE naming another build tree, a program of this
+// test's own build tree is taken from the same place in that one, so that the end-to-end tests
+// built once run the programs of another build (the sanitizer build's).
+std::filesystem::path program_to_run(const std::filesystem::path& executable) {
+  const char* tree = std::getenv("KOLV_TEST_PROGRAM_TREE");
+  if (tree == nullptr || *tree == '\0') return executable;
+  const std::filesystem::path relative = executable.lexically_relative(KOLV_TEST_BUILD_TREE);
+  if (relative.empty() || *relative.begin() == "..") return executable;
+  return std::filesystem::path(tree) / relative;
+}
 }  // namespace
 
 ProgramRun run_program(const std::filesystem::path& executable, const std::filesystem::path& work_folder,
@@ -29,7 +41,8 @@ ProgramRun run_program(const std::filesystem::path& executable, const std::files
     std::ofstream in(in_path, std::ios::binary);
     in << input;
   }
-  std::vector<char*> argv = {const_cast<char*>(executable.c_str())};
+  const std::filesystem::path program = program_to_run(executable);
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t pid = fork();
@@ -40,7 +53,7 @@ ProgramRun run_program(const std::filesystem::path& executable, const std::files
     if (!freopen(in_path.c_str(), "rb", stdin) || !freopen(out_path.c_str(), "wb", stdout) ||
         !freopen(err_path.c_str(), "wb", stderr))
       _exit(127);
-    execv(executable.c_str(), argv.data());
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;

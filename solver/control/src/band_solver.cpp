@@ -104,33 +104,39 @@ bool BandStorage::replace_small_diagonal(BandSystem& band, int n, double& diagon
   return true;
 }
 
+// A clear, and the first touch of a fresh band's pages, happen block by block where the rows are
+// first wanted: row by row in assembly, ahead of it on helper threads, and for whatever is left
+// when the whole band is wanted.
 void InMemoryBand::allocate(const BandSystem& band) {
-  BANDK.assign(static_cast<std::size_t>(band.NEQ) * static_cast<std::size_t>(band.MBAND), 0.0);
+  rows_.allocate(static_cast<std::size_t>(band.NEQ), static_cast<std::size_t>(band.MBAND), band.threads);
 }
 
-void InMemoryBand::clear(const BandSystem&) { std::fill(BANDK.begin(), BANDK.end(), 0.0); }
+void InMemoryBand::clear(const BandSystem& band) { rows_.clear(band.threads); }
 
 void InMemoryBand::read_row(const BandSystem& band, int i, std::span<double> row) {
-  std::copy_n(BANDK.begin() + static_cast<std::ptrdiff_t>(row_start(band, i)), band.MBAND, row.begin());
+  std::copy_n(rows_.row(static_cast<std::size_t>(i - 1)), band.MBAND, row.begin());
 }
 
 void InMemoryBand::write_row(const BandSystem& band, int i, std::span<const double> row) {
-  std::copy_n(row.begin(), band.MBAND, BANDK.begin() + static_cast<std::ptrdiff_t>(row_start(band, i)));
+  std::copy_n(row.begin(), band.MBAND, rows_.row(static_cast<std::size_t>(i - 1)));
 }
 
-double* InMemoryBand::take_row(const BandSystem& band, int i) { return BANDK.data() + row_start(band, i); }
+double* InMemoryBand::take_row(const BandSystem&, int i) { return rows_.row(static_cast<std::size_t>(i - 1)); }
 
 void InMemoryBand::replace_small_diagonals(BandSystem& band, double small) {
+  const std::span<double> BANDK = rows_.settled();
   for (int i = 1; i <= band.NEQ; ++i)
     replace_small_diagonal(band, i - 1, BANDK[row_start(band, i)], small);
 }
 
 void InMemoryBand::factorise(BandSystem& band, bool reduce_load) {
+  const std::span<double> BANDK = rows_.settled();
   band_elimination::factorise(BANDK.data(), band.NEQ, band.MBAND, band.LASTNZ.data(), band.vector_unit,
                               band.threads, reduce_load ? band.RLOAD.data() : nullptr);
 }
 
 void InMemoryBand::reduce(BandSystem& band) {
+  const std::span<double> BANDK = rows_.settled();
   const auto ld = static_cast<std::size_t>(band.MBAND);
   for (int n = 0; n < band.NEQ; ++n)
     band_elimination::reduce_row(BANDK.data() + static_cast<std::size_t>(n) * ld,
@@ -138,6 +144,7 @@ void InMemoryBand::reduce(BandSystem& band) {
 }
 
 void InMemoryBand::substitute(BandSystem& band) {
+  const std::span<double> BANDK = rows_.settled();
   const auto ld = static_cast<std::size_t>(band.MBAND);
   double* r = band.RLOAD.data();  // r[n] is equation n+1
   // The rows are met from the last to the first: each asks for a row a few ahead to be fetched
@@ -151,7 +158,7 @@ void InMemoryBand::substitute(BandSystem& band) {
   }
 }
 
-double InMemoryBand::pivot(const BandSystem& band, int i) const { return BANDK[row_start(band, i)]; }
+double InMemoryBand::pivot(const BandSystem&, int i) const { return *rows_.row(static_cast<std::size_t>(i - 1)); }
 
 BandSystem::BandSystem() : storage_(std::make_unique<InMemoryBand>()) {}
 BandSystem::~BandSystem() = default;
@@ -172,11 +179,12 @@ void BandSystem::allocate(int neq, int mband) {
   check_shape(neq, mband);
   NEQ = neq;
   MBAND = mband;
+  // The band first: a band that cannot be had is refused before the vectors beside it are filled.
+  storage_->allocate(*this);
   RLOAD.assign(static_cast<std::size_t>(neq), 0.0);
   LASTNZ.assign(static_cast<std::size_t>(neq), 0);
   replaced_equations.clear();
   assembled_diagonal.clear();
-  storage_->allocate(*this);
 }
 
 void BandSystem::allocate_out_of_core(int neq, int mband, const std::filesystem::path& path) {

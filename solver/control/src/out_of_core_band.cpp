@@ -10,6 +10,7 @@
 
 #include "band_elimination.hpp"
 #include "kolv/file_names.hpp"
+#include "kolv/page_memory.hpp"
 #include "solver/band_solver.hpp"
 
 namespace kolv {
@@ -66,7 +67,8 @@ void factorise_row_by_row(BandSystem& band, OutOfCoreBand& rows) {
 
 // The rows a panel of the blocked elimination reaches, in a ring of slots (row r in slot r mod
 // capacity): a row is read when the panels first reach it and written when it is final, in runs of
-// consecutive records. A row with a zero pivot is written back too; it holds what the file holds.
+// consecutive records. The slots lie on large pages and are not zeroed: each is read from the file
+// before it is used, so that read makes its pages. A row with a zero pivot is written back too; it holds what the file holds.
 // The table has an entry for every row, set when the row is read, so that the threads working on
 // rows already held never see it change.
 class FileWindow final : public band_elimination::RowWindow {
@@ -112,7 +114,7 @@ class FileWindow final : public band_elimination::RowWindow {
   RecordFile& file_;
   const int mband_;
   const int capacity_;
-  std::vector<double> slots_;
+  PageArray<double> slots_;
   std::vector<double*> rows_;
   int held_first_ = 0;
   int held_end_ = 0;

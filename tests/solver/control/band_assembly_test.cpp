@@ -177,7 +177,7 @@ TEST(BandStorageForm, ChosenOnceAndKeptThroughLaterAllocations) {
   EXPECT_EQ(band.NSOL(), 0);
   band.allocate(2, 2);
   ASSERT_NE(band.in_memory(), nullptr);
-  EXPECT_EQ(band.in_memory()->BANDK.size(), 4u);
+  EXPECT_EQ(band.in_memory()->BANDK().size(), 4u);
 
   const std::filesystem::path file = project.work() / "ROWS.TMP";
   auto on_file = std::make_unique<OutOfCoreBand>(file);

@@ -190,7 +190,7 @@ std::vector<double> BeamFrame::removal_passes(int element, int step, int NREMIT,
 }
 
 bool BeamFrame::band_is_zero() {
-  const std::vector<double>& BANDK = band_.in_memory()->BANDK;
+  const std::span<const double> BANDK = band_.in_memory()->BANDK();
   return std::all_of(BANDK.begin(), BANDK.end(), [](double v) { return v == 0.0; });
 }
 

@@ -376,7 +376,7 @@ class TrussPackage : public ::testing::Test {
     return v;
   }
   bool band_is_zero() const {
-    const std::vector<double>& BANDK = band.in_memory()->BANDK;
+    const std::span<const double> BANDK = band.in_memory()->BANDK();
     return std::all_of(BANDK.begin(), BANDK.end(), [](double v) { return v == 0.0; });
   }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "kolv/record_file.hpp"
+#include "solver/band_rows.hpp"
 
 namespace kolv {
 
@@ -173,7 +174,8 @@ class BandStorage {
 };
 
 // The band in memory: BANDK row by row, entry (i, k) at index (i-1)*MBAND + k-1. Entries beyond
-// equation NEQ exist and are never touched by the elimination or the solution.
+// equation NEQ exist and are never touched by the elimination or the solution. The rows lie on
+// large pages and a clear is carried out block by block where the rows are first wanted (BandRows).
 class InMemoryBand final : public BandStorage {
  public:
   int NSOL() const override { return 0; }
@@ -190,7 +192,13 @@ class InMemoryBand final : public BandStorage {
   // The pivots stay on the diagonal of BANDK.
   double pivot(const BandSystem& band, int i) const override;
 
-  std::vector<double> BANDK;
+  // Every entry of BANDK as it stands.
+  std::span<double> BANDK() { return rows_.settled(); }
+  std::span<const double> BANDK() const { return rows_.settled(); }
+
+ private:
+  // Settling a pending clear changes no value that can be seen: a const band may carry it out.
+  mutable BandRows rows_;
 };
 
 // The band out of core: record i of the direct-access scratch file STIFF (records of 8*MBAND
