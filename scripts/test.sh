@@ -16,18 +16,23 @@
 #      to stage 1. The end-to-end tests only run the programs as processes: those compiled in the
 #      release build (stage 3) run the sanitizer build's programs here (KOLV_TEST_PROGRAM_TREE), so
 #      that this build compiles the libraries, the programs and the unit tests only.
-# The test programs are compiled as unity builds (KOLV_UNITY_TESTS). CTest's summary line closes
-# the output.
+# The test programs are compiled as unity builds (KOLV_UNITY_TESTS). CTest's summary line of the
+# last stage closes the output, followed by the time the stages took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+# Each stage's header says how long the stages before it took.
+started=$SECONDS
+stage() {
+  echo "== $1 (after $((SECONDS - started)) s)"
+}
 
-echo "== 1. build-dependent solver tests, fixed-capacity build"
+stage "1. build-dependent solver tests, fixed-capacity build"
 cmake --preset fixed-capacity -DKOLV_WERROR=ON -DKOLV_UNITY_TESTS=ON >/dev/null
 cmake --build --preset fixed-capacity -j "$jobs" --target fixed_capacity_tests KolvQ7
 build/fixed-capacity/tests/fixed_capacity_tests --gtest_brief=1
 
-echo "== 2. fuzz smoke"
+stage "2. fuzz smoke"
 probe="$(mktemp -d)"
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/probe.cpp"
 if command -v clang++ >/dev/null 2>&1 &&
@@ -38,7 +43,7 @@ else
 fi
 rm -rf "$probe"
 
-echo "== 3. end-to-end decks, release build"
+stage "3. end-to-end decks, release build"
 cmake --preset release -DKOLV_WERROR=ON -DKOLV_UNITY_TESTS=ON >/dev/null
 # The four programs and the end-to-end tests only: the unit tests run in stage 5.
 cmake --build --preset release -j "$jobs" --target DkolvQ7 MervaQ7 KolvQ7 Ringcalc e2e_tests
@@ -46,7 +51,7 @@ cmake --build --preset release -j "$jobs" --target DkolvQ7 MervaQ7 KolvQ7 Ringca
 KOLV_FIXED_CAPACITY_SOLVER="$PWD/build/fixed-capacity/solver/control/KolvQ7" \
   ctest --preset release -L e2e -j "$jobs" --no-label-summary
 
-echo "== 4. threaded tests, ThreadSanitizer"
+stage "4. threaded tests, ThreadSanitizer"
 cmake --preset thread-sanitize -DKOLV_WERROR=ON >/dev/null
 cmake --build --preset thread-sanitize -j "$jobs" --target threaded_tests
 # Runs the tests that a filter selects, under ThreadSanitizer stopping at its first report; a filter
@@ -69,9 +74,10 @@ run_threaded 'BandRows.*'
 # The node-numbering search on 1, 2 and 8 threads.
 run_threaded 'NodeNumberingSearch.OnGeneratedMeshes*:NodeNumberingSearch.OnScrambledGrids*'
 
-echo "== 5. unit tests and representative end-to-end decks, sanitizers"
+stage "5. unit tests and representative end-to-end decks, sanitizers"
 cmake --preset debug-sanitize -DKOLV_WERROR=ON -DKOLV_UNITY_TESTS=ON -DKOLV_BUILD_E2E_TESTS=OFF >/dev/null
 cmake --build --preset debug-sanitize -j "$jobs"
 ctest --preset debug-sanitize -L '^unit$' -E 'Neq1000Mband301' -j "$jobs" --no-label-summary
 KOLV_TEST_PROGRAM_TREE="$PWD/build/debug-sanitize" \
   ctest --preset release -L '^e2e-sanitize$' -j "$jobs" --no-label-summary
+echo "== all stages took $((SECONDS - started)) s"

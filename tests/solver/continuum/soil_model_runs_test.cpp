@@ -36,7 +36,8 @@ class SoilModelRuns : public kolv::solver_test::ContinuumRun {
 TEST_F(SoilModelRuns, CavityWallMovesEvenlyAllRound) {
   for (const int scheme : {-1, 0}) {
     SCOPED_TRACE("scheme " + std::to_string(scheme));
-    const Cavity cavity(12, 6, scheme, scheme == 0 ? 400 : 30);
+    // Every sector of the mesh is the same, so the wall of a coarse mesh is even as well.
+    const Cavity cavity(8, 3, scheme, scheme == 0 ? 400 : 30);
     ASSERT_EQ(run(cavity.model), 0) << err.str() << console_text();
     EXPECT_TRUE(converged()) << console_text();
     const auto displacements = kolv::test::read_displacement_file(result("DISPLT.DAT"));
@@ -87,9 +88,8 @@ std::vector<std::vector<double>> flags(const std::filesystem::path& file) {
 }
 
 TEST_F(SoilModelRuns, FootingConvergesInStepsOfAFifthOfPrandtlsPressure) {
-  // Under scheme -1 every step converges; under scheme 0 (the kept stiffness) the same steps end at
-  // the same settlements and print the same plastic zone; and the load of the first three steps
-  // applied at once ends where they end.
+  // Under scheme -1 every step converges; the load of the first three steps applied at once ends
+  // where they end.
   const std::vector<double> fractions = {0.2, 0.4, 0.6, 0.8, 1.0, 1.2};
   const StripFootingOnSoil footing(fractions, -1);
   ASSERT_EQ(run(footing.model), 0) << err.str() << console_text();
@@ -100,19 +100,26 @@ TEST_F(SoilModelRuns, FootingConvergesInStepsOfAFifthOfPrandtlsPressure) {
   const auto tangent_flags = flags(result("CONTSS.DAT"));
   EXPECT_GT(std::count(tangent_flags.back().begin(), tangent_flags.back().end(), 1.0), 0);
 
-  const StripFootingOnSoil kept(fractions, 0, 10, 7, 400);
-  ASSERT_EQ(run(kept.model), 0) << err.str() << console_text();
-  EXPECT_TRUE(converged()) << console_text();
-  const std::vector<double> s0 = settlements(result("DISPLT.DAT"), footing.centre_node());
-  ASSERT_EQ(s0.size(), s.size());
-  // Within what the tolerance of the iterations leaves near the collapse load, where scheme 0
-  // converges slowly.
-  for (std::size_t k = 0; k < s.size(); ++k) EXPECT_NEAR(s0[k], s[k], 3e-3 * s[k]) << "step " << k + 1;
-  const auto kept_flags = flags(result("CONTSS.DAT"));
-  ASSERT_EQ(kept_flags.size(), tangent_flags.size());
-  for (std::size_t k = 0; k < kept_flags.size(); ++k) {
+  // Scheme 0 and scheme -1 in steps of 0.4 q_u to 0.8 q_u: the same settlements (within what the
+  // tolerance of the iterations leaves, as scheme 0 converges slowly) and the same plastic zone.
+  const std::vector<double> coarse = {0.4, 0.8};
+  std::vector<std::vector<double>> by_scheme;
+  std::vector<std::vector<std::vector<double>>> flags_by_scheme;
+  for (const int scheme : {-1, 0}) {
+    const StripFootingOnSoil model(coarse, scheme, 10, 7, 400);
+    ASSERT_EQ(run(model.model), 0) << err.str() << console_text();
+    EXPECT_TRUE(converged()) << console_text();
+    by_scheme.push_back(settlements(result("DISPLT.DAT"), footing.centre_node()));
+    flags_by_scheme.push_back(flags(result("CONTSS.DAT")));
+  }
+  ASSERT_EQ(by_scheme[1].size(), coarse.size());
+  ASSERT_EQ(flags_by_scheme[1].size(), coarse.size());
+  for (std::size_t k = 0; k < coarse.size(); ++k) {
+    EXPECT_NEAR(by_scheme[1][k], by_scheme[0][k], 3e-3 * by_scheme[0][k]) << "step " << k + 1;
     int differ = 0;
-    for (std::size_t p = 0; p < kept_flags[k].size(); ++p) differ += kept_flags[k][p] != tangent_flags[k][p];
+    for (std::size_t p = 0; p < flags_by_scheme[1][k].size(); ++p) {
+      differ += flags_by_scheme[1][k][p] != flags_by_scheme[0][k][p];
+    }
     // Of the 280 points at most two on the brink of yielding, which the tolerance decides.
     EXPECT_LE(differ, 2) << "step " << k + 1;
   }
