@@ -14,7 +14,13 @@ cd "$top"
 seconds="${1:-60}"
 jobs="${2:-1}"
 
-cmake --preset fuzz >/dev/null
+# KOLV_FUZZ_FLAGS replaces the optimisation and debug flags of the preset (the test command's smoke
+# compiles at -O0, which builds in two thirds of the time).
+if [ -n "${KOLV_FUZZ_FLAGS:-}" ]; then
+  cmake --preset fuzz -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$KOLV_FUZZ_FLAGS" >/dev/null
+else
+  cmake --preset fuzz >/dev/null
+fi
 cmake --build --preset fuzz -j "${KOLV_BUILD_JOBS:-4}" --target reader_deck_fuzz preprocessor_fuzz \
   solver_input_fuzz free_format_fuzz
 

@@ -3,7 +3,8 @@
 #   1. in the fixed-capacity build (fixed array capacities, out-of-core band solution): the solver's
 #      tests whose expectations depend on the build, the agreement of every form of the band
 #      elimination at full size, and that build's solver program;
-#   2. a short smoke run of each fuzz target (5 s each) when clang with libFuzzer is at hand;
+#   2. a short smoke run of each fuzz target (5 s each, compiled at -O0) when clang with libFuzzer
+#      is at hand;
 #   3. the four programs and all end-to-end decks (the programs run as processes on small models)
 #      in the release build, with the fixed-capacity solver beside it, whose result files must be
 #      the same bytes;
@@ -37,7 +38,7 @@ probe="$(mktemp -d)"
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/probe.cpp"
 if command -v clang++ >/dev/null 2>&1 &&
    clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1; then
-  KOLV_BUILD_JOBS="$jobs" bash scripts/fuzz.sh 5
+  KOLV_BUILD_JOBS="$jobs" KOLV_FUZZ_FLAGS="-O0 -gline-tables-only -DNDEBUG" bash scripts/fuzz.sh 5
 else
   echo "clang with libFuzzer is not installed: no fuzz smoke"
 fi
