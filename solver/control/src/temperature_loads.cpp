@@ -52,7 +52,11 @@ class TemperatureFile {
     if (result.status == ReadStatus::end_of_file) {
       stop({" THE FILE ENDS AFTER LINE " + std::to_string(in_.record_number()) + ",", " INSIDE " + std::string(what)});
     }
-    stop_at_line(std::string(what) + ", VALUE " + std::to_string(result.values_read + 1) + " IS NOT A NUMBER");
+    const std::string value = std::string(what) + ", VALUE " + std::to_string(result.values_read + 1);
+    if (result.status == ReadStatus::out_of_range) {
+      stop({" LINE " + std::to_string(in_.record_number()) + ": " + value + " IS OUT OF RANGE:", " " + result.token});
+    }
+    stop_at_line(value + " IS NOT A NUMBER");
   }
 
   void materials(TEMPDAT& t) {

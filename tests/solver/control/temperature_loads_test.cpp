@@ -4,6 +4,7 @@
 // the faults of the file.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,7 @@ struct FileFault {
   const char* name;
   std::string text;
   int NUMEL;
-  std::string shown;  // a line of the message
+  std::string shown;  // lines of the message, separated by new lines
 };
 
 void PrintTo(const FileFault& c, std::ostream* os) { *os << c.name; }
@@ -171,7 +172,9 @@ TEST_P(TemperatureFileFaults, StopNamingTheFileAndTheLineOrValue) {
   if (!c.text.empty()) write_file(c.text);
   EXPECT_THROW(step(1, c.NUMEL), kolv::StopError);
   const std::string message = message_file();
-  EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+  // Lines of the message that shown lists, separated by new lines.
+  std::istringstream shown(c.shown);
+  for (std::string line; std::getline(shown, line);) EXPECT_NE(message.find(line), std::string::npos) << message;
   if (c.NUMEL <= 99990) {
     EXPECT_NE(message.find(" ERROR IN THE TEMPERATURE FILE ..\\ELTEMP.DAT"), std::string::npos);
   }
@@ -197,6 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
                   " LINE 8: ELEMENT 0 IS NOT IN 1 TO 3"},
         FileFault{"NotANumber", temperature_file({"1 1.0E-5"}, {{"0.0", {"1 1 warm 0.0"}}, second}), 3,
                   " LINE 8: AN ELEMENT RECORD, VALUE 3 IS NOT A NUMBER"},
+        FileFault{"OutOfRange", temperature_file({"1 1.0E-5"}, {{"0.0", {"1 1 1.0E+39 0.0"}}, second}), 3,
+                  " LINE 8: AN ELEMENT RECORD, VALUE 3 IS OUT OF RANGE:\n 1.0E+39"},
+        FileFault{"ElementBeyondInt", temperature_file({"1 1.0E-5"}, {{"0.0", {"99999999999 1 0.0 0.0"}}, second}), 3,
+                  " LINE 8: AN ELEMENT RECORD, VALUE 1 IS OUT OF RANGE:\n 99999999999"},
         FileFault{"EndsInsideABlock", "title\ntitle\n1 1.0E-5\n-1 0\nblock\n0.0\nelements\n1 1 0.0 0.0\n", 3,
                   " INSIDE AN ELEMENT RECORD"},
         FileFault{"TooManyElements", temperature_file({"1 1.0E-5"}, {first, second}), 99991,
