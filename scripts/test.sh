@@ -11,10 +11,10 @@
 #   4. the tests that run the band elimination, the clearing of the band's rows and the
 #      node-numbering search on several threads, under ThreadSanitizer: any data race reported
 #      fails the stage;
-#   5. all unit tests and a representative set of the end-to-end decks (label e2e-sanitize: each
-#      program, each element family, the error paths) under AddressSanitizer and
-#      UndefinedBehaviorSanitizer; the largest band of the elimination's bit-identity table is left
-#      to stage 1. The end-to-end tests only run the programs as processes: those compiled in the
+#   5. all unit tests (each test program whole, in one process) and a representative set of the
+#      end-to-end decks (label e2e-sanitize: each program, each element family, the error paths)
+#      under AddressSanitizer and UndefinedBehaviorSanitizer; the largest band of the elimination's
+#      bit-identity table is left to stage 1. The end-to-end tests only run the programs as processes: those compiled in the
 #      release build (stage 3) run the sanitizer build's programs here (KOLV_TEST_PROGRAM_TREE), so
 #      that this build compiles the libraries, the programs and the unit tests only.
 # The test programs are compiled as unity builds (KOLV_UNITY_TESTS). CTest's summary line of the
@@ -78,7 +78,33 @@ run_threaded 'NodeNumberingSearch.OnGeneratedMeshes*:NodeNumberingSearch.OnScram
 stage "5. unit tests and representative end-to-end decks, sanitizers"
 cmake --preset debug-sanitize -DKOLV_WERROR=ON -DKOLV_UNITY_TESTS=ON -DKOLV_BUILD_E2E_TESTS=OFF >/dev/null
 cmake --build --preset debug-sanitize -j "$jobs"
-ctest --preset debug-sanitize -L '^unit$' -E 'Neq1000Mband301' -j "$jobs" --no-label-summary
+# Each unit test program runs whole in one process, as many at a time as there are cores: under the
+# sanitizers a process takes a fifth of a second to start, which a process for each of more than a
+# thousand tests paid again and again (ctest runs each test alone in the other builds). The programs
+# are those of the tests that ctest labels unit, run where ctest runs them; a program's output is
+# shown when it fails, else its summary line.
+run_unit_program() {
+  local log status=0
+  log="$(mktemp)"
+  (cd "$(dirname "$1")" && "$1" --gtest_brief=1 --gtest_also_run_disabled_tests \
+     --gtest_filter='-*Neq1000Mband301*') >"$log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ]; then
+    echo "$(basename "$1"): $(grep -E '^\[  PASSED  \]' "$log" | tail -1)"
+  else
+    echo "$(basename "$1") FAILED (status $status):"
+    cat "$log"
+  fi
+  rm -f "$log"
+  [ "$status" -eq 0 ]
+}
+export -f run_unit_program
+mapfile -t unit_programs < <(ctest --preset debug-sanitize -L '^unit$' --show-only=json-v1 |
+                             sed -n 's/^ *"\(\/[^"]*\)",$/\1/p' | sort -u)
+if [ "${#unit_programs[@]}" -eq 0 ]; then
+  echo "ctest lists no unit test program in the debug-sanitize build" >&2
+  exit 1
+fi
+printf '%s\0' "${unit_programs[@]}" | xargs -0 -n 1 -P "$jobs" bash -c 'run_unit_program "$0"'
 KOLV_TEST_PROGRAM_TREE="$PWD/build/debug-sanitize" \
   ctest --preset release -L '^e2e-sanitize$' -j "$jobs" --no-label-summary
 echo "== all stages took $((SECONDS - started)) s"
