@@ -41,39 +41,6 @@ struct Options {
   fs::path keep;
 };
 
-// The sums of the stamped intervals of the solver's trace.
-struct Split {
-  double passes = 0.0;
-  int pass_count = 0;
-  double solutions = 0.0;
-  int factorisations = 0;
-  int solution_count = 0;
-};
-
-double stamp(const Run& run, std::size_t line) { return run.lines[line].seconds; }
-
-Split split_of(const Run& run) {
-  Split s;
-  for (std::size_t k = 0; k < run.lines.size(); ++k) {
-    const std::string& t = run.lines[k].text;
-    if (t.rfind("  B CALL ELPAC", 0) == 0) {
-      if (const auto end = kolv::bench::find_line(run, "  A CALL ELPAC", k + 1)) {
-        s.passes += stamp(run, *end) - stamp(run, k);
-        ++s.pass_count;
-      }
-    } else if (t.rfind("  B CALL TRIA", 0) == 0 || t.rfind("  B CALL BACKS", 0) == 0) {
-      const bool factorised = t.rfind("  B CALL TRIA", 0) == 0;
-      if (const auto end = kolv::bench::find_line(run, "  A CALL BACKS", k + 1)) {
-        s.solutions += stamp(run, *end) - stamp(run, k);
-        s.factorisations += factorised ? 1 : 0;
-        ++s.solution_count;
-        k = *end;
-      }
-    }
-  }
-  return s;
-}
-
 // The number after '=' on the first console line that holds the text.
 long long reported(const Run& run, const std::string& text) {
   for (const auto& line : run.lines) {
@@ -178,7 +145,7 @@ void run_case(const Options& options, const kolv::bench::StructuredMesh& mesh, b
       }
       const Run& solver = runs.solver;
       const long long MBAND = reported(solver, " MBAND        =");
-      const Split split = split_of(runs.quiet);
+      const kolv::bench::TraceSplit split = kolv::bench::trace_split(runs.quiet);
       const double output = solver.seconds - runs.quiet.seconds;
       const double other = runs.quiet.seconds - split.passes - split.solutions;
       std::printf(

@@ -74,6 +74,29 @@ std::optional<std::size_t> find_line(const Run& run, const std::string& prefix, 
   return std::nullopt;
 }
 
+TraceSplit trace_split(const Run& run) {
+  TraceSplit s;
+  const auto stamp = [&](std::size_t line) { return run.lines[line].seconds; };
+  for (std::size_t k = 0; k < run.lines.size(); ++k) {
+    const std::string& t = run.lines[k].text;
+    if (t.rfind("  B CALL ELPAC", 0) == 0) {
+      if (const auto end = find_line(run, "  A CALL ELPAC", k + 1)) {
+        s.passes += stamp(*end) - stamp(k);
+        ++s.pass_count;
+      }
+    } else if (t.rfind("  B CALL TRIA", 0) == 0 || t.rfind("  B CALL BACKS", 0) == 0) {
+      const bool factorised = t.rfind("  B CALL TRIA", 0) == 0;
+      if (const auto end = find_line(run, "  A CALL BACKS", k + 1)) {
+        s.solutions += stamp(*end) - stamp(k);
+        s.factorisations += factorised ? 1 : 0;
+        ++s.solution_count;
+        k = *end;
+      }
+    }
+  }
+  return s;
+}
+
 void write_file(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path);

@@ -37,6 +37,18 @@ int program_threads(int threads);
 // The time of the first line (from the line `from` on) that begins with the text.
 std::optional<std::size_t> find_line(const Run& run, const std::string& prefix, std::size_t from = 0);
 
+// The solver's timing trace (debug level -1) summed: an element pass from "  B CALL ELPAC" to
+// "  A CALL ELPAC", a band solution from "  B CALL TRIA" (or "  B CALL BACKS" when the factors are
+// reused) to "  A CALL BACKS", each line stamped as it arrived.
+struct TraceSplit {
+  double passes = 0.0;  // seconds in the element passes
+  int pass_count = 0;
+  double solutions = 0.0;  // seconds in the band solutions
+  int factorisations = 0;
+  int solution_count = 0;
+};
+TraceSplit trace_split(const Run& run);
+
 void write_file(const std::filesystem::path& path, const std::string& text);
 
 // The unit file "UNIT.DAT" that the preprocessor reads in every run (KN, m, sec), in the

@@ -380,8 +380,7 @@ struct SolverRun {
   Run run;
   std::vector<StepRecord> steps;  // the steps begun, 1 to NSTEP
   std::string stop;               // the solver's message when it stopped
-  double passes = 0.0;            // seconds in the element passes
-  double solutions = 0.0;         // seconds in the band solutions
+  kolv::bench::TraceSplit split;  // seconds in the element passes and the band solutions
   // Displacements of the history nodes per output step: step -> node values (x, y).
   std::map<int, std::vector<std::array<double, 2>>> history;
 };
@@ -423,26 +422,7 @@ void read_console(SolverRun& r, int NSTEP) {
       if (k + 1 < r.run.lines.size()) r.stop += " " + trimmed(r.run.lines[k + 1].text);
     }
   }
-  // The timing trace: an element pass from " B CALL ELPAC" to " A CALL ELPAC", a band solution
-  // from " B CALL TRIA" (or " B CALL BACKS" when the factors are reused) to " A CALL BACKS".
-  const auto& lines = r.run.lines;
-  const auto after = [&](std::size_t from, const char* text) -> std::optional<std::size_t> {
-    for (std::size_t k = from; k < lines.size(); ++k) {
-      if (lines[k].text.find(text) != std::string::npos) return k;
-    }
-    return std::nullopt;
-  };
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    const std::string& t = lines[k].text;
-    if (t.find("B CALL ELPAC") != std::string::npos) {
-      if (const auto end = after(k + 1, "A CALL ELPAC")) r.passes += lines[*end].seconds - lines[k].seconds;
-    } else if (t.find("B CALL TRIA") != std::string::npos || t.find("B CALL BACKS") != std::string::npos) {
-      if (const auto end = after(k + 1, "A CALL BACKS")) {
-        r.solutions += lines[*end].seconds - lines[k].seconds;
-        k = *end;
-      }
-    }
-  }
+  r.split = kolv::bench::trace_split(r.run);
 }
 
 void read_history(SolverRun& r, const fs::path& file) {
@@ -593,7 +573,7 @@ void report(const SoilModel& m, const std::vector<std::pair<int, SolverRun>>& ru
     for (const StepRecord& s : r.steps) total += s.iterations;
     std::printf("scheme %d: solver exit status %d, %.2f s (CPU %.2f s; element passes %.2f s, band solutions %.2f s), "
                 "peak %.1f MB, %d iterations in %zu steps%s%s\n",
-                scheme, r.run.exit_status, r.run.seconds, r.run.cpu_seconds, r.passes, r.solutions,
+                scheme, r.run.exit_status, r.run.seconds, r.run.cpu_seconds, r.split.passes, r.split.solutions,
                 static_cast<double>(r.run.peak_kilobytes) / 1024.0, total, r.steps.size(),
                 r.stop.empty() ? "" : "; stopped: ", r.stop.c_str());
   }

@@ -37,8 +37,7 @@ void* map_large_pages(std::size_t bytes, std::size_t& mapped_bytes) {
   return block;
 }
 
-}  // namespace
-
+// The system's base page.
 std::size_t base_page_bytes() {
   static const std::size_t bytes = [] {
     const long page = sysconf(_SC_PAGESIZE);
@@ -46,6 +45,8 @@ std::size_t base_page_bytes() {
   }();
   return bytes;
 }
+
+}  // namespace
 
 PageBlock::PageBlock(std::size_t bytes) {
   if (bytes == 0) return;

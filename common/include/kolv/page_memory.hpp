@@ -13,8 +13,6 @@
 namespace kolv {
 
 inline constexpr std::size_t large_page_bytes = std::size_t{2} << 20;
-// The system's base page.
-std::size_t base_page_bytes();
 
 // A block of memory that reads as zeros when it is made. Throws std::bad_alloc when the system
 // does not give it.

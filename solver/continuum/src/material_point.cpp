@@ -190,6 +190,7 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
     }
     const PointStart start{IYLD, EPS, SIG, tension_limit};
     const Vec4 increment = DEPS;
+    const Vec4 step_increment = {DEPS[0] * n, DEPS[1] * n, DEPS[2] * n, DEPS[3] * n};
     // An elastic point whose whole increment ends inside the surface and below the tension limit
     // stays inside all along (the elastic region is convex): one update takes the whole of it.
     bool whole = false;
@@ -198,7 +199,7 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
       int IYLD1 = IYLD;
       Vec4 EPS1 = EPS;
       Vec4 SIG1 = SIG;
-      Vec4 DEPS1 = {DEPS[0] * n, DEPS[1] * n, DEPS[2] * n, DEPS[3] * n};
+      Vec4 DEPS1 = step_increment;
       double TLIM1 = tension_limit;
       Matrix4 D1;
       MAT2D(m, IYLD1, EPS1, DEPS1, SIG1, KTYPE, D1, NLOPT, TLIM1, 1.0);
@@ -217,8 +218,7 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
     // its elastic matrix when the step's increment took it through the elastic region.
     std::optional<Matrix4> consistent;
     if (stiffness != nullptr && s.STEPVAR.KFORM == 0 && IYLD == yield_shear && !in.kept_stiffness) {
-      if (start.IYLD == yield_shear && turns_inward(mc, start.SIG, Vec4{increment[0] * n, increment[1] * n,
-                                                                        increment[2] * n, increment[3] * n}, KTYPE)) {
+      if (start.IYLD == yield_shear && turns_inward(mc, start.SIG, step_increment, KTYPE)) {
         consistent = elastic_tangent(mc, KTYPE);
       } else {
         consistent = integration_tangent(mc, start, increment, n, KTYPE, NLOPT, D);

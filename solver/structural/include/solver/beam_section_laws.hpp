@@ -11,6 +11,11 @@
 
 namespace kolv {
 
+// The number of sub-increments of a section point's strain increment DEPS (axial, [hoop,] shear),
+// which it divides by them (held in single precision): at most DEMAX each and NSUBMAX in all, one
+// for a linear material, a point without modulus E or a point cut off in tension (code 3).
+int section_sub_increments(const Solver& s, int code, double E, Vec4& DEPS);
+
 // Point p (1..50) of row r (1..5): main-body point with BMAT row m (mode 1), bar point with RMAT row
 // mr (modes 2 and 3); de and dg the strain increments, k the shear factor of the section. Returns
 // the tangent D and stores the point's new state. A nonlinear von Mises bar material with a yield
@@ -19,11 +24,6 @@ namespace kolv {
 // of the step (STEPVAR::kept_stiffness), the elastic tangent of a point that yields, is cut off,
 // cracked or crushed, so that the kept stiffness is not softer than the point's response to
 // unloading.
-// The number of sub-increments of a section point's strain increment DEPS (axial, [hoop,] shear),
-// which it divides by them (held in single precision): at most DEMAX each and NSUBMAX in all, one
-// for a linear material, a point without modulus E or a point cut off in tension (code 3).
-int section_sub_increments(const Solver& s, int code, double E, Vec4& DEPS);
-
 void MODLB(BeamKernelContext& c, int MODE, int p, int r, double de, double dg, float k, Tangent2& D, int m,
            int mr, Tangent2* stiffness = nullptr);
 
