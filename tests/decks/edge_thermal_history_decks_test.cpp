@@ -1,7 +1,9 @@
 // Edge loads, temperature loads and history output through the whole chain (DkolvQ7, MervaQ7,
 // KolvQ7): a block on rollers under a uniform pressure given as edge loads of its top edges
-// (four-node, with mid-side nodes, with an element given clockwise) against the uniaxial closed
-// form; a thick cylinder under its bore pressure as an edge load against Lame's solution; a block heated over several steps from the user's "..\ELTEMP.DAT" and then held, against
+// (four-node, with mid-side nodes made by the preprocessor or given on the cards, with an element
+// given clockwise) against the uniaxial closed form; a thick cylinder under its bore pressure as an
+// edge load against Lame's solution, in axisymmetry and as a quarter in plane strain whose bore's
+// mid-side nodes are given on the cards or made by the preprocessor; a block heated over several steps from the user's "..\ELTEMP.DAT" and then held, against
 // the thermal closed form; the history files against the print-step files, joints included; and
 // the same result files, histories included, from the fixed-capacity solver.
 #include <gtest/gtest.h>
@@ -145,6 +147,7 @@ struct PressureCase {
   const char* name;
   int quadratic;
   bool clockwise;  // element 2 given clockwise (2 5 6 3): its top edge is then its edge 2
+  bool given_midside_nodes = false;  // nodes 7 and 8 on the top edges, given on the element cards
 };
 
 void PrintTo(const PressureCase& c, std::ostream* os) { *os << c.name; }
@@ -159,6 +162,13 @@ TEST_P(RollerBlockDeck, CarriesItsTopEdgePressureUniformly) {
   Deck d = roller_block();
   d.quadratic = c.quadratic;
   if (c.clockwise) d.elements[1] = "2 2 5 6 3 0 0 0 0 1 1.0 0.0";
+  if (c.given_midside_nodes) {
+    d.nodes.push_back("7 0 0 1 1 1 0.5 1.0");
+    d.nodes.push_back("8 0 0 1 1 1 1.5 1.0");
+    d.elements[0] = "1 1 2 5 4 0 0 7 0 1 1.0 0.0";
+    // The top edge 5-6 is I3-I4 (M7) counter-clockwise, I2-I3 (M6) clockwise.
+    d.elements[1] = c.clockwise ? "2 2 5 6 3 0 8 0 0 1 1.0 0.0" : "2 2 3 6 5 0 0 8 0 1 1.0 0.0";
+  }
   d.edge_rows = {"1 3 0 0 " + number(p) + " 0.0 0.0",
                  "2 " + std::string(c.clockwise ? "2" : "3") + " 0 0 " + number(p) + " 0.0 0.0"};
   ASSERT_NO_FATAL_FAILURE(run(d));
@@ -169,7 +179,9 @@ TEST_P(RollerBlockDeck, CarriesItsTopEdgePressureUniformly) {
 INSTANTIATE_TEST_SUITE_P(Decks, RollerBlockDeck,
                          ::testing::Values(PressureCase{"FourNode", 0, false}, PressureCase{"MidsideNodes", 1, false},
                                            PressureCase{"OneClockwise", 0, true},
-                                           PressureCase{"MidsideNodesOneClockwise", 1, true}),
+                                           PressureCase{"MidsideNodesOneClockwise", 1, true},
+                                           PressureCase{"GivenMidsideNodes", 0, false, true},
+                                           PressureCase{"GivenMidsideNodesOneClockwise", 0, true, true}),
                          [](const ::testing::TestParamInfo<PressureCase>& info) {
                            return std::string(info.param.name);
                          });
