@@ -173,7 +173,10 @@ INSTANTIATE_TEST_SUITE_P(Meshes, ThickCylinder,
                                                         1e-3, true},
                                            // The curved bore in plane strain with the user's
                                            // mid-side nodes on it: each takes its share of the
-                                           // pressure along the arc, as close as the nodal loads.
+                                           // pressure along the arc, as close as the nodal loads
+                                           // (measured 1.3e-5 and 3.4e-4; the loads of the chord
+                                           // through the corners would be 0.36 % off, those of
+                                           // the corners alone 13 %).
                                            CylinderCase{"PlaneStrainQuad8GivenMidsideNodesEdgeLoads",
                                                         ElementKind::quad8, 1, 1e-4, 1e-3, true, true},
                                            CylinderCase{"AxisymmetricQuad8GivenMidsideNodesEdgeLoads",
