@@ -96,6 +96,7 @@ void beam_card(Preprocessor& p) {
   p.numbers.BMIN = std::min(p.numbers.BMIN, static_cast<int>(e));
   p.numbers.BMAX = std::max(p.numbers.BMAX, static_cast<int>(e));
   p.numbers.note_card(e, "6.5", p.files.deck.record_number());
+  if (p.main.pass == 0) check_beam_edge(p, NEL, values[0], values[1]);
 }
 
 void truss_material(Preprocessor& p) {

@@ -106,7 +106,9 @@ void MERVA(Preprocessor& p) {
   read_control_chapters(p);
   read_nodes(p);
   read_continuum_elements(p);
+  if (first_pass) collect_midside_edges(p);
   read_beams(p);
+  if (first_pass) end_beam_edge_warnings(p);
   read_trusses(p);
   deck::errors_from_records(p, false);
   settle_element_ranges(p);

@@ -53,9 +53,9 @@ void take_model_dimensions(Preprocessor& p) {
 }  // namespace
 
 void start_preprocessor(Preprocessor& p) {
-  // The solver input of an earlier run, and its message, must not be taken for this run's when it
-  // stops early.
-  remove_stale_outputs(p.frame.files, {"KVQ7DT.DAT", message_file_name});
+  // The solver input of an earlier run, its message and its warnings must not be taken for this
+  // run's when it stops early or has none.
+  remove_stale_outputs(p.frame.files, {"KVQ7DT.DAT", message_file_name, warning_listing_name});
   // Status 1 until a successful end overwrites it, so that no way of ending leaves a stale success;
   // the solver has not run on this model yet either.
   END_PROG(p.frame, 1);

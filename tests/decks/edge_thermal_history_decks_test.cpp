@@ -1,15 +1,20 @@
 // Edge loads, temperature loads and history output through the whole chain (DkolvQ7, MervaQ7,
 // KolvQ7): a block on rollers under a uniform pressure given as edge loads of its top edges
-// (four-node, with mid-side nodes, with an element given clockwise) against the uniaxial closed
-// form; a thick cylinder under its bore pressure as an edge load against Lame's solution; a block heated over several steps from the user's "..\ELTEMP.DAT" and then held, against
+// (four-node, with mid-side nodes made by the preprocessor or given on the cards, with an element
+// given clockwise) against the uniaxial closed form; a thick cylinder under its bore pressure as an
+// edge load against Lame's solution, in axisymmetry and as a quarter in plane strain whose bore's
+// mid-side nodes are given on the cards or made by the preprocessor; a block heated over several steps from the user's "..\ELTEMP.DAT" and then held, against
 // the thermal closed form; the history files against the print-step files, joints included; and
 // the same result files, histories included, from the fixed-capacity solver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../solver/result_files.hpp"
@@ -142,6 +147,7 @@ struct PressureCase {
   const char* name;
   int quadratic;
   bool clockwise;  // element 2 given clockwise (2 5 6 3): its top edge is then its edge 2
+  bool given_midside_nodes = false;  // nodes 7 and 8 on the top edges, given on the element cards
 };
 
 void PrintTo(const PressureCase& c, std::ostream* os) { *os << c.name; }
@@ -156,6 +162,13 @@ TEST_P(RollerBlockDeck, CarriesItsTopEdgePressureUniformly) {
   Deck d = roller_block();
   d.quadratic = c.quadratic;
   if (c.clockwise) d.elements[1] = "2 2 5 6 3 0 0 0 0 1 1.0 0.0";
+  if (c.given_midside_nodes) {
+    d.nodes.push_back("7 0 0 1 1 1 0.5 1.0");
+    d.nodes.push_back("8 0 0 1 1 1 1.5 1.0");
+    d.elements[0] = "1 1 2 5 4 0 0 7 0 1 1.0 0.0";
+    // The top edge 5-6 is I3-I4 (M7) counter-clockwise, I2-I3 (M6) clockwise.
+    d.elements[1] = c.clockwise ? "2 2 5 6 3 0 8 0 0 1 1.0 0.0" : "2 2 3 6 5 0 0 8 0 1 1.0 0.0";
+  }
   d.edge_rows = {"1 3 0 0 " + number(p) + " 0.0 0.0",
                  "2 " + std::string(c.clockwise ? "2" : "3") + " 0 0 " + number(p) + " 0.0 0.0"};
   ASSERT_NO_FATAL_FAILURE(run(d));
@@ -166,7 +179,9 @@ TEST_P(RollerBlockDeck, CarriesItsTopEdgePressureUniformly) {
 INSTANTIATE_TEST_SUITE_P(Decks, RollerBlockDeck,
                          ::testing::Values(PressureCase{"FourNode", 0, false}, PressureCase{"MidsideNodes", 1, false},
                                            PressureCase{"OneClockwise", 0, true},
-                                           PressureCase{"MidsideNodesOneClockwise", 1, true}),
+                                           PressureCase{"MidsideNodesOneClockwise", 1, true},
+                                           PressureCase{"GivenMidsideNodes", 0, false, true},
+                                           PressureCase{"GivenMidsideNodesOneClockwise", 0, true, true}),
                          [](const ::testing::TestParamInfo<PressureCase>& info) {
                            return std::string(info.param.name);
                          });
@@ -217,6 +232,97 @@ TEST_F(EdgeThermalHistoryDecks, ThickCylinderUnderBorePressureWithinOnePercentOf
     EXPECT_NEAR(mean, hoop(r), 1e-2 * hoop(r)) << "element " << i;
   }
 }
+
+// A quarter of a thick cylinder (radii 1 and 2) in plane strain of eight-node elements, 4 across
+// the wall and 8 around, on rollers along the axes, its bore under the pressure p as edge loads of
+// the inner ring (edge 4): once with the mid-side nodes given on the element cards (quadratic flag
+// 0, the nodes on the arcs), once made by the preprocessor (flag 1, halfway between the corners).
+// Each bore node moves as Lame's solution says, u(a) = (1 + nu) p a^2 ((1 - 2 nu) a + b^2/a)/(E
+// (b^2 - a^2)): the given mid-side nodes take their share of the pressure like the preprocessor's.
+// (Before, the given ones took none: the corners moved about three times as far as they.)
+struct CylinderMidsideCase {
+  const char* name;
+  bool given;  // the mid-side nodes on the element cards
+};
+
+void PrintTo(const CylinderMidsideCase& c, std::ostream* os) { *os << c.name; }
+
+class QuarterCylinderDeck : public EdgeThermalHistoryDecks,
+                            public ::testing::WithParamInterface<CylinderMidsideCase> {};
+
+TEST_P(QuarterCylinderDeck, ItsBoreMovesEvenlyAsLameSays) {
+  const bool given = GetParam().given;
+  const double a = 1.0;
+  const double b = 2.0;
+  const double p = 10.0;
+  const int across = 4;
+  const int around = 8;
+  const double quarter = std::acos(-1.0) / 2.0;
+  Deck d;
+  d.quadratic = given ? 0 : 1;
+  // Nodes on the doubled grid (i radial, j around), the centres of the cells left out; with the
+  // preprocessor's mid-side nodes the corners only.
+  std::map<std::pair<int, int>, int> node_number;
+  std::vector<double> radius;
+  for (int j = 0; j <= 2 * around; ++j) {
+    for (int i = 0; i <= 2 * across; ++i) {
+      const bool corner = i % 2 == 0 && j % 2 == 0;
+      if (!corner && (!given || (i % 2 != 0 && j % 2 != 0))) continue;
+      const double r = a + (b - a) * i / (2.0 * across);
+      const double t = quarter * j / (2.0 * around);
+      const int n = static_cast<int>(d.nodes.size()) + 1;
+      node_number[{i, j}] = n;
+      radius.push_back(r);
+      // Rollers: y held on the x axis, x held on the y axis.
+      d.nodes.push_back(std::to_string(n) + (j == 2 * around ? " 1" : " 0") + (j == 0 ? " 1" : " 0") + " 1 1 1 " +
+                        number(r * std::cos(t)) + " " + number(r * std::sin(t)));
+    }
+  }
+  const auto node = [&](int i, int j) { return given ? node_number.at({i, j}) : 0; };
+  for (int j = 0; j < around; ++j) {
+    for (int i = 0; i < across; ++i) {
+      const int e = j * across + i + 1;
+      const int I = 2 * i;
+      const int J = 2 * j;
+      d.elements.push_back(std::to_string(e) + " " + std::to_string(node_number.at({I, J})) + " " +
+                           std::to_string(node_number.at({I + 2, J})) + " " + std::to_string(node_number.at({I + 2, J + 2})) +
+                           " " + std::to_string(node_number.at({I, J + 2})) + " " + std::to_string(node(I + 1, J)) + " " +
+                           std::to_string(node(I + 2, J + 1)) + " " + std::to_string(node(I + 1, J + 2)) + " " +
+                           std::to_string(node(I, J + 1)) + " 1 1.0 0.0");
+      if (i == 0) d.edge_rows.push_back(std::to_string(e) + " 4 0 0 " + number(p) + " 0.0 0.0");
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(run(d));
+  const double u_a = (1 + nu) * p * a * a * ((1 - 2 * nu) * a + b * b / a) / (E * (b * b - a * a));
+  const auto moved = kolv::test::read_displacement_file(project.project() / "DISPLT.DAT");
+  ASSERT_EQ(moved.size(), 1U);
+  ASSERT_EQ(moved[0].nodes.size(), d.nodes.size());
+  // The given mid-side nodes keep the bore round (measured 6e-5 of u(a), the digits of the print);
+  // the preprocessor's make it a polygon of 8 sides, which moves 0.63 % less.
+  const double tolerance = given ? 1e-3 : 1e-2;
+  std::vector<double> radial;
+  for (const auto& [grid, n] : node_number) {
+    if (grid.first != 0) continue;
+    const double t = quarter * grid.second / (2.0 * around);
+    const auto& u = moved[0].nodes.at(static_cast<std::size_t>(n - 1));
+    SCOPED_TRACE("bore node " + std::to_string(n));
+    // Radially outward by u(a), not along the bore.
+    radial.push_back(u[0] * std::cos(t) + u[1] * std::sin(t));
+    EXPECT_NEAR(radial.back(), u_a, tolerance * u_a);
+    EXPECT_NEAR(-u[0] * std::sin(t) + u[1] * std::cos(t), 0.0, 1e-3 * u_a);
+  }
+  EXPECT_EQ(radial.size(), given ? 2U * around + 1U : around + 1U);
+  // Corners and mid-side nodes alike.
+  EXPECT_LT(*std::max_element(radial.begin(), radial.end()) - *std::min_element(radial.begin(), radial.end()),
+            1e-3 * u_a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decks, QuarterCylinderDeck,
+                         ::testing::Values(CylinderMidsideCase{"GivenMidsideNodes", true},
+                                           CylinderMidsideCase{"MidsideNodesOfThePreprocessor", false}),
+                         [](const ::testing::TestParamInfo<CylinderMidsideCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Both elements heated by 100 by step 3 (material 1, alpha 1e-5), steps 4 to 6 after the last block.
 const char* const heating =

@@ -258,6 +258,44 @@ TEST_F(Examples, TunnelWallFollowsLameAndTheLinerTakesItsShareOfThePressureLeft)
   }
 }
 
+// The same tunnel with a liner of the largest modulus single precision holds, 3.4E38, under the
+// plate rule (beam condition 2), whose modulus E/(1 - nu^2) lies beyond single precision: the
+// kernels hold it in double precision, and the liner is rigid against the ground. It takes all of
+// the (1 - lambda) p0 left when it is placed, a thrust (1 - lambda) p0 a, and the wall stays where
+// the relaxation left it.
+TEST_F(Examples, TunnelWithARigidLinerOfTheLargestModulusTakesAllThePressureLeft) {
+  using namespace tunnel;
+  copy_example("tunnel");
+  change_card("1 0 2", "2 0 2");
+  change_card("0.1 0.1 1.0 0.2 0.00066666667 15000000.0 0.2", "0.1 0.1 1.0 0.2 0.00066666667 3.4E38 0.2");
+  ASSERT_NO_FATAL_FAILURE(run_to_convergence());
+  std::vector<kolv::test::DisplacementStep> displacements;
+  ASSERT_NO_THROW(displacements = kolv::test::read_displacement_file(project.project() / "DISPLT.DAT"));
+  std::vector<kolv::test::BeamForceStep> forces;
+  ASSERT_NO_THROW(forces = kolv::test::read_beam_force_file(project.project() / "BEAMSF.DAT"));
+  ASSERT_EQ(displacements.size(), 3U);
+  ASSERT_EQ(forces.size(), 3U);
+  const double u3 = lambda * p0 * wall_compliance();
+  for (std::size_t n = 0; n < mesh.nodes.size(); ++n) {
+    const auto [x, y] = mesh.nodes[n];
+    const double r = std::hypot(x, y);
+    if (std::fabs(r - a) > 1e-4 * a) continue;
+    for (const std::size_t k : {std::size_t{1}, std::size_t{2}}) {
+      const auto& u = displacements[k].nodes[n];
+      EXPECT_NEAR(-(u[0] * x + u[1] * y) / r, u3, 0.015 * u3) << "node " << n + 1 << ", step " << k + 2;
+    }
+  }
+  const double thrust = (1.0 - lambda) * p0 * a;
+  ASSERT_EQ(forces[2].elements.size(), 16U);
+  for (const auto& beam : forces[2].elements) {
+    for (const auto& p : beam.points) {
+      // Four-node ground at the wall: 0.5 %.
+      EXPECT_NEAR(p.thrust, -thrust, 0.005 * thrust) << "beam " << beam.number << ", point " << p.number;
+      EXPECT_NEAR(p.moment, 0.0, 1e-5 * thrust * a) << "beam " << beam.number << ", point " << p.number;
+    }
+  }
+}
+
 // The footing (examples/footing): a half model of clay H deep, modulus E, Poisson's ratio nu and
 // von Mises strength Y (undrained shear strength su = Y/sqrt(3) in plane strain); a surcharge q0
 // on the whole surface in step 1, then the footing pressure (2 + pi) su times the fractions of

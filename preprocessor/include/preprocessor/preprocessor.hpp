@@ -12,6 +12,7 @@
 #include "kolv/record_file.hpp"
 #include "kolv/text_reader.hpp"
 #include "kolv/text_writer.hpp"
+#include "preprocessor/beam_edge_warnings.hpp"
 #include "preprocessor/beam_sections.hpp"
 #include "preprocessor/element_ranges.hpp"
 #include "preprocessor/materials.hpp"
@@ -137,6 +138,7 @@ struct Preprocessor {
   int renumbering_flag = 0;
   int embedded_truss_flag = 0;
   MidsideNodeTable midside;    // the corner pairs of the mid-side nodes (first pass)
+  BeamEdgeWarnings beam_edge_warnings;  // beams along edges with a mid-side node (first pass)
   int thin_element_count = 0;  // thin elements found in the second pass
 
   // The second pass from chapter 8 on: activity, body force, histories, loads and lists.

@@ -18,13 +18,12 @@ constexpr float gauss_weight = 1.0F;
 
 }  // namespace
 
-bool edge_nodes(const ContinuumRecord& r, int KSHAPE, int KP, int IQUAD, EdgeNodes& edge) {
+bool edge_nodes(const ContinuumRecord& r, int KSHAPE, int KP, EdgeNodes& edge) {
   const int corners = KSHAPE == 2 ? 3 : 4;
   if (KP < 1 || KP > corners) return false;
   edge.a = KP % corners + 1;
   edge.b = KP;
   edge.m = 0;
-  if (IQUAD != 1) return true;
   // The mid-side node between corners KP and KP+1 sits at local position 4 + KP; its place in the
   // compact order follows the corners, in the order of the mid-side nodes present.
   const int present = r.NNODE - corners;
@@ -174,6 +173,67 @@ void ESURTR(Solver& s, EdgeVector XE, EdgeVector YE, int NDE, int KH, int KD, fl
   }
 }
 
+void curved_edge_forces(Solver& s, const EdgeVector& XE, const EdgeVector& YE, int KH, int KD, float a0, float a1,
+                        float a2, EdgePairs& FE, float THICK) {
+  FE = {};
+  if (a0 == 0.0F && a1 == 0.0F && a2 == 0.0F) return;
+  if (KD > last_edge_load_kind) return;
+  // The three-point Gauss rule on [-1, 1]: exact for a uniform or linear load on a parabolic edge
+  // in plane analysis and for a uniform load in axisymmetry.
+  const double root = std::sqrt(0.6);
+  const std::array<double, 3> points = {-root, 0.0, root};
+  const std::array<double, 3> weights = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+  std::array<double, 6> F{};
+  for (std::size_t g = 0; g < points.size(); ++g) {
+    const double z = points[g];
+    const std::array<double, 3> N = {-z * (1.0 - z) / 2.0, z * (1.0 + z) / 2.0, (1.0 - z) * (1.0 + z)};
+    const std::array<double, 3> dN = {z - 0.5, z + 0.5, -2.0 * z};
+    double x = 0.0;
+    double y = 0.0;
+    double dx = 0.0;  // the tangent dx/dzeta, dy/dzeta (from a to b)
+    double dy = 0.0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      x += N[k] * XE[k];
+      y += N[k] * YE[k];
+      dx += dN[k] * XE[k];
+      dy += dN[k] * YE[k];
+    }
+    const double f = s.CONTROL.KTYPE == 0 ? x : static_cast<double>(THICK);
+    // The intensity of kinds 2 to 4 runs linearly from a1 at a to a2 at b; that of kinds 5 to 7 is
+    // a function of the position.
+    const double q = KD <= 4 ? (1.0 - z) / 2.0 * a1 + (1.0 + z) / 2.0 * a2 : a1 * x + a0 + a2 * y;
+    // The load per unit of zeta in x and y: the outward normal times ds is (-dy, dx), the tangent
+    // times ds (dx, dy), and the lengths projected onto the axes |dy| and |dx|.
+    double fx = 0.0;
+    double fy = 0.0;
+    if (KD < 1) {
+      const double normal = static_cast<double>(a2) - static_cast<double>(a0);
+      fx = a1 * dx - normal * dy;
+      fy = a1 * dy + normal * dx;
+    } else if (KD == 1) {
+      fx = a1 * std::fabs(dy) + a0 * dy;
+      fy = a2 * std::fabs(dx) - a0 * dx;
+    } else if (KD == 2 || KD == 5) {
+      fx = q * dy;
+      fy = -q * dx;
+    } else if (KD == 3 || KD == 6) {
+      fx = q * std::fabs(dy);
+    } else {
+      fy = q * std::fabs(dx);
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+      F[2 * k] += weights[g] * f * N[k] * fx;
+      F[2 * k + 1] += weights[g] * f * N[k] * fy;
+    }
+  }
+  for (std::size_t i = 0; i < F.size(); ++i) FE[i] = static_cast<float>(F[i]);
+  if (KH > 0) {
+    float factor = 0.0F;
+    GET_FR_TM(s, s.STEPVAR.KSTEP, KH, factor);
+    for (float& v : FE) v *= factor;
+  }
+}
+
 void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P, float THICK) {
   const ContinuumRecord& r = s.ELREC.continuum;
   const EDGELD& table = s.EDGELD;
@@ -185,7 +245,7 @@ void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P, float THICK) {
     if (static_cast<int>(std::trunc(v[0])) != r.NEL) continue;
     const auto KP = static_cast<int>(std::trunc(v[1]));
     EdgeNodes edge;
-    if (!edge_nodes(r, KSHAPE, KP, s.INTRULE.IQUAD, edge)) {
+    if (!edge_nodes(r, KSHAPE, KP, edge)) {
       error_stop(s, {" ERROR IN THE EDGE LOADS",
                      " ELEMENT " + std::to_string(r.NEL) + ", EDGE-LOAD ROW " + std::to_string(row) + ":",
                      " EDGE " + std::to_string(KP) + " IS NOT AN EDGE OF THE ELEMENT"});
@@ -203,8 +263,15 @@ void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P, float THICK) {
       entries[2 * k + 1] = static_cast<int>(2 * node);
     }
     EdgePairs FE{};
-    ESURTR(s, XE, YE, NDE, static_cast<int>(std::trunc(v[2])), static_cast<int>(std::trunc(v[3])), v[4], v[5], v[6],
-           FE, THICK);
+    const auto KH = static_cast<int>(std::trunc(v[2]));
+    const auto KD = static_cast<int>(std::trunc(v[3]));
+    // Mid-side nodes that the preprocessor made lie halfway between their corners; one the user gave
+    // keeps its own place, so that the load follows the edge the element's shape functions make.
+    if (NDE == 3 && s.INTRULE.IQUAD != 1) {
+      curved_edge_forces(s, XE, YE, KH, KD, v[4], v[5], v[6], FE, THICK);
+    } else {
+      ESURTR(s, XE, YE, NDE, KH, KD, v[4], v[5], v[6], FE, THICK);
+    }
     ESTASMBL(FE, entries, RF, 2 * NDE);
   }
   for (std::size_t i = 0; i < RF.size(); ++i) P[i] = P[i] - static_cast<double>(RF[i]);

@@ -43,6 +43,9 @@ struct CylinderCase {
   double stress_tolerance;
   // The pressure as edge loads of the bore's elements (kind 0, edge 4) instead of nodal loads.
   bool edge_loads = false;
+  // The mid-side nodes numbered as the user's nodes (as given on the element cards), not as the
+  // preprocessor's: the edge loads then follow the curved bore.
+  bool given_midside_nodes = false;
 };
 
 void PrintTo(const CylinderCase& c, std::ostream* os) { *os << c.name; }
@@ -69,6 +72,7 @@ class ThickCylinder : public kolv::solver_test::ContinuumRun, public ::testing::
     ContinuumModel model =
         kolv::solver_test::elastic_model(mesh, c.KTYPE, static_cast<float>(E), static_cast<float>(nu));
     model.NITER = 2;
+    if (c.given_midside_nodes) model.NCORN = 0;
     for (std::size_t k = 0; k < mesh.nodes.size(); ++k) {
       const double v = mesh.parameters[k][1];
       // Axisymmetric: both faces held axially. Plane strain: the x axis and the y axis are planes of
@@ -166,7 +170,17 @@ INSTANTIATE_TEST_SUITE_P(Meshes, ThickCylinder,
                                            CylinderCase{"AxisymmetricQuad4EdgeLoads", ElementKind::quad4, 0, 1e-2,
                                                         5e-2, true},
                                            CylinderCase{"AxisymmetricQuad8EdgeLoads", ElementKind::quad8, 0, 1e-4,
-                                                        1e-3, true}),
+                                                        1e-3, true},
+                                           // The curved bore in plane strain with the user's
+                                           // mid-side nodes on it: each takes its share of the
+                                           // pressure along the arc, as close as the nodal loads
+                                           // (measured 1.3e-5 and 3.4e-4; the loads of the chord
+                                           // through the corners would be 0.36 % off, those of
+                                           // the corners alone 13 %).
+                                           CylinderCase{"PlaneStrainQuad8GivenMidsideNodesEdgeLoads",
+                                                        ElementKind::quad8, 1, 1e-4, 1e-3, true, true},
+                                           CylinderCase{"AxisymmetricQuad8GivenMidsideNodesEdgeLoads",
+                                                        ElementKind::quad8, 0, 1e-4, 1e-3, true, true}),
                          [](const ::testing::TestParamInfo<CylinderCase>& info) {
                            return std::string(info.param.name);
                          });

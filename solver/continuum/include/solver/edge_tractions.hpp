@@ -28,10 +28,10 @@ struct EdgeNodes {
 };
 
 // The nodes of edge KP of the continuum record r, KSHAPE 2 a triangle (edges 1 to 3), 1 a
-// quadrilateral or a joint (edges 1 to 4). The edge is quadratic when the model has mid-side nodes
-// (IQUAD 1) and the element has the mid-side node of this edge; otherwise it has two nodes. False
-// when the element has no edge KP.
-bool edge_nodes(const ContinuumRecord& r, int KSHAPE, int KP, int IQUAD, EdgeNodes& edge);
+// quadrilateral or a joint (edges 1 to 4). The edge is quadratic when the element has the mid-side
+// node of this edge, made by the preprocessor or given by the user; otherwise it has two nodes.
+// False when the element has no edge KP.
+bool edge_nodes(const ContinuumRecord& r, int KSHAPE, int KP, EdgeNodes& edge);
 
 // Edge node coordinates and values: node a, node b, the mid-side node.
 using EdgeVector = std::array<float, 3>;
@@ -71,9 +71,18 @@ void ESTASMBL(const EdgePairs& FE, const std::array<int, 6>& entries, std::array
 void ESURTR(Solver& s, EdgeVector XE, EdgeVector YE, int NDE, int KH, int KD, float a0, float a1, float a2,
             EdgePairs& FE, float THICK);
 
+// The nodal forces FE of one row over a three-node edge whose mid-side node keeps its own place
+// (one the user gave): the edge is the parabola of the element's shape functions through a, m and
+// b, and every load follows its tangent, normal and projected lengths point by point, integrated
+// by the three-point Gauss rule. On a straight edge with m halfway it gives what ESURTR gives.
+void curved_edge_forces(Solver& s, const EdgeVector& XE, const EdgeVector& YE, int KH, int KD, float a0, float a1,
+                        float a2, EdgePairs& FE, float THICK);
+
 // P := P - the element's edge loads. The element is the one of the continuum record buffer, KSHAPE
 // 2 a triangle, 1 a quadrilateral or a joint, of thickness THICK (1.0 in plane strain); P holds x
-// then y of each node in compact order. An
+// then y of each node in compact order. An edge with its mid-side node in the element loads that
+// node too: through ESURTR, with the node halfway between the corners, in a model whose mid-side
+// nodes the preprocessor made (IQUAD 1), and through curved_edge_forces when the user gave them. An
 // element without edge-load rows (NUMEST 0 or its IEDGE 0) leaves P as it is. A row of the element
 // that names no edge of it stops the run (the element input rejects such rows first).
 void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P, float THICK);
