@@ -387,9 +387,11 @@ TEST_F(Examples, FootingSettlesElasticallyAndYieldsTowardsThePrandtlPressure) {
 
 TEST_F(Examples, FootingFindsNoEquilibriumAboveThePrandtlPressure) {
   // The footing's run with an eleventh step at 1.1 of the Prandtl pressure: the first ten steps
-  // converge as before and the eleventh does not, so that the mesh's collapse load lies between
-  // 0.98 and 1.1 of (2 + pi) su. The first ten take at most eight iterations each; an iteration
-  // limit of 15 keeps the run short.
+  // converge as before and the eleventh finds no equilibrium, so that the mesh's collapse load lies
+  // between 0.98 and 1.1 of (2 + pi) su. The solver names the collapse: status 1, the message with
+  // the step, the last converged step and its share of the load (0.98/1.1 = 0.891), and the
+  // results of the ten steps before, none of them written as converged far from balance. The first
+  // ten take at most eight iterations each; an iteration limit of 15 keeps the run short.
   copy_example("footing");
   ASSERT_NO_FATAL_FAILURE(change_card("1 10 1 1 0.0001", "1 11 1 1 0.0001"));
   ASSERT_NO_FATAL_FAILURE(change_card("10 1 50 -1 0.0001", "10 1 15 -1 0.0001"));
@@ -397,24 +399,31 @@ TEST_F(Examples, FootingFindsNoEquilibriumAboveThePrandtlPressure) {
   ASSERT_NO_FATAL_FAILURE(change_card("11.0 1.0 0.98", "11.0 1.0 1.1\n12.0 1.0 1.1"));
   ASSERT_NO_FATAL_FAILURE(change_card("10\n1 2 3 4 5 6 7 8 9 10", "11\n1 2 3 4 5 6 7 8 9 10 11"));
   const auto solver = run_chain();
-  // The step either ends at its iteration limit (the run goes on) or diverges (the run stops).
-  if (solver.exit_status == 0) {
-    EXPECT_NE(solver.out.find("\n LOAD STEPS WITHOUT CONVERGENCE:     1\n      11\n"), std::string::npos) << solver.out;
-    // Without equilibrium the footing's centre moves, in the step's last iterations alone, by more
-    // than its whole settlement at 0.98 (in whatever direction the last correction took it).
-    std::vector<kolv::test::DisplacementStep> displacements;
-    ASSERT_NO_THROW(displacements = kolv::test::read_displacement_file(project.project() / "DISPLT.DAT"));
-    ASSERT_EQ(displacements.size(), 11U);
-    const auto settlement = [&](std::size_t k) {
-      return displacements[0].nodes[footing::centre - 1][1] - displacements[k].nodes[footing::centre - 1][1];
-    };
-    EXPECT_GT(std::fabs(settlement(10) - settlement(9)), settlement(9));
-  } else {
-    EXPECT_EQ(solver.exit_status, 1) << solver.out << solver.err;
-    EXPECT_NE(TempProject::read(project.work() / "MESSAGE.INP").find("THE ITERATIONS OF LOAD STEP 11 DIVERGE"),
-              std::string::npos) << TempProject::read(project.work() / "MESSAGE.INP");
-    EXPECT_EQ(solver.out.find("WITHOUT CONVERGENCE"), std::string::npos) << solver.out;
-  }
+  EXPECT_EQ(solver.exit_status, 1) << solver.out << solver.err;
+  std::string message = TempProject::read(project.work() / "MESSAGE.INP");
+  EXPECT_EQ(solver.out.find("WITHOUT CONVERGENCE"), std::string::npos) << solver.out;
+  // The message lines run together.
+  std::string text;
+  std::istringstream lines(message);
+  for (std::string line; std::getline(lines, line);) text += line.substr(0, line.find_last_not_of(' ') + 1);
+  EXPECT_NE(text.find("THE MODEL CANNOT CARRY THE LOAD OF LOAD STEP 11 (A COLLAPSE OF THE GROUND OR STRUCTURE)"),
+            std::string::npos) << message;
+  // The footing pressure grows from 0.98 to 1.1 of the Prandtl pressure while the surcharge stays:
+  // step 10 carries between 0.98/1.1 and the whole of step 11's loads.
+  const std::string converged = "THE LAST CONVERGED STEP IS 10, WITH ";
+  const std::size_t at = text.find(converged);
+  ASSERT_NE(at, std::string::npos) << message;
+  const double share = std::atof(text.c_str() + at + converged.size());
+  EXPECT_GT(share, 0.98 / 1.1);
+  EXPECT_LT(share, 1.0);
+  EXPECT_NE(text.find(" OF THE NODAL AND EDGE LOADS OF STEP 11.", at), std::string::npos) << message;
+  EXPECT_NE(text.find("AT THE START OF THE STEP POINTS YIELD IN"), std::string::npos) << message;
+  std::vector<kolv::test::DisplacementStep> displacements;
+  ASSERT_NO_THROW(displacements = kolv::test::read_displacement_file(project.project() / "DISPLT.DAT"));
+  ASSERT_EQ(displacements.size(), 10U);
+  // The settlement at 0.98 of the Prandtl pressure stays below a tenth of the footing's width.
+  EXPECT_LT(displacements[0].nodes[footing::centre - 1][1] - displacements[9].nodes[footing::centre - 1][1], 0.1);
+  EXPECT_EQ(kolv::test::read_stress_file(project.project() / "CONTSS.DAT").size(), 10U);
 }
 
 // Both examples through the release solver, every step converged, and through the fixed-capacity

@@ -215,6 +215,7 @@ void register_continuum_package(ElementPackages& packages) {
   packages.CELPC = CELPC;
   packages.continuum_block = continuum_block;
   packages.continuum_history = continuum_history;
+  packages.continuum_plastic = continuum_points_plastic;
 }
 
 }  // namespace kolv

@@ -137,4 +137,17 @@ void continuum_history(Solver& s, const StressBlockCall& call) {
               MaterialPointName{call.element, 0, 1, 1}, layout.joint);
 }
 
+bool continuum_points_plastic(const ContinuumRecord& record, std::span<const std::byte> state) {
+  if (record.NEL < 1 || record.JCODE < 0.0F) return false;
+  CSTATE st;
+  unpack(state, st);
+  // Points a rule does not use stay elastic.
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j) {
+      if (st.point(i, j)[point_word::YFLAG] != 0.0F) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace kolv

@@ -241,6 +241,10 @@ void ASMBL(BandSystem& band, std::span<const double> S, std::span<const double> 
   if (vector) {
     for (std::size_t i = 0; i < nd; ++i)
       if (LM[i] > 0) band.RLOAD[static_cast<std::size_t>(LM[i] - 1)] += F[i];
+    if (!band.force_scale.empty()) {
+      for (std::size_t i = 0; i < nd; ++i)
+        if (LM[i] > 0) band.force_scale[static_cast<std::size_t>(LM[i] - 1)] += std::fabs(F[i]);
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "kolv/format.hpp"
 #include "solver/solver.hpp"
@@ -66,6 +68,56 @@ CorrectionSize correction_size(int NEQ, std::span<const float> DU, std::span<con
   size.correction = m;
   size.displacement = u;
   return size;
+}
+
+ForceBalance force_balance(std::span<const double> residual, std::span<const double> scale,
+                           std::span<const int> replaced_equations) {
+  const std::size_t n = std::min(residual.size(), scale.size());
+  std::vector<char> replaced;
+  if (!replaced_equations.empty()) {
+    replaced.assign(n, 0);
+    for (const int e : replaced_equations) {
+      if (e >= 1 && static_cast<std::size_t>(e) <= n) replaced[static_cast<std::size_t>(e - 1)] = 1;
+    }
+  }
+  double r = 0.0;
+  double f = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!replaced.empty() && replaced[i] != 0) continue;
+    r += residual[i] * residual[i];
+    f += scale[i] * scale[i];
+  }
+  return {std::sqrt(r), std::sqrt(f)};
+}
+
+double contraction_rate(std::span<const float> corrections) {
+  const std::size_t n = corrections.size();
+  if (n < 2) return 0.0;
+  const std::size_t m = std::min<std::size_t>(5, n - 1);
+  const double last = corrections[n - 1];
+  const double earlier = corrections[n - 1 - m];
+  if (!(earlier > 0.0)) return last > 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return std::pow(last / earlier, 1.0 / static_cast<double>(m));
+}
+
+double force_tolerance(float TOL) {
+  return TOL > 0.0F ? std::max(static_cast<double>(TOL), 1.0E-5) : 1.0E-3;
+}
+
+bool balance_confirms(const StepMeasures& m, float TOL, float tested_value) {
+  const bool balanced =
+      m.scale > 0.0 ? m.residual <= force_tolerance(TOL) * m.scale : m.residual == 0.0;
+  if (!balanced) return false;
+  const double value = tested_value;
+  if (TOL > 0.0F && value <= 1.0E-6) return true;
+  const double rate = contraction_rate(m.corrections);
+  if (!(rate < 1.0)) return false;
+  return value / (1.0 - rate) <= std::fabs(static_cast<double>(TOL));
+}
+
+void balance_trace(Solver& s, int ITER, const StepMeasures& m) {
+  const float ratio = m.scale > 0.0 ? static_cast<float>(m.residual / m.scale) : 0.0F;
+  convergence_trace(s, "(' ITERATION NO. = ',I5,' FORCE RATIO = ',E12.5)", ITER, ratio);
 }
 
 void CONVCK(Solver& s, int NEQ, std::span<const float> DU, std::span<const float> TU, int ITER, int NITER, float TOL,

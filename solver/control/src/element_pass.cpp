@@ -180,6 +180,7 @@ void ELPAC(Solver& s, int JMAX) {
     if (s.STEPVAR.KOUT == 0 && u.NHS > 0) PTHSTR(s, ITYPE, NUMEL, NAC, NDAC, ISTAGE);
   }
 
+  s.loop.latest_states = IU11;
   if (!(s.CONTROL.ISCHEME == -1 && ICONV == 0 && v.ITER == 2)) std::swap(IU10, IU11);
   if (commit) {
     // The new states start the next step's integration.

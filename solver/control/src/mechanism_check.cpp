@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
+#include "solver/collapse.hpp"
 #include "solver/solver.hpp"
 
 namespace kolv {
@@ -56,9 +58,9 @@ NodeFreedom locate(Solver& s, int equation, int NUMNP, std::span<const std::int3
   return where;
 }
 
-// The edge loads of the continuum elements active at the step, added into load by equation where
-// an equation is marked in replaced.
-void add_edge_loads(Solver& s, const std::vector<char>& replaced, std::vector<double>& load) {
+// The edge loads of the continuum elements active at step KSTEP of STEPVAR, added into load by
+// equation (where an equation is marked in only, when given).
+void add_edge_loads(Solver& s, const std::vector<char>* only, std::vector<double>& load) {
   if (s.EDGELD.NUMEST <= 0 || !s.packages.edge_loads) return;
   const LogicalArray<const std::int32_t> ITYPE = s.ITYPE();
   const LogicalArray<const std::int32_t> NAC = s.NAC();
@@ -79,16 +81,17 @@ void add_edge_loads(Solver& s, const std::vector<char>& replaced, std::vector<do
     // A removed element's edge loads are among its released forces.
     if (IACT != Activity::active && IACT != Activity::added) continue;
     const auto freedoms = static_cast<std::size_t>(2 * std::clamp(r.NNODE, 0, 8));
-    const auto marked = [&](std::int32_t q) {
-      return q > 0 && static_cast<std::size_t>(q) <= replaced.size() && replaced[static_cast<std::size_t>(q - 1)] != 0;
+    const auto taken = [&](std::int32_t q) {
+      return q > 0 && static_cast<std::size_t>(q) <= load.size() &&
+             (only == nullptr || (*only)[static_cast<std::size_t>(q - 1)] != 0);
     };
-    if (std::none_of(r.LM.begin(), r.LM.begin() + static_cast<std::ptrdiff_t>(freedoms), marked)) continue;
+    if (std::none_of(r.LM.begin(), r.LM.begin() + static_cast<std::ptrdiff_t>(freedoms), taken)) continue;
     s.ELREC.continuum = r;
     std::array<double, 16> P{};
     const float THICK = s.CONTROL.KTYPE == 1 ? 1.0F : r.THICK;
     s.packages.edge_loads(s, r.NODES[3] != 0 ? 1 : 2, P, THICK);
     for (std::size_t i = 0; i < freedoms; ++i) {
-      if (marked(r.LM[i])) load[static_cast<std::size_t>(r.LM[i] - 1)] += P[i];
+      if (taken(r.LM[i])) load[static_cast<std::size_t>(r.LM[i] - 1)] += P[i];
     }
   }
   s.ELREC.continuum = kept;
@@ -171,19 +174,29 @@ std::vector<std::string> dropped_load_message(const NodeFreedom& where, int equa
   return lines;
 }
 
+std::vector<double> user_loads(Solver& s, int step, const std::vector<char>* only) {
+  const auto NEQ = static_cast<std::size_t>(std::max(s.SIZES.NEQ, 0));
+  std::vector<double> load(NEQ, 0.0);
+  if (NEQ == 0) return load;
+  // The nodal loads of the step, as the step loop forms them, and the edge loads.
+  SLOAD(s, s.SIZES.NEQ, 1, s.SIZES.NLOAD, step, s.SIZES.NUMNP, s.ID(), s.LOADI(), s.LOADV(), s.LDTAB(), s.TIMES(),
+        LogicalArray<double>(load), s.SIZES.NUMLH, s.SIZES.NUMSP);
+  const int KSTEP = s.STEPVAR.KSTEP;
+  s.STEPVAR.KSTEP = step;
+  add_edge_loads(s, only, load);
+  s.STEPVAR.KSTEP = KSTEP;
+  return load;
+}
+
 int dropped_load_equation(Solver& s, const BandSystem& band) {
   if (band.replaced_equations.empty() || band.NEQ <= 0) return 0;
   const auto NEQ = static_cast<std::size_t>(band.NEQ);
-  // The nodal loads of the step, as the step loop formed them, and the edge loads.
-  std::vector<double> load(NEQ, 0.0);
-  SLOAD(s, band.NEQ, 1, s.SIZES.NLOAD, s.STEPVAR.KSTEP, s.SIZES.NUMNP, s.ID(), s.LOADI(), s.LOADV(), s.LDTAB(),
-        s.TIMES(), LogicalArray<double>(load), s.SIZES.NUMLH, s.SIZES.NUMSP);
   std::vector<char> replaced(NEQ, 0);
   for (const int e : band.replaced_equations) {
     if (e >= 1 && static_cast<std::size_t>(e) <= NEQ) replaced[static_cast<std::size_t>(e - 1)] = 1;
   }
-  add_edge_loads(s, replaced, load);
-  for (std::size_t i = 0; i < NEQ; ++i) {
+  const std::vector<double> load = user_loads(s, s.STEPVAR.KSTEP, &replaced);
+  for (std::size_t i = 0; i < NEQ && i < load.size(); ++i) {
     if (replaced[i] != 0 && load[i] != 0.0) return static_cast<int>(i) + 1;
   }
   return 0;
@@ -191,16 +204,66 @@ int dropped_load_equation(Solver& s, const BandSystem& band) {
 
 void stop_if_mechanism(Solver& s, int KKK, const BandSystem& band, int NUMNP, std::span<const std::int32_t> ID,
                        int JRENUM, std::span<const std::int32_t> JNT) {
+  // A freedom that lost its stiffness where the points yield, under a stiffness formed from their
+  // tangents, is the ground failing: the elastic model has stiffness there.
+  const auto collapse_at = [&](int equation, const std::string& what) {
+    if (!s.loop.plastic_tangent || !plastic_zone(s, s.loop.latest_states).holds(equation)) return;
+    const NodeFreedom where = locate(s, equation, NUMNP, ID, JRENUM, JNT);
+    std::string node = "EQUATION " + std::to_string(equation);
+    if (names_a_freedom(where)) {
+      node = "THE " + std::string(freedom_name(where)) +
+             (where.corner_a != 0 ? " OF THE MID-SIDE NODE BETWEEN NODES " + std::to_string(where.corner_a) + " AND " +
+                                        std::to_string(where.corner_b)
+                                  : " OF NODE " + std::to_string(where.node));
+    }
+    collapse_stop(s, s.STEPVAR.KSTEP,
+                  "AT ITERATION " + std::to_string(s.STEPVAR.ITER) + " THE YIELDING GROUND HAS NO STIFFNESS LEFT " +
+                      what + node);
+  };
   // The replaced diagonals, of this factorisation or of the stored one, solve their loads as zero.
   if (const int dropped = dropped_load_equation(s, band); dropped != 0) {
+    collapse_at(dropped, "UNDER THE LOAD ON ");
     error_stop(s, dropped_load_message(locate(s, dropped, NUMNP, ID, JRENUM, JNT), dropped, s.STEPVAR.KSTEP));
   }
   // Stored factors were tested when they were formed.
   if (KKK == 2) return;
   const int equation = weak_pivot_equation(band);
   if (equation == 0) return;
-  error_stop(s, mechanism_message(locate(s, equation, NUMNP, ID, JRENUM, JNT), equation, s.STEPVAR.KSTEP,
-                                  s.STEPVAR.ITER));
+  collapse_at(equation, "FOR ");
+  const NodeFreedom where = locate(s, equation, NUMNP, ID, JRENUM, JNT);
+  if (stiffness_far_above_the_rest(band, equation)) {
+    error_stop(s, stiffness_message(where, equation, s.STEPVAR.KSTEP, s.STEPVAR.ITER));
+  }
+  error_stop(s, mechanism_message(where, equation, s.STEPVAR.KSTEP, s.STEPVAR.ITER));
+}
+
+bool stiffness_far_above_the_rest(const BandSystem& band, int equation) {
+  const std::vector<double>& d = band.assembled_diagonal;
+  if (equation < 1 || static_cast<std::size_t>(equation) > d.size()) return false;
+  std::vector<char> replaced(d.size(), 0);
+  for (const int e : band.replaced_equations) {
+    if (e >= 1 && static_cast<std::size_t>(e) <= d.size()) replaced[static_cast<std::size_t>(e - 1)] = 1;
+  }
+  double least = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    if (replaced[i] == 0 && d[i] > 0.0) least = std::min(least, d[i]);
+  }
+  return d[static_cast<std::size_t>(equation - 1)] > 1.0E12 * least;
+}
+
+std::vector<std::string> stiffness_message(const NodeFreedom& where, int equation, int KSTEP, int ITER) {
+  std::string at = "EQUATION " + std::to_string(equation);
+  if (names_a_freedom(where)) {
+    at = "THE " + std::string(freedom_name(where)) +
+         (where.corner_a != 0 ? " OF THE MID-SIDE NODE BETWEEN NODES " + std::to_string(where.corner_a) + " AND " +
+                                    std::to_string(where.corner_b)
+                              : " OF NODE " + std::to_string(where.node));
+  }
+  return message_lines("THE STIFFNESS AT " + at +
+                       " IS OVER 1E12 TIMES THE SMALLEST OF THE MODEL, SO THAT THE STIFFNESS OF WHAT HOLDS IT IS "
+                       "LOST IN THE ROUNDING OF THE SOLUTION: A MODULUS OR STIFFNESS FAR ABOVE THE REST (A RIGID "
+                       "PART), AT LOAD STEP " +
+                       std::to_string(KSTEP) + ", ITERATION " + std::to_string(ITER));
 }
 
 }  // namespace kolv

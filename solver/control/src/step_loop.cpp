@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kolv/format.hpp"
+#include "solver/collapse.hpp"
 #include "solver/solver.hpp"
 
 namespace kolv {
@@ -61,9 +62,11 @@ void relax_and_check(Solver& s, std::span<double> RLOAD, int ITER) {
 // kinks (a point yielding on one side of its elastic range at one iterate and on the other side at
 // the next, a crack opening and closing) the tangent of each iterate can send the next one back
 // across the kink, and the iterations swing between two states; halving the swing lands between
-// them. Returns the factor applied (1 or 0.5); the previous correction becomes this one.
-double damp_swing(std::vector<double>& previous, std::span<double> RLOAD) {
+// them. Returns the factor applied (1 or 0.5); the previous correction becomes this one. turn is
+// the cosine of the angle between the two corrections (2 when there is no correction before).
+double damp_swing(std::vector<double>& previous, std::span<double> RLOAD, double& turn) {
   double factor = 1.0;
+  turn = 2.0;
   if (!previous.empty() && previous.size() == RLOAD.size()) {
     double dot = 0.0;
     double now = 0.0;
@@ -73,7 +76,9 @@ double damp_swing(std::vector<double>& previous, std::span<double> RLOAD) {
       now += RLOAD[i] * RLOAD[i];
       before += previous[i] * previous[i];
     }
-    const bool turns_back = dot < -0.9 * std::sqrt(now * before);
+    const double sizes = std::sqrt(now * before);
+    if (sizes > 0.0) turn = dot / sizes;
+    const bool turns_back = dot < -0.9 * sizes;
     if (turns_back && now > 0.25 * before) {
       factor = 0.5;
       for (double& r : RLOAD) r *= factor;
@@ -171,21 +176,57 @@ void widen_displacement_scale(SolveState& L, std::span<const float> DU, std::spa
   L.displacement_scale = std::max({L.displacement_scale, largest_component(DU), largest_component(TU)});
 }
 
-// A step that ended at its iteration limit without convergence: corrections that grow past the
-// displacements themselves are a diverging iteration and stop the run; otherwise the step is named
-// on the console and kept for the summary. Corrections that move nothing are not reported.
+// Whether the convergence test can end the step at this iteration: from the second iteration, under
+// scheme -1 from the third.
+bool tested_at(const CONTROL& C, int ITER) { return C.NITER > 1 && !(C.ISCHEME == -1 && ITER <= 2); }
+
+// The largest extent of the model in x or y.
+double model_extent(std::span<const float> X, std::span<const float> Y) {
+  if (X.empty() || Y.empty()) return 0.0;
+  const auto [x0, x1] = std::minmax_element(X.begin(), X.end());
+  const auto [y0, y1] = std::minmax_element(Y.begin(), Y.end());
+  return std::max(static_cast<double>(*x1) - *x0, static_cast<double>(*y1) - *y0);
+}
+
+// The size of the corrections of the step since its start, W, in the measure of the displacement
+// test: their Euclidean norm, or under an absolute tolerance their largest component.
+double step_motion(std::span<const double> W, float TOL) {
+  double size = 0.0;
+  for (const double w : W) size = TOL > 0.0F ? size + w * w : std::max(size, std::fabs(w));
+  return TOL > 0.0F ? std::sqrt(size) : size;
+}
+
+// A step that ended at its iteration limit without convergence. Far from balance, a step whose
+// iterations do not settle shows a load the model cannot carry and stops the run as a collapse
+// (but for corrections that grow past the displacements in a model where no point yields: a
+// diverging iteration); corrections that grow past the displacements stop it as diverging; a step
+// that settles too slowly to tell stops it as far from balance. Otherwise the step is named on the
+// console and kept for the summary; corrections that move nothing are not reported.
 void step_without_convergence(Solver& s, std::span<const float> DU, int KSTEP, int ITER) {
   SolveState& L = s.loop;
-  if (!(largest_component(DU) > 1.0E-6F * L.displacement_scale)) return;
+  double largest = 0.0;
+  for (const double w : L.W) largest = std::max(largest, std::fabs(w));
+  const StepEnd end = judge_step_end(L.step, StepMotion{step_motion(L.W, s.CONTROL.TOL), largest, L.extent});
+  const bool moves = largest_component(DU) > 1.0E-6F * L.displacement_scale;
+  const bool diverging = moves && L.correction > L.displacement && L.correction > L.previous_correction;
   const bool absolute = s.CONTROL.TOL <= 0.0F;
   const std::string measure = absolute ? " MAX UI = " : " RATIO (DU/U) = ";
   static const Format value("(E12.5)");
   const std::string shown = format_records(value, std::initializer_list<FormatItem>{L.tested_value}).front();
-  if (L.correction > L.displacement && L.correction > L.previous_correction) {
+  if (end == StepEnd::collapse && !(diverging && plastic_zone(s, L.latest_states).elements == 0)) {
+    collapse_stop(s, KSTEP,
+                  "AFTER " + std::to_string(ITER) + " ITERATIONS ITS OUT-OF-BALANCE LOAD IS STILL " +
+                      message_figure(L.step.residual / L.step.load) +
+                      " OF THE LOAD IT STARTED WITH, AND IT HAS MOVED A NODE BY " + message_figure(largest) +
+                      " (THE LARGEST DISPLACEMENT BEFORE IT " + message_figure(L.step.start_largest) + ")");
+  }
+  if (diverging) {
     error_stop(s, {" THE ITERATIONS OF LOAD STEP " + std::to_string(KSTEP) + " DIVERGE:",
                    " THE CORRECTIONS GROW AND THE LAST EXCEEDS THE",
                    " DISPLACEMENTS (ITERATION " + std::to_string(ITER) + "," + measure + shown + ")"});
   }
+  if (end == StepEnd::far_from_balance) far_from_balance_stop(s, KSTEP, ITER, L.step.residual / L.step.load);
+  if (!moves) return;
   static const Format line("(' LOAD STEP',I6,' ENDS WITHOUT CONVERGENCE AFTER',I5,' ITERATIONS:',A,A)");
   s.console.line(format_records(line, std::initializer_list<FormatItem>{KSTEP, ITER, measure, shown}).front());
   L.unconverged_steps.push_back(KSTEP);
@@ -268,6 +309,8 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
 
   L = SolveState{};
   L.W.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0.0);
+  L.extent = model_extent(X.span().first(static_cast<std::size_t>(std::max(NUMNP, 0))),
+                          Y.span().first(static_cast<std::size_t>(std::max(NUMNP, 0))));
   L.NPROGI = static_cast<int>(static_cast<float>(C.NSTEP) / 10.0F) + 1;
   V.KSTEP = 0;
   if (C.ISTAGE == 0) C.NREMIT = 1;
@@ -285,6 +328,9 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
     L.correction = -1.0F;
     L.previous_correction = -1.0F;
     L.previous_DU.clear();
+    L.step = StepMeasures{};
+    L.step.start_displacement = correction_size(NEQ, TU, TU, C.TOL).displacement;
+    L.step.start_largest = largest_component(TU);
     // Under scheme 0 the stiffness of a step that iterates is kept for its later iterations. A step
     // that removes elements over NREMIT iterations forms it anew in each of them and keeps the
     // tangent; the iterations after them, which bring the step into balance, then run as a step of
@@ -328,6 +374,8 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
 
       trace(s, {" B CALL SLOAD IN SOLVE: NLOAD = ", NLOAD});
       SLOAD(s, NEQ, L.IFLAG, NLOAD, V.KSTEP, NUMNP, ID, LOADI, LOADV, LDTAB, TIMES, RLOAD, NUMLH, s.SIZES.NUMSP);
+      band.force_scale.resize(RLOAD.size());
+      for (std::size_t i = 0; i < RLOAD.size(); ++i) band.force_scale[i] = std::fabs(RLOAD[i]);
       timed_trace(s, " A CALL SLOAD IN SOLVE: ELTIME = ");
       RMCH(s, IHTAB, L.IFLAG, JMAX, NREC, HTAB);
       if (C.ICX > 0) GET_FR_TM(s, V.KSTEP, C.ICX, C.FXT);
@@ -344,8 +392,18 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
         return;
       }
 
+      L.residual.assign(RLOAD.begin(), RLOAD.end());
+      if (V.KKK != 2) L.plastic_tangent = !V.kept_stiffness;
       MATSOL(V.KKK, band);
       stop_if_mechanism(s, V.KKK, band, NUMNP, ID, JRENUM, JNT);
+      const ForceBalance balance = force_balance(L.residual, band.force_scale, band.replaced_equations);
+      L.step.residual = balance.residual;
+      L.step.scale = balance.scale;
+      // The load the step starts with: its first pass, under scheme -1 its second (the same states),
+      // and in a removal step every pass up to the first after the removal iterations.
+      if (V.ITER <= first_iteration || (C.ISCHEME == -1 && V.ITER <= 2)) {
+        L.step.load = std::max(L.step.load, balance.residual);
+      }
       relax_and_check(s, RLOAD, V.ITER);
       CKRANGE(s, V.KSTEP, L.ICONV);
       // The corrections of a step's iterations under the convergence test are watched for swings.
@@ -359,7 +417,9 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
         std::fill(DU.begin(), DU.end(), 0.0F);
         if (s.TEMPDAT.ITEMP != 0) thermal_correction_applied(s.TEMPDAT, 0.0F);
       } else {
-        const double damping = in_removal || single_iteration ? 1.0 : damp_swing(L.previous_DU, RLOAD);
+        double turn = 2.0;
+        const double damping = in_removal || single_iteration ? 1.0 : damp_swing(L.previous_DU, RLOAD, turn);
+        if (turn <= 1.0) L.step.turns.push_back(static_cast<float>(turn));
         UPDAT(C.NKOTYP, L.IFLAG, NEQ, DU, TU, RLOAD);
         for (std::size_t i = 0; i < L.W.size(); ++i) L.W[i] += static_cast<double>(DU.span()[i]);
         if (L.NKOARG > 0) std::fill(TU.begin(), TU.end(), 0.0F);
@@ -387,11 +447,24 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
       // After them a step that removes elements iterates on under the convergence test until it is
       // in balance, its removal iterations counted towards NITER.
       CKRANGE(s, V.KSTEP, L.ICONV);
+      const bool accepted = L.ICONV == 1;
       if (L.ICONV != 1) {
         CONVCK(s, NEQ, DU, TU, V.ITER, C.NITER, C.TOL, L.ICONV, C.ISCHEME);
         measure_correction(s, NEQ, DU, TU);
+        if (!held) L.step.corrections.push_back(L.correction);
+        if (tested_at(C, V.ITER)) {
+          balance_trace(s, V.ITER, L.step);
+          // A correction below 1e-12 of the model's extent moves nothing: the step has nothing to
+          // do, or has done it. Otherwise the displacement test alone does not end the step.
+          if (largest_component(DU) <= 1.0E-12 * L.extent) {
+            L.ICONV = 1;
+          } else if (L.ICONV == 1 && !balance_confirms(L.step, C.TOL, L.tested_value)) {
+            L.ICONV = 0;
+          }
+        }
       }
       step_ends = L.ICONV == 1 || V.ITER >= last_iteration;
+      if (step_ends && (L.ICONV == 1 || accepted || !convergence_tested(C))) L.last_converged_step = V.KSTEP;
       if (step_ends && L.ICONV != 1 && convergence_tested(C)) step_without_convergence(s, DU, V.KSTEP, V.ITER);
 
       if (step_ends) {

@@ -36,8 +36,10 @@ class SoilModelRuns : public kolv::solver_test::ContinuumRun {
 TEST_F(SoilModelRuns, CavityWallMovesEvenlyAllRound) {
   for (const int scheme : {-1, 0}) {
     SCOPED_TRACE("scheme " + std::to_string(scheme));
-    // Every sector of the mesh is the same, so the wall of a coarse mesh is even as well.
-    const Cavity cavity(8, 3, scheme, scheme == 0 ? 400 : 30);
+    // Every sector of the mesh is the same, so the wall of a coarse mesh is even as well. Scheme 0
+    // takes some 600 iterations in its last step: its corrections shrink by less than 1 % an
+    // iteration there, and the step converges when the error they leave is within the tolerance.
+    const Cavity cavity(8, 3, scheme, scheme == 0 ? 1000 : 30);
     ASSERT_EQ(run(cavity.model), 0) << err.str() << console_text();
     EXPECT_TRUE(converged()) << console_text();
     const auto displacements = kolv::test::read_displacement_file(result("DISPLT.DAT"));
@@ -100,22 +102,25 @@ TEST_F(SoilModelRuns, FootingConvergesInStepsOfAFifthOfPrandtlsPressure) {
   const auto tangent_flags = flags(result("CONTSS.DAT"));
   EXPECT_GT(std::count(tangent_flags.back().begin(), tangent_flags.back().end(), 1.0), 0);
 
-  // Scheme 0 and scheme -1 in steps of 0.4 q_u to 0.8 q_u: the same settlements (within what the
-  // tolerance of the iterations leaves, as scheme 0 converges slowly) and the same plastic zone.
-  const std::vector<double> coarse = {0.4, 0.8};
+  // Scheme 0 and scheme -1 at every load level, at the default tolerance 1e-3: the same settlements
+  // (within 1 %) and the same plastic zone. Under scheme 0 the plastic steps take some 600 to 900
+  // iterations: the step converges when the error its corrections leave, estimated from the rate
+  // at which they shrink, is within the tolerance, not when the last correction is.
   std::vector<std::vector<double>> by_scheme;
   std::vector<std::vector<std::vector<double>>> flags_by_scheme;
   for (const int scheme : {-1, 0}) {
-    const StripFootingOnSoil model(coarse, scheme, 10, 7, 400);
+    const StripFootingOnSoil model(fractions, scheme, 10, 7, 2000, 1e-3F);
     ASSERT_EQ(run(model.model), 0) << err.str() << console_text();
     EXPECT_TRUE(converged()) << console_text();
     by_scheme.push_back(settlements(result("DISPLT.DAT"), footing.centre_node()));
     flags_by_scheme.push_back(flags(result("CONTSS.DAT")));
   }
-  ASSERT_EQ(by_scheme[1].size(), coarse.size());
-  ASSERT_EQ(flags_by_scheme[1].size(), coarse.size());
-  for (std::size_t k = 0; k < coarse.size(); ++k) {
-    EXPECT_NEAR(by_scheme[1][k], by_scheme[0][k], 3e-3 * by_scheme[0][k]) << "step " << k + 1;
+  ASSERT_EQ(by_scheme[1].size(), fractions.size());
+  ASSERT_EQ(flags_by_scheme[1].size(), fractions.size());
+  for (std::size_t k = 0; k < fractions.size(); ++k) {
+    EXPECT_NEAR(by_scheme[1][k], by_scheme[0][k], 1e-2 * by_scheme[0][k]) << "step " << k + 1;
+    // At the default tolerance scheme -1 agrees with the tighter run above.
+    EXPECT_NEAR(by_scheme[0][k], s[k], 1e-2 * s[k]) << "step " << k + 1;
     int differ = 0;
     for (std::size_t p = 0; p < flags_by_scheme[1][k].size(); ++p) {
       differ += flags_by_scheme[1][k][p] != flags_by_scheme[0][k][p];

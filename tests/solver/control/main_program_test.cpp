@@ -193,13 +193,13 @@ TEST_F(SolverRun, LevelOneWithTheFileSwitchTracesTheTimingLinesToTheTraceFile) {
         " ====================== STEP = ", step, " ====================== "}));
     EXPECT_EQ(std::count(traced.begin(), traced.end(), line), 1) << "step " << step;
   }
-  // Each solution of the two steps is timed (five iterations each: the inert element never lets
-  // them converge).
+  // Each solution of the two steps is timed: one each, as nothing moves the inert element's model
+  // and such a step converges at once.
   const auto timed = std::count_if(traced.begin(), traced.end(), [](const std::string& l) {
     return l.rfind(kolv::fixed_capacity_build ? "  B CALL BACKS IN MATSOL: NSOL =  0" : "  B CALL BACKS IN MATSOL ELTIME = ",
                    0) == 0;
   });
-  EXPECT_EQ(timed, 10);
+  EXPECT_EQ(timed, 2);
 }
 
 TEST_F(SolverRun, LevelZeroOpensNoTraceFile) {

@@ -142,11 +142,14 @@ class MechanismStop : public kolv::solver_test::SolverTest {
   // equation 3 (node 3 x), the others each to the ground. With `held`, node 2's x also has a spring
   // to the ground (pivots 2, 1, 1 - 1/2, 1, 1, 1); without, the two x equations float together
   // (pivot 3 is 1 - 1 = 0): internal node 3 is user node 1.
-  void factorise(bool held) {
+  // With a joining spring of stiffness k (1 above), node 2's x held by a unit spring too: a rigid
+  // joint of 1e20 swallows the unit spring in the rounding (pivot 3 is 1e20 - 1e20 = 0).
+  void factorise(bool held, double k = 1.0) {
     s.ERROR_TMP.open("ERROR.TMP");
     band.allocate(6, 3);
-    const std::vector<std::vector<double>> rows = {{held ? 2.0 : 1.0, 0, -1}, {1, 0, 0}, {1, 0, 0},
-                                                   {1, 0, 0},                  {1, 0, 0}, {1, 0, 0}};
+    const double first = k + (held ? 1.0 : 0.0);
+    const std::vector<std::vector<double>> rows = {{first, 0, -k}, {1, 0, 0}, {k, 0, 0},
+                                                   {1, 0, 0},      {1, 0, 0}, {1, 0, 0}};
     for (std::size_t i = 0; i < rows.size(); ++i) band.write_row(static_cast<int>(i) + 1, rows[i]);
     band.RLOAD.assign(6, 1.0);
     kolv::MATSOL(1, band);
@@ -183,6 +186,26 @@ TEST_F(MechanismStop, StoredFactorsAreNotTestedAgain) {
   factorise(false);
   EXPECT_NO_THROW(check(2));
   EXPECT_EQ(status(), -1);
+}
+
+// A stiffness far above the rest loses what holds it in the rounding: named as such, not as a
+// missing support.
+TEST_F(MechanismStop, RigidPartIsNamedAsAStiffnessFarAboveTheRest) {
+  factorise(true, 1e20);
+  EXPECT_THROW(check(1), kolv::StopError);
+  EXPECT_EQ(status(), 1);
+  const std::vector<std::string> lines = lines_of(message_file());
+  ASSERT_GE(lines.size(), 3U);
+  std::string text;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].size(), 60U) << lines[i];
+    text += lines[i].substr(0, lines[i].find_last_not_of(' ') + 1);
+  }
+  EXPECT_NE(text.find(" THE STIFFNESS AT THE X DISPLACEMENT OF NODE 1 IS OVER 1E12 TIMES THE SMALLEST OF THE MODEL"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("(A RIGID PART), AT LOAD STEP 2, ITERATION 3"), std::string::npos) << text;
+  EXPECT_EQ(text.find("MECHANISM"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -161,16 +161,22 @@ void PrintTo(const SchemeCase& c, std::ostream* os) { *os << c.name; }
 class Schemes : public SpringRun, public ::testing::WithParamInterface<SchemeCase> {};
 
 TEST_P(Schemes, FormTheStiffnessAndExchangeTheStatesByTheirRules) {
+  // Springs whose tangent is 1.5 times their stiffness: each iteration leaves a third of the error
+  // of the one before, so that no step converges in its three iterations, while each ends close
+  // enough to balance for the run to go on. (A model whose displacements stay 0 converges at once.)
+  // DU1 is compared as zero or not: 1 stands for a correction that is not zero.
   const SchemeCase& c = GetParam();
-  record_passes(kolv::solver_test::inert_truss_package);
+  record_passes(kolv::solver_test::spring_with_tangent(1.5));
   InputDeck deck = spring_chain();
-  kolv::solver_test::move_chain_load(deck, 1);
   deck.read3 = kolv::solver_test::control_read3(2, 1, c.NFORMI);
   deck.read4 = kolv::solver_test::control_read4(1, 0, 1, 0, 0, 3, c.ISCHEME, 1.0E-3F);
   deck.read12 = "      0      0      0      1      0";
   deck.lists.clear();
   ASSERT_EQ(run(deck), 0) << err.str() << console_text();
+  for (Pass& p : passes) p.DU1 = p.DU1 != 0.0F ? 1.0F : 0.0F;
   EXPECT_EQ(passes, c.expected);
+  EXPECT_EQ(console_text().find("LOAD STEPS WITHOUT CONVERGENCE:     2") != std::string::npos, true)
+      << console_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,20 +184,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Every step forms in its first iteration and reuses the factors in the others.
         SchemeCase{"SchemeZeroEveryStepForms", 0, 1,
-                   {{1, 1, 1, 0, 0, 10, 0, 0}, {1, 2, 2, 1, 1, 11, 0, 0}, {1, 3, 2, 1, 1, 10, 0, 0},
-                    {2, 1, 1, 0, 1, 11, 0, 0}, {2, 2, 2, 1, 1, 10, 0, 0}, {2, 3, 2, 1, 1, 11, 0, 0},
-                    {3, 1, 1, 0, 1, 10, 0, 0}}},
+                   {{1, 1, 1, 0, 0, 10, 0, 0}, {1, 2, 2, 1, 1, 11, 0, 1}, {1, 3, 2, 1, 1, 10, 0, 1},
+                    {2, 1, 1, 0, 1, 11, 0, 1}, {2, 2, 2, 1, 1, 10, 0, 1}, {2, 3, 2, 1, 1, 11, 0, 1},
+                    {3, 1, 1, 0, 1, 10, 0, 1}}},
         // With interval 3 the restarted count never reaches 3 again: only step 1 forms.
         SchemeCase{"SchemeZeroIntervalThreeRestartsItsCount", 0, 3,
-                   {{1, 1, 1, 0, 0, 10, 0, 0}, {1, 2, 2, 1, 1, 11, 0, 0}, {1, 3, 2, 1, 1, 10, 0, 0},
-                    {2, 1, 2, 2, 1, 11, 0, 0}, {2, 2, 2, 1, 1, 10, 0, 0}, {2, 3, 2, 1, 1, 11, 0, 0},
-                    {3, 1, 2, 2, 1, 10, 0, 0}}},
+                   {{1, 1, 1, 0, 0, 10, 0, 0}, {1, 2, 2, 1, 1, 11, 0, 1}, {1, 3, 2, 1, 1, 10, 0, 1},
+                    {2, 1, 2, 2, 1, 11, 0, 1}, {2, 2, 2, 1, 1, 10, 0, 1}, {2, 3, 2, 1, 1, 11, 0, 1},
+                    {3, 1, 2, 2, 1, 10, 0, 1}}},
         // Every iteration forms; after iteration 2 the states are not exchanged, so iteration 3
-        // reads again from the file that iteration 2 read.
+        // reads again from the file that iteration 2 read. Iteration 1 applies no correction.
         SchemeCase{"SchemeMinusOneFormsInEveryIteration", -1, 1,
-                   {{1, 1, 1, 0, 0, 10, 0, 0}, {1, 2, 1, 0, 1, 11, 0, 0}, {1, 3, 1, 0, 1, 11, 0, 0},
-                    {2, 1, 1, 0, 1, 10, 0, 0}, {2, 2, 1, 0, 1, 11, 0, 0}, {2, 3, 1, 0, 1, 11, 0, 0},
-                    {3, 1, 1, 0, 1, 10, 0, 0}}}),
+                   {{1, 1, 1, 0, 0, 10, 0, 0}, {1, 2, 1, 0, 1, 11, 0, 0}, {1, 3, 1, 0, 1, 11, 0, 1},
+                    {2, 1, 1, 0, 1, 10, 0, 1}, {2, 2, 1, 0, 1, 11, 0, 0}, {2, 3, 1, 0, 1, 11, 0, 1},
+                    {3, 1, 1, 0, 1, 10, 0, 1}}}),
     [](const ::testing::TestParamInfo<SchemeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SpringRun, FormationIntervalThreeFormsInSteps1369) {
@@ -231,16 +237,17 @@ TEST_F(SpringRun, RelaxationScalesTheCorrectionsFromTheSecondIterationOn) {
 }
 
 TEST_F(SpringRun, RemovalStepRunsItsRemovalIterationsThenIteratesUnderTheTest) {
-  // A model that never converges (its displacements stay 0): the removal step runs its NREMIT
-  // removal iterations and then iterates on under the convergence test to NITER, the removal
-  // iterations counted towards it, but at least once after them; a step without removal runs NITER
-  // iterations.
-  record_passes(kolv::solver_test::inert_truss_package);
+  // A model that does not converge within NITER (springs with a tangent 1.5 times their stiffness:
+  // each iteration leaves a third of the error): the removal step runs its NREMIT removal
+  // iterations and then iterates on under the convergence test to NITER, the removal iterations
+  // counted towards it, but at least once after them; a step without removal runs NITER
+  // iterations. Node 2 is held, so that element 1, which is removed, carries nothing.
+  record_passes(kolv::solver_test::spring_with_tangent(1.5));
   for (const auto& [NREMIT, NITER] : {std::pair{4, 2}, std::pair{2, 5}}) {
     SCOPED_TRACE("NREMIT " + std::to_string(NREMIT) + ", NITER " + std::to_string(NITER));
     passes.clear();
     InputDeck deck = spring_chain();
-    kolv::solver_test::move_chain_load(deck, 1);
+    deck.nodes[1] = "     2  1  1  1  1  1  1.000000000E+00  0.000000000E+00";
     deck.read3 = kolv::solver_test::control_read3(3, 1, 1);
     deck.read4 = kolv::solver_test::control_read4(1, 1, NREMIT, 0, 0, NITER, 0, 1.0E-3F);
     deck.read12 = "      0      0      0      1      0";

@@ -143,14 +143,17 @@ TEST_F(TrussKeptStiffness, BuckledStrutStraightensOntoItsElasticLine) {
   // A strut of length 10 (E A/L = 100, Euler strain 0.001) beside a bar of stiffness 1, pushed onto
   // its post-buckling path at step 2 and back to 0.5 at step 3, where both are elastic again:
   // u = -0.5/101. A kept path tangent (about 0.1 against 101) would overshoot a thousandfold. Scheme
-  // -1 forms a new stiffness in each iteration and serves as the reference.
+  // -1 forms a new stiffness in each iteration and serves as the reference. On the post-buckling
+  // path the kept stiffness (about 101 against a tangent of about 1) leaves 0.99 of the error at
+  // each iteration: scheme 0 takes some 1500 iterations to the tolerance, where 40 ended its steps
+  // far from balance.
   for (const int scheme : {-1, 0}) {
     SCOPED_TRACE("scheme " + std::to_string(scheme));
     printed.clear();
     out.str("");
     TrussModel m;
     m.NSTEP = 4;
-    m.NITER = 40;
+    m.NITER = scheme == 0 ? 3000 : 40;
     m.ISCHEME = scheme;
     m.TOL = 1e-6;
     m.nodes = {{fixed, 0, 0}, {x_free, 10, 0}};
@@ -166,6 +169,7 @@ TEST_F(TrussKeptStiffness, BuckledStrutStraightensOntoItsElasticLine) {
     // Up the path in small steps, where even a stiffness kept from the elastic line follows it.
     m.curve = {0, 0.5, 1.05, 1.1, 0.5, 0.5};
     ASSERT_TRUE(run(m));
+    EXPECT_TRUE(converged()) << console_text();
     EXPECT_EQ(step(3).states[0].ISTAT, 5);
     EXPECT_NEAR(step(4).TU[0], -0.5 / 101.0, 1e-4 * 0.5 / 101.0);
     EXPECT_EQ(step(4).states[0].ISTAT, 0);

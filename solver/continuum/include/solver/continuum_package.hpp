@@ -29,7 +29,11 @@ void continuum_block(Solver& s, const StressBlockCall& call);
 // point, point number 1, as in "..\CONTSS.DAT"; an inactive element gives 1 and zeros.
 void continuum_history(Solver& s, const StressBlockCall& call);
 
-// Registers CELPC, the continuum block and the continuum history block.
+// Whether a continuum element (not a joint) has an integration point in plastic flow or cut off in
+// tension, from its record and state record.
+bool continuum_points_plastic(const ContinuumRecord& record, std::span<const std::byte> state);
+
+// Registers CELPC, the continuum block, the continuum history block and the test of plastic points.
 void register_continuum_package(ElementPackages& packages);
 
 // Static condensation of the last NC of N degrees of freedom of the element matrix S (leading

@@ -92,6 +92,10 @@ struct BandSystem {
   // Equations whose diagonal the last factorisation replaced by 1.0; each solve gives them a zero
   // load.
   std::vector<int> replaced_equations;
+  // The size of the forces that meet at each equation (NEQ values, or none): ASMBL adds the
+  // magnitude of every element force it assembles into RLOAD, so that the out-of-balance load can
+  // be judged against the forces the model carries there.
+  std::vector<double> force_scale;
   // The diagonal of each equation as assembled for the last factorisation of MATSOL, after the
   // small-diagonal rule (NEQ values): the measure of the pivots.
   std::vector<double> assembled_diagonal;

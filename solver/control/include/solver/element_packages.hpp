@@ -138,6 +138,11 @@ using StressBlock = std::function<void(Solver&, const StressBlockCall&)>;
 // step (ESTRS): P := P - the nodal forces, KSHAPE 2 a triangle, 1 a quadrilateral or joint, THICK
 // the thickness its kernel takes. The test for loads on freedoms without stiffness uses it.
 using EdgeLoads = std::function<void(Solver&, int KSHAPE, std::array<double, 16>& P, float THICK)>;
+// Whether the material points of a continuum element, given its fixed record and its state record,
+// are in plastic flow or cut off in tension at the end of the last pass. The report of a collapse
+// and the test that tells a collapse from a missing support use it.
+struct ContinuumRecord;
+using PlasticPoints = std::function<bool(const ContinuumRecord&, std::span<const std::byte> state)>;
 
 // The length of the state record of an element kind (1 continuum and joint, 2 beam, 3 truss; a
 // dummy's kind negated too): 936, 16388 and 200 bytes; 0 for any other kind.
@@ -155,6 +160,7 @@ struct ElementPackages {
   StressBlock beam_history;
   StressBlock truss_history;
   EdgeLoads edge_loads;
+  PlasticPoints continuum_plastic;
 
   // The package, the block writer and the history writer of element kind 1, 2 or 3 (a dummy
   // element's kind negated, too); null for any other kind or one that is not registered.

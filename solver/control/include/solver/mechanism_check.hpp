@@ -38,8 +38,20 @@ void name_mid_side_node(Solver& s, NodeFreedom& where, int JRENUM, std::span<con
 // iteration; the equation stands in for a freedom that no node has.
 std::vector<std::string> mechanism_message(const NodeFreedom& where, int equation, int KSTEP, int ITER);
 
+// Whether the assembled diagonal of an equation is more than 1e12 times the smallest of the model
+// (the equations whose diagonal the small-diagonal rule replaced aside): a stiffness so far above
+// the rest that the stiffness of what holds it is lost in the rounding of the elimination.
+bool stiffness_far_above_the_rest(const BandSystem& band, int equation);
+// The message lines (at most 60 columns) of a lost pivot at such a stiffness.
+std::vector<std::string> stiffness_message(const NodeFreedom& where, int equation, int KSTEP, int ITER);
+
 // The message lines (at most 60 columns) of a load on a freedom without stiffness at a load step.
 std::vector<std::string> dropped_load_message(const NodeFreedom& where, int equation, int KSTEP);
+
+// The loads the user applies at a step (NEQ values): the nodal loads of the load-time curves and the
+// edge loads of the continuum elements active at the step (computed by the registered edge-load
+// routine); with only, the edge loads of the equations marked there alone.
+std::vector<double> user_loads(Solver& s, int step, const std::vector<char>* only = nullptr);
 
 // The equation of the first freedom whose diagonal the small-diagonal rule replaced and that
 // carries a load the user applies at the step of STEPVAR: a nodal load, or an edge load of an

@@ -45,6 +45,24 @@ struct STEPVAR {
   std::vector<std::array<float, 2>> TDSP;
 };
 
+// What the iterations of one load step measured, for the convergence test and for the judgement of
+// a step that ends without convergence. Norms are Euclidean, over the equations the step loads.
+struct StepMeasures {
+  // The out-of-balance load the step starts with: the largest residual of its passes up to its
+  // first iteration under the convergence test (the removal iterations of a removal step release
+  // their load over several passes).
+  double load = 0.0;
+  double residual = 0.0;  // the out-of-balance load of the last pass
+  double scale = 0.0;     // the force scale of the last pass (force_balance)
+  double start_displacement = 0.0;  // the accumulated displacements when the step began
+  float start_largest = 0.0F;       // and their largest component
+  // The corrections of the step's iterations under the convergence test (the held first iteration
+  // of scheme -1 aside), in the measure of the displacement test.
+  std::vector<float> corrections;
+  // The cosine of the angle between each applied correction and the one before it.
+  std::vector<float> turns;
+};
+
 // The state SOLVE keeps from its start to its return.
 struct SolveState {
   int IFLAG = 0;    // 0 until the first element pass has run
@@ -78,6 +96,19 @@ struct SolveState {
   // The states at the start of the step are those on IU10 (the last pass ended a step's
   // integration), not yet kept on IU16.
   bool start_in_states = true;
+  // The out-of-balance load of the iteration (NEQ values), as the element pass left it in RLOAD.
+  std::vector<double> residual;
+  StepMeasures step;
+  // The largest extent of the model in x or y: a correction below 1e-12 of it moves nothing.
+  double extent = 0.0;
+  // The last step that ended converged (or was accepted after one solution); 0 before the first.
+  int last_converged_step = 0;
+  // The channel of the states the last element pass wrote (IU10 after the exchange, IU11 when the
+  // pass left the files unexchanged).
+  int latest_states = 0;
+  // The last factorisation formed the stiffness of material points in plastic flow from their
+  // tangents (not the kept stiffness of scheme 0, which gives them their elastic matrix).
+  bool plastic_tangent = false;
 };
 
 // The progress record of "KOLVTIME.DAT".
@@ -140,6 +171,33 @@ struct CorrectionSize {
   float displacement = 0.0F;
 };
 CorrectionSize correction_size(int NEQ, std::span<const float> DU, std::span<const float> TU, float TOL);
+
+// The out-of-balance load of an iteration against the forces that meet at the equations: the
+// Euclidean norms of the residual and of the force scale, the equations whose diagonal the
+// small-diagonal rule replaced left out (they carry nothing).
+struct ForceBalance {
+  double residual = 0.0;
+  double scale = 0.0;
+};
+ForceBalance force_balance(std::span<const double> residual, std::span<const double> scale,
+                           std::span<const int> replaced_equations);
+// The rate at which the corrections of a step shrink, per iteration, from the last of them (the
+// geometric mean of up to five successive ratios): 0 with fewer than two corrections, 1 or more when
+// they do not shrink.
+double contraction_rate(std::span<const float> corrections);
+// The tolerance of the force test under the displacement tolerance TOL: TOL itself, at least 1e-5
+// (the out-of-balance load of single-precision stresses in balance); 1e-3 under an absolute
+// displacement tolerance.
+double force_tolerance(float TOL);
+// Whether a step whose displacement test has passed is converged: its out-of-balance load is within
+// the force tolerance of its force scale (or both are zero), and the error left in the displacements
+// after the correction, estimated from the rate at which the corrections shrink as the tested value
+// over 1 - rate, is within |TOL| (a tested value below 1e-6 under a relative test is at the
+// resolution of the displacements, whatever the rate).
+bool balance_confirms(const StepMeasures& m, float TOL, float tested_value);
+// The trace line of the force test (when the convergence trace is on): the out-of-balance load
+// over the force scale.
+void balance_trace(Solver& s, int ITER, const StepMeasures& m);
 
 // A displacement correction or norm that is not finite: the error stop naming the step and the
 // iteration (what names the value).
