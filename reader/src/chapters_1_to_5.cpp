@@ -2,6 +2,7 @@
 // materials and edge loads.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <limits>
@@ -69,11 +70,13 @@ void chapters_1_to_3(Reader& r) {
 
   title_line(r);
 
+  // (The values are echoed first and checked with their names; each check also holds a value
+  // beyond the integers.)
   cards::read(r, "3.1.1", 5, 5);
-  r.NLOPT = ivalue(r, 1);
-  r.quadratic = ivalue(r, 4);
-  r.NSTEP = ivalue(r, 2);
-  const int NOUTI = ivalue(r, 3);
+  r.NLOPT = cards::int_of(value(r, 1));
+  r.quadratic = cards::int_of(value(r, 4));
+  r.NSTEP = cards::int_of(value(r, 2));
+  const int NOUTI = cards::int_of(value(r, 3));
   const float DEMAX = value(r, 5) == 0.0F ? 1.0E-5F : value(r, 5);
   echo(r, card_3_1_1, {r.NLOPT, r.NSTEP, NOUTI, r.quadratic, DEMAX});
   // NLOPT chooses one of four analyses and the quadratic flag sizes the node tables; a card 3.1.2
@@ -83,7 +86,7 @@ void chapters_1_to_3(Reader& r) {
   }
   // A run has at least one load step; the step numbers of the chain's files hold five digits.
   if (r.NSTEP < 1 || r.NSTEP > step_limit) {
-    cards::line_error(r, "3.1.1", " NSTEP = " + std::to_string(r.NSTEP) + " is not in 1 to 99999", 311);
+    cards::line_error(r, "3.1.1", " NSTEP = " + cards::value_text(value(r, 2)) + " is not in 1 to 99999", 311);
   }
   if (r.quadratic != 0 && r.quadratic != 1) {
     control_card_error(r, "3.1.1", " Quadratic flag = " + cards::value_text(value(r, 4)) + " is not 0 or 1", 311, true);
@@ -102,10 +105,11 @@ void chapters_1_to_3(Reader& r) {
   for (int i = 1; i <= 3; ++i) {
     if (value(r, i) == 0.0F) preset(r, i, 1.0F);
   }
-  echo(r, card_3_1_2, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), value(r, 5), value(r, 6)});
+  echo(r, card_3_1_2, {cards::int_of(value(r, 1)), cards::int_of(value(r, 2)), cards::int_of(value(r, 3)),
+                       cards::int_of(value(r, 4)), value(r, 5), value(r, 6)});
   // Both counts set loops of the solver (sub-increments of every point, iterations of every step).
   for (const auto& [n, name] : {std::pair{1, "NSUBMAX"}, std::pair{3, "NITER"}}) {
-    if (ivalue(r, n) > loop_count_limit) {
+    if (std::trunc(value(r, n)) > static_cast<float>(loop_count_limit)) {
       control_card_error(r, "3.1.2", " " + std::string(name) + " = " + cards::value_text(value(r, n)) +
                                          " is above " + std::to_string(loop_count_limit), 312, false);
     }
@@ -116,6 +120,9 @@ void chapters_1_to_3(Reader& r) {
   cards::code_in(r, 4, "Iteration scheme", {0, -1}, "0 or -1");
   // The factor on the corrections of the later iterations: 0 or below would stop or turn them.
   cards::real_where(r, 6, "RELAX", value(r, 6) > 0.0F, "above 0");
+  // Value 2 (not used) and NITER (below 2 it becomes 1) hold integers.
+  ivalue(r, 2);
+  ivalue(r, 3);
 
   cards::read(r, "3.1.2", 2, 2);
   const int IRANGE = ivalue(r, 1);
@@ -326,9 +333,9 @@ void chapter_5(Reader& r) {
   r.KTYPE = cards::code_in(r, 1, "KTYPE", {0, 1, 2}, "0, 1 or 2");
   preset(r, 2, 0.0F);
   cards::read(r, "5.2.2", 1, 2);
-  echo(r, card_5_2_2, {ivalue(r, 1), value(r, 2)});
+  echo(r, card_5_2_2, {cards::int_of(value(r, 1)), value(r, 2)});
   // No initial-stress procedure, or one of its two kinds.
-  if (ivalue(r, 1) < 0 || ivalue(r, 1) > 2) {
+  if (cards::int_of(value(r, 1)) < 0 || cards::int_of(value(r, 1)) > 2) {
     cards::line_error(r, "5.2.2", " NKOTYP = " + cards::value_text(value(r, 1)) + " is not 0, 1 or 2", 522);
   }
 

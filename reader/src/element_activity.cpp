@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -126,11 +127,11 @@ void read_element_activity(Reader& r) {
   const bool generated = r.trusses.table.generated > 0;
   if (!generated) {
     echo(r, integers, {counts[0], counts[1], counts[2], counts[3]});
-    echo(r, integers, {ivalue(r, 1)});
+    echo(r, integers, {cards::int_of(cards::value(r, 1))});
   }
   check_counts();
   // The removal iterations set a loop of the solver in every step that removes elements.
-  if (ivalue(r, 1) > loop_count_limit) {
+  if (std::trunc(cards::value(r, 1)) > static_cast<float>(loop_count_limit)) {
     cards::line_error(r, "8.2",
                       " Removal iterations = " + cards::value_text(cards::value(r, 1)) + " is above " +
                           std::to_string(loop_count_limit),
