@@ -50,6 +50,15 @@ inline std::string value_text(float v) {
   if (std::trunc(v) == v && std::fabs(v) < 2147483648.0F) return std::to_string(static_cast<long long>(v));
   return short_real(v);
 }
+// The stop code of a card group: its digits run together ("12.10.5-1" gives 121051).
+inline int stop_code_of(std::string_view group) {
+  int code = 0;
+  for (const char c : group) {
+    if (c >= '0' && c <= '9') code = code * 10 + (c - '0');
+  }
+  return code;
+}
+
 inline void preset(Reader& r, int n, float v) { r.frame.values[static_cast<std::size_t>(n - 1)] = v; }
 
 inline void echo(Reader& r, const Format& format, std::initializer_list<FormatItem> items) {
@@ -179,6 +188,14 @@ inline int ivalue(Reader& r, int n) {
   return int_of(v);
 }
 
+// A number that stands once (a material, a section, a history) given a second time on the card
+// read last.
+[[noreturn]] inline void given_twice(Reader& r, std::string_view name, int number, int stop_code = 0) {
+  const std::string& group = r.last_card.group;
+  card_error_at(r, last_place(r), group, {" " + std::string(name) + " " + std::to_string(number) + " is given twice "},
+                stop_code != 0 ? stop_code : stop_code_of(group));
+}
+
 // Value n of the card read last as an integer of least to most ("in least to most").
 inline int integer_in(Reader& r, int n, std::string_view name, long long least, long long most, int stop_code = 0) {
   const float v = value(r, n);
@@ -264,15 +281,6 @@ inline void real_card(Reader& r, std::string_view label, int min_count, int max_
   for (int i = 1; i <= (echoed > 0 ? echoed : n); ++i) items.emplace_back(value(r, i));
   static const Format reals("(10(E12.5,1X))");
   echo(r, reals, items);
-}
-
-// The stop code of a card group: its digits run together ("12.10.5-1" gives 121051).
-inline int stop_code_of(std::string_view group) {
-  int code = 0;
-  for (const char c : group) {
-    if (c >= '0' && c <= '9') code = code * 10 + (c - '0');
-  }
-  return code;
 }
 
 [[noreturn]] inline void out_of_range(Reader& r, std::string_view name, float v, std::string_view range, int stop_code) {

@@ -112,7 +112,7 @@ struct SectionNumbers {
 // 0).
 void check_section_card(Reader& r, SectionNumbers& sections, int type_at, int history_at, int weight_at) {
   const int S = cards::integer_in(r, 1, "Section number", 1, sections.count);
-  if (sections.given[static_cast<std::size_t>(S)]) cards::out_of_range(r, "Section number", value(r, 1), "given twice");
+  if (sections.given[static_cast<std::size_t>(S)]) cards::given_twice(r, "Section", S);
   sections.given[static_cast<std::size_t>(S)] = true;
   cards::code_in(r, type_at, "End condition", end_conditions, end_condition_set);
   if (history_at > 0) name_history(r, history_at);
@@ -206,7 +206,7 @@ void zone_sections(Reader& r, SectionNumbers& numbers) {
     echo(r, integers, {ivalue(r, 1), MODELNO, ivalue(r, 3)});
     r.largest_named_history = std::max(r.largest_named_history, ivalue(r, 3));
     const int MATNO = cards::integer_in(r, 1, "MATNO", 1, section_number_limit);
-    if (material_given[static_cast<std::size_t>(MATNO)]) cards::out_of_range(r, "MATNO", value(r, 1), "given twice");
+    if (material_given[static_cast<std::size_t>(MATNO)]) cards::given_twice(r, "Material", MATNO);
     material_given[static_cast<std::size_t>(MATNO)] = true;
     name_history(r, 3);
     const ModelCards* model = property_cards(MaterialMode::beam, MODELNO);

@@ -224,9 +224,7 @@ void material(Reader& r, std::vector<Given>& given, std::vector<MaterialCopy>& c
   // replace the first. The pore-water factor is a unit weight; a copy number names another material
   // (0: none, and a negative one would count as none).
   cards::integer_in(r, 1, "MATNO", 1, material_number_limit, 5321);
-  if (given[static_cast<std::size_t>(MATNO)] != Given::no) {
-    cards::out_of_range(r, "MATNO", value(r, 1), "given twice", 5321);
-  }
+  if (given[static_cast<std::size_t>(MATNO)] != Given::no) cards::given_twice(r, "Material", MATNO, 5321);
   cards::real_where(r, 3, "Pore-water factor", value(r, 3) >= 0.0F, "0 or above", 5321);
   cards::integer_in(r, 4, "Copy", 0, material_number_limit, 5321);
   r.material_given[static_cast<std::size_t>(MATNO)] = true;
@@ -357,7 +355,7 @@ void chapter_5(Reader& r) {
   for (const MaterialCopy& c : copies) {
     if (given[static_cast<std::size_t>(c.source)] != Given::with_cards) {
       cards::out_of_range(r, c.place, "5.3.2.1", "Copy", std::to_string(c.source),
-                          "a material given with its property cards", 5321);
+                          "a material with property cards", 5321);
     }
   }
 

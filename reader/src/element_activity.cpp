@@ -160,6 +160,10 @@ void read_element_activity(Reader& r) {
                           row[0] == 0 ? "above 0" : first ? "above 0 on its block's first row" : "above the row before",
                           100);
     }
+    // A group is a material, a section or a truss material: a number of 1 to 50.
+    if (block < 3 && number > material_number_limit) {
+      cards::out_of_range(r, block_names[block], cards::value(r, 1), "a number of 1 to 50", 100);
+    }
     previous = number;
     for (const std::size_t k : {std::size_t{1}, std::size_t{2}}) {
       if (row[k] < 0 || row[k] > last_step) {

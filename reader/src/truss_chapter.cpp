@@ -51,7 +51,7 @@ void truss_material(Reader& r) {
   }
   // The truss material table has one row a number: a second card would replace the first.
   for (const TrussMaterial& other : t.materials) {
-    if (other.MATNO == m.MATNO) cards::out_of_range(r, "MATNO", value(r, 1), "given twice", 100);
+    if (other.MATNO == m.MATNO) cards::given_twice(r, "Material", m.MATNO, 100);
   }
   // The embedding codes: 0, 1, 2 and 3, or -n for n equal parts (at most 100); the chain would run
   // a larger code as 3. A negative bond-slip code would set the reader and the preprocessor apart.
