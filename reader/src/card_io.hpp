@@ -211,6 +211,12 @@ inline int integer_at_most(Reader& r, int n, std::string_view name, int most, in
   if (v > most) out_of_range(r, name, value(r, n), std::to_string(most) + " or below", stop_code);
   return v;
 }
+// Value n of the card read last as an integer of `least` or above ("0 or above").
+inline int integer_at_least(Reader& r, int n, std::string_view name, int least, int stop_code = 0) {
+  const int v = ivalue(r, n);
+  if (v < least) out_of_range(r, name, value(r, n), std::to_string(least) + " or above", stop_code);
+  return v;
+}
 // Value n of the card read last as an integer of a set of codes; `set` names them for the message.
 inline int code_in(Reader& r, int n, std::string_view name, std::initializer_list<int> codes, std::string_view set,
                    int stop_code = 0) {

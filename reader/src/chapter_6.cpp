@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "card_io.hpp"
@@ -114,7 +115,7 @@ void check_section_card(Reader& r, SectionNumbers& sections, int type_at, int hi
   const int S = cards::integer_in(r, 1, "Section number", 1, sections.count);
   if (sections.given[static_cast<std::size_t>(S)]) cards::given_twice(r, "Section", S);
   sections.given[static_cast<std::size_t>(S)] = true;
-  cards::code_in(r, type_at, "End condition", end_conditions, end_condition_set);
+  cards::code_in(r, type_at, "Type", end_conditions, end_condition_set);
   if (history_at > 0) name_history(r, history_at);
   cards::real_where(r, weight_at, "Weight", value(r, weight_at) >= 0.0F, "0 or above");
 }
@@ -299,11 +300,12 @@ void shell_sections(Reader& r, SectionNumbers& numbers) {
     echo(r, shell_section,
          {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), value(r, 5), value(r, 6), value(r, 7), value(r, 8)});
     check_section_card(r, numbers, 3, 4, 5);
-    // The depth, then bar distances and areas (and a further value) of the two directions.
-    for (const char* label : {"6.6.1.4-1", "6.6.1.4-2"}) {
+    // The depth, then the bar distances from the faces and the bar areas of the two directions
+    // (the first value of the second card is no dimension).
+    for (const auto& [label, first] : {std::pair{"6.6.1.4-1", 1}, std::pair{"6.6.1.4-2", 2}}) {
       cards::read(r, label, 5, 5);
       echo(r, property_card, {value(r, 1), value(r, 2), value(r, 3), value(r, 4), value(r, 5)});
-      not_negative(r, 1, 5, "Value");
+      not_negative(r, first, 5, "Value");
     }
   }
   WDEBUG(r.frame, 12.1F, 2);

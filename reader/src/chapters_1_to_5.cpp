@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,7 +135,7 @@ void chapters_1_to_3(Reader& r) {
     // A count of 0 or below: no step range (the preprocessor reads none either); the solver holds
     // 100 ranges.
     cards::require_integer_count(r, value(r, 1), "3.2.1", "The number of step ranges", 321);
-    cards::integer_in(r, 1, "The number of step ranges", std::numeric_limits<int>::min() + 1LL, step_range_limit);
+    cards::integer_at_most(r, 1, "The number of step ranges", step_range_limit);
     for (int i = 0; i < ranges; ++i) {
       cards::read(r, "3.2.2.1", 2, 2);
       echo(r, reals, {value(r, 1), value(r, 2)});
@@ -343,7 +342,7 @@ void chapter_5(Reader& r) {
   // A count of 0 or below: no material card (the preprocessor reads none either).
   cards::require_integer_count(r, value(r, 1), "5.3.1", "The number of materials", 531);
   // Each material number 1 to 50 once.
-  cards::integer_in(r, 1, "The number of materials", std::numeric_limits<int>::min() + 1LL, material_number_limit);
+  cards::integer_at_most(r, 1, "The number of materials", material_number_limit);
   WDEBUG(r.frame, 8.0F, 1);
   r.material_given.assign(material_number_limit + 1, false);
   r.materials_read = std::max(materials, 0);

@@ -2,7 +2,6 @@
 // load-time table and the three output lists.
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <string>
 #include <vector>
@@ -52,7 +51,7 @@ void histories(Reader& r) {
   echo(r, integers, {h});
   // A count below 0 reads no history, as the preprocessor does; the tables hold 1000.
   cards::require_integer_count(r, value(r, 1), "9.2", "The number of histories", 92);
-  cards::integer_in(r, 1, "The number of histories", std::numeric_limits<int>::min() + 1LL, history_limit);
+  cards::integer_at_most(r, 1, "The number of histories", history_limit);
   if (h == 0) return;
   WDEBUG(r.frame, 18.0F, 1);
   for (int i = 0; i < h; ++i) {
@@ -120,7 +119,7 @@ void chapter_9(Reader& r) {
   echo(r, card_9_1, {ivalue(r, 1), value(r, 2), value(r, 3), a, b});
   // The curves of the two body-force terms: 0 for none, or a curve of the load-time table.
   for (const auto& [n, name] : {std::pair{4, "ICX"}, std::pair{5, "ICY"}}) {
-    const int curve = cards::integer_in(r, n, name, 0, std::numeric_limits<int>::max());
+    const int curve = cards::integer_at_least(r, n, name, 0);
     if (curve > 0) r.named_curves.try_emplace(curve, NamedNumber{"9.1", name, cards::last_place(r)});
   }
   if (a > 0) profile_card(r, "9.1.1");
@@ -262,7 +261,7 @@ void chapter_10(Reader& r) {
       if (r.quadratic == 0) {
         cards::integer_in(r, 1, "Node", 1, r.NUMNP);
       } else {
-        cards::integer_in(r, 1, "Node", 1, std::numeric_limits<int>::max());
+        cards::integer_at_least(r, 1, "Node", 1);
       }
       cards::integer_in(r, 2, "Freedom", 1, 5);
       const int curve = cards::integer_in(r, 3, "Curve", 1, load_curve_limit);

@@ -2,7 +2,6 @@
 // rewritten data file will hold it), and the truss element cards of the mesh file; then the
 // generation of embedded trusses and springs.
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,7 @@ void truss_material(Reader& r) {
   // The embedding codes: 0, 1, 2 and 3, or -n for n equal parts (at most 100); the chain would run
   // a larger code as 3. A negative bond-slip code would set the reader and the preprocessor apart.
   cards::integer_in(r, 2, "ME", -division_capacity, 3);
-  cards::integer_in(r, 3, "MS", 0, std::numeric_limits<int>::max());
+  cards::integer_at_least(r, 3, "MS", 0);
   if (embeds(m.ME)) t.generation_flag = true;
 
   cards::read(r, "7.4.2", 4, 4);

@@ -200,6 +200,7 @@ void READSPRINGLENGTH(Reader& r) {
     s.length[static_cast<std::size_t>(m - 1)] = length == 0.0F ? 1.0F : length;
   }
   copy.close();
+  r.last_card = {};  // the copy is gone: no later message may name its card
   remove_file(r.frame.files, copy_path);
 }
 

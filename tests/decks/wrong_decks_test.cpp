@@ -200,7 +200,16 @@ TEST_F(WrongDecks, ValuesOutOfTheirRangeStopAtTheirCard) {
   const std::string node_beyond = "    2    0    1    1    1    1" + beyond_132 + "1.0 0.0";
   const char* const place_4 = "Data file ..\\model.dat, line 4";
   const char* const swapped = "Are cards 3.1.1 and 3.1.2 in each other's place?";
+  constexpr std::size_t card_5_2_1 = 7, section_1 = 16, card_10_7_1 = 30;
   const std::vector<WrongDeck> cases = {
+      // Codes and step numbers the chain used to run as something else, or to drop.
+      {"print step 0 of a two-step run", {{false, card_10_7_1, "2\n0 2"}}, false, 1071,
+       {"ERROR IN CARD GROUP 10.7.1", "Print step = 0 is not in 1 to NSTEP = 2", "..\\model.dat, line 33"}},
+      {"plane-strain code 3", {{false, card_5_2_1, "3 0 0"}}, false, 521,
+       {"ERROR IN CARD GROUP 5.2.1", "KTYPE = 3 is not 0, 1 or 2", "..\\model.dat, line 9"}},
+      {"beam end condition 14", {{false, section_1, "1 0 14 0 0.25 1.5"}}, false, 6512,
+       {"ERROR IN CARD GROUP 6.5.1.2", "Type = 14 is not 0, 1, -1, 2, 3, 11 to 13 or -11 to -13",
+        "..\\model.dat, line 18"}},
       // Card 3.1.1 and 3.1.2 (the lined block is a nonlinear analysis, NLOPT 1).
       {"NLOPT 5", {{false, card_3_1_1, "5 2 1 0 0.0"}}, false, 311,
        {"ERROR IN CARD GROUP 3.1.1", place_4, "NLOPT = 5 is not 0 to 3", swapped}},
