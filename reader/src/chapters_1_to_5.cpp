@@ -349,13 +349,17 @@ void chapter_5(Reader& r) {
   std::vector<Given> given(material_number_limit + 1, Given::no);
   std::vector<MaterialCopy> copies;
   for (int m = 0; m < materials; ++m) material(r, given, copies);
-  // A copy takes the values of a material given with its property cards: the preprocessor copies in
-  // card order, so a copy of a copy, of itself or of a number without a card would get zeros.
+  // A copy takes the values of a material given with its property cards, or of a copy made before
+  // it: the preprocessor copies in card order, so a copy of a later copy, of itself or of a number
+  // without a card would get zeros.
+  std::vector<bool> has_values(material_number_limit + 1, false);
+  for (std::size_t m = 1; m < given.size(); ++m) has_values[m] = given[m] == Given::with_cards;
   for (const MaterialCopy& c : copies) {
-    if (given[static_cast<std::size_t>(c.source)] != Given::with_cards) {
+    if (!has_values[static_cast<std::size_t>(c.source)]) {
       cards::out_of_range(r, c.place, "5.3.2.1", "Copy", std::to_string(c.source),
-                          "a material with property cards", 5321);
+                          "a material with values before it", 5321);
     }
+    has_values[static_cast<std::size_t>(c.MATNO)] = true;
   }
 
   WDEBUG(r.frame, 9.0F, 1);
