@@ -2,6 +2,9 @@
 // materials and edge loads.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +35,8 @@ const Format model_not_available("(' MODELNO = ',I5,' IS NOT AVAILABLE ')");
 
 constexpr int step_limit = 99999;
 constexpr int output_interval_least = -9999;
+constexpr int step_range_limit = 100;  // step ranges of card 3.2.1
+constexpr int last_step = 100000;      // the steps of a range, as those of an activity row
 
 // An input error of a control card that names the card's line; with `swapped`, a hint that the two
 // control cards may stand in each other's place.
@@ -58,16 +63,21 @@ void chapters_1_to_3(Reader& r) {
   cards::read(r, "1.1", 1, 2);
   r.run_kind = ivalue(r, 1);
   echo(r, integers, {r.run_kind});
+  // 1 analysis, 2 mesh plot only; a negative kind is an analysis that beeps at its end. The
+  // programs would run any other kind as an analysis.
+  if (r.run_kind == 0 || r.run_kind > 2) cards::out_of_range(r, "Run kind", value(r, 1), "1, 2 or below 0");
 
   title_line(r);
 
+  // (The values are echoed first and checked with their names; each check also holds a value
+  // beyond the integers.)
   cards::read(r, "3.1.1", 5, 5);
-  r.NLOPT = ivalue(r, 1);
-  r.quadratic = ivalue(r, 4);
-  r.NSTEP = ivalue(r, 2);
-  const int NOUTI = ivalue(r, 3);
+  r.NLOPT = cards::int_of(value(r, 1));
+  r.quadratic = cards::int_of(value(r, 4));
+  r.NSTEP = cards::int_of(value(r, 2));
+  const int NOUTI = cards::int_of(value(r, 3));
   const float DEMAX = value(r, 5) == 0.0F ? 1.0E-5F : value(r, 5);
-  echo(r, card_3_1_1, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), DEMAX});
+  echo(r, card_3_1_1, {r.NLOPT, r.NSTEP, NOUTI, r.quadratic, DEMAX});
   // NLOPT chooses one of four analyses and the quadratic flag sizes the node tables; a card 3.1.2
   // in the place of this one mostly shows in one of the two.
   if (r.NLOPT < 0 || r.NLOPT > 3) {
@@ -75,7 +85,7 @@ void chapters_1_to_3(Reader& r) {
   }
   // A run has at least one load step; the step numbers of the chain's files hold five digits.
   if (r.NSTEP < 1 || r.NSTEP > step_limit) {
-    cards::line_error(r, "3.1.1", " NSTEP = " + std::to_string(r.NSTEP) + " is not in 1 to 99999", 311);
+    cards::line_error(r, "3.1.1", " NSTEP = " + cards::value_text(value(r, 2)) + " is not in 1 to 99999", 311);
   }
   if (r.quadratic != 0 && r.quadratic != 1) {
     control_card_error(r, "3.1.1", " Quadratic flag = " + cards::value_text(value(r, 4)) + " is not 0 or 1", 311, true);
@@ -86,20 +96,32 @@ void chapters_1_to_3(Reader& r) {
     control_card_error(r, "3.1.1", " NOUTI = " + cards::value_text(value(r, 3)) + " is not in -9999 to 99999", 311,
                        false);
   }
+  // The strain increment of a sub-increment: a negative one would switch the sub-increments off.
+  cards::real_where(r, 5, "DEMAX", DEMAX >= 0.0F, "0 or above");
 
   preset(r, 6, 1.0F);
   cards::read(r, "3.1.2", 5, 6);
   for (int i = 1; i <= 3; ++i) {
     if (value(r, i) == 0.0F) preset(r, i, 1.0F);
   }
-  echo(r, card_3_1_2, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), value(r, 5), value(r, 6)});
+  echo(r, card_3_1_2, {cards::int_of(value(r, 1)), cards::int_of(value(r, 2)), cards::int_of(value(r, 3)),
+                       cards::int_of(value(r, 4)), value(r, 5), value(r, 6)});
   // Both counts set loops of the solver (sub-increments of every point, iterations of every step).
   for (const auto& [n, name] : {std::pair{1, "NSUBMAX"}, std::pair{3, "NITER"}}) {
-    if (ivalue(r, n) > loop_count_limit) {
+    if (std::trunc(value(r, n)) > static_cast<float>(loop_count_limit)) {
       control_card_error(r, "3.1.2", " " + std::string(name) + " = " + cards::value_text(value(r, n)) +
                                          " is above " + std::to_string(loop_count_limit), 312, false);
     }
   }
+  // A negative NSUBMAX would leave a nonlinear point without any update.
+  cards::integer_in(r, 1, "NSUBMAX", 0, loop_count_limit);
+  // The solver knows the schemes 0 and -1; any other would run as neither.
+  cards::code_in(r, 4, "Iteration scheme", {0, -1}, "0 or -1");
+  // The factor on the corrections of the later iterations: 0 or below would stop or turn them.
+  cards::real_where(r, 6, "RELAX", value(r, 6) > 0.0F, "above 0");
+  // Value 2 (not used) and NITER (below 2 it becomes 1) hold integers.
+  ivalue(r, 2);
+  ivalue(r, 3);
 
   cards::read(r, "3.1.2", 2, 2);
   const int IRANGE = ivalue(r, 1);
@@ -108,20 +130,41 @@ void chapters_1_to_3(Reader& r) {
 
   if (IRANGE != 0) {
     cards::read(r, "3.2.1", 1, 1);
-    const int ranges = ivalue(r, 1);
+    const int ranges = cards::int_of(value(r, 1));
     echo(r, integers, {ranges});
-    // A count of 0 or below: no step range (the preprocessor reads none either).
+    // A count of 0 or below: no step range (the preprocessor reads none either); the solver holds
+    // 100 ranges.
     cards::require_integer_count(r, value(r, 1), "3.2.1", "The number of step ranges", 321);
+    cards::integer_at_most(r, 1, "The number of step ranges", step_range_limit);
     for (int i = 0; i < ranges; ++i) {
       cards::read(r, "3.2.2.1", 2, 2);
       echo(r, reals, {value(r, 1), value(r, 2)});
+      // The steps of a range, cut to whole numbers: from step 1, the first not after the last (a
+      // range beyond NSTEP is never reached, as it is in an activity row).
+      const int first = cards::integer_in(r, 1, "First step", 1, last_step);
+      cards::integer_in(r, 2, "Last step", first, last_step);
     }
   }
 }
 
+// A node card: its number one of 1 to NUMNP, given once (the node tables hold NUMNP nodes, and a
+// second card of a number would leave another node without one); each code 0 (free) or 1 (fixed).
+// The programs would take another code as a fixed freedom in one place and count it in another.
+void check_node_card(Reader& r) {
+  const int NODE = cards::integer_in(r, 1, "NODE", 1, r.NUMNP, 100);
+  if (static_cast<std::size_t>(NODE) >= r.node_given.size()) r.node_given.resize(static_cast<std::size_t>(NODE) + 1);
+  if (r.node_given[static_cast<std::size_t>(NODE)]) {
+    cards::line_error(r, r.mesh, "4.2", " node " + std::to_string(NODE) + " is given twice", 100);
+  }
+  r.node_given[static_cast<std::size_t>(NODE)] = true;
+  r.highest_node = std::max(r.highest_node, NODE);
+  static constexpr const char* codes[5] = {"IDX", "IDY", "IDT", "IEX", "IEY"};
+  for (int k = 0; k < 5; ++k) cards::code_in(r, k + 2, codes[k], {0, 1}, "0 or 1");
+}
+
 void chapter_4(Reader& r) {
   cards::read(r, "4.1", 1, 1);
-  r.NUMNP = ivalue(r, 1);
+  r.NUMNP = cards::int_of(value(r, 1));
   echo(r, integers, {r.NUMNP});
   cards::require_count(r, value(r, 1), "4.1", "NUMNP", 41);
   r.card41_line = static_cast<int>(r.cards.record_number());
@@ -144,6 +187,7 @@ void chapter_4(Reader& r) {
   cards::skip_mesh_heading(r, "4.2");
   r.frame.node_mode = true;
   r.highest_node = 0;
+  r.node_given.clear();
   for (int i = 0; i < r.NUMNP; ++i) {
     cards::expect_mesh_card(r, "4.2", "nodes", i, r.NUMNP, "4.1");
     preset(r, 5, 1.0F);
@@ -151,22 +195,43 @@ void chapter_4(Reader& r) {
     cards::read(r, r.mesh, "4.2", 6, 8);
     echo(r, node_card, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4), ivalue(r, 5), ivalue(r, 6),
                         r.frame.XC, r.frame.YC});
-    r.highest_node = std::max(r.highest_node, ivalue(r, 1));
+    check_node_card(r);
   }
   r.frame.node_mode = false;
   cards::mesh_block_read(r, "nodes", r.NUMNP, "4.1");
 }
 
-void material(Reader& r) {
+// A material that copies another: its card's place, checked when all materials are read.
+struct MaterialCopy {
+  int MATNO;
+  int source;
+  cards::CardPlace place;
+};
+
+// How each material number is given: not at all, with property cards, or as a copy.
+enum class Given : std::uint8_t { no, with_cards, copy };
+
+void material(Reader& r, std::vector<Given>& given, std::vector<MaterialCopy>& copies) {
   preset(r, 3, 0.0F);
   preset(r, 4, 0.0F);
   cards::read(r, "5.3.2.1", 2, 4);
   const int MODELNO = ivalue(r, 2);
   const int k = ivalue(r, 4);
-  echo(r, card_5_3_2_1, {ivalue(r, 1), MODELNO, value(r, 3), k});
   const int MATNO = ivalue(r, 1);
-  if (MATNO >= 1 && MATNO <= material_number_limit) r.material_given[static_cast<std::size_t>(MATNO)] = true;
-  if (k >= 1) return;  // a copy of another material: no property cards
+  echo(r, card_5_3_2_1, {MATNO, MODELNO, value(r, 3), k});
+  // The material tables have a row for each number 1 to 50; a second card of a number would
+  // replace the first. The pore-water factor is a unit weight; a copy number names another material
+  // (0: none, and a negative one would count as none).
+  cards::integer_in(r, 1, "MATNO", 1, material_number_limit, 5321);
+  if (given[static_cast<std::size_t>(MATNO)] != Given::no) cards::given_twice(r, "Material", MATNO, 5321);
+  cards::real_where(r, 3, "Pore-water factor", value(r, 3) >= 0.0F, "0 or above", 5321);
+  cards::integer_in(r, 4, "Copy", 0, material_number_limit, 5321);
+  r.material_given[static_cast<std::size_t>(MATNO)] = true;
+  given[static_cast<std::size_t>(MATNO)] = k >= 1 ? Given::copy : Given::with_cards;
+  if (k >= 1) {  // a copy of another material: no property cards
+    copies.push_back({MATNO, k, cards::last_place(r)});
+    return;
+  }
   const ModelCards* model = property_cards(MaterialMode::continuum, MODELNO);
   if (model == nullptr || MODELNO > deck_models(MaterialMode::continuum)) {
     r.message.write_free({header_48});
@@ -199,6 +264,11 @@ void check_element_card(Reader& r, int NEL) {
   if (value(r, 11) < 0.0F) {
     cards::line_error(r, r.mesh, "5.4", " " + element + " thickness THIC is below 0", 100);
   }
+  // A negative DEN makes a joint whose node-order code is its integer part: corner 1 to 4.
+  const float DEN = value(r, 12);
+  if (DEN < 0.0F && !(DEN <= -1.0F && DEN > -5.0F)) {
+    cards::out_of_range(r, element + " DEN", DEN, "0 or above, or -1 to -4", 100);
+  }
 }
 
 void element_cards(Reader& r) {
@@ -214,9 +284,36 @@ void element_cards(Reader& r) {
   cards::mesh_block_read(r, "continuum elements", r.NCONT, "5.1");
 }
 
+// An edge-load row: N a material (by material) or a continuum element of the mesh (by element),
+// given as a number or, after the first row of its kind, as the end of a range above the previous
+// row's number; the edge KP 1 to 4; the curve KH 0 or below (the full load) or a curve of the
+// load-time table; the kind KD 7 or below (0 and below: a uniform traction), as the solver's edge
+// loads know no other and would drop the load. Returns |N|.
+int check_edge_load(Reader& r, bool by_material, bool first, int previous) {
+  const std::string what = by_material ? "Material N" : "Element N";
+  const int N = ivalue(r, 1);
+  const long long number = std::llabs(static_cast<long long>(N));
+  if (N == 0 || (N < 0 && (first || number <= previous))) {
+    cards::out_of_range(r, what, value(r, 1),
+                        N == 0 ? "above 0" : first ? "above 0 on its kind's first row" : "above the row before");
+  }
+  const auto k = static_cast<std::size_t>(number);
+  const bool given = by_material ? number >= 1 && number <= material_number_limit && r.material_given[k]
+                                 : number >= 1 && k <= element_kind_capacity && r.element_given[k - 1] &&
+                                       r.element_kind[k - 1] != kind_beam && r.element_kind[k - 1] != kind_truss;
+  if (!given) {
+    cards::out_of_range(r, what, value(r, 1), by_material ? "a material of chapter 5" : "a continuum element");
+  }
+  cards::integer_in(r, 2, "KP", 1, 4);
+  const int KH = ivalue(r, 3);
+  if (KH > 0) r.named_curves.try_emplace(KH, NamedNumber{"5.5.2.1", "KH", cards::last_place(r)});
+  cards::integer_at_most(r, 4, "KD", 7);
+  return static_cast<int>(number);
+}
+
 void chapter_5(Reader& r) {
   cards::read(r, "5.1", 1, 1);
-  r.NCONT = ivalue(r, 1);
+  r.NCONT = cards::int_of(value(r, 1));
   echo(r, integers, {r.NCONT});
   cards::require_count(r, value(r, 1), "5.1", "NCONT", 51);
   if (r.NCONT == 0) return;
@@ -229,23 +326,41 @@ void chapter_5(Reader& r) {
 
   cards::read(r, "5.2.1", 3, 3);
   echo(r, integers, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3)});
+  // The element kernels know axisymmetry (0), plane strain (1) and plane stress (2) only.
+  r.KTYPE = cards::code_in(r, 1, "KTYPE", {0, 1, 2}, "0, 1 or 2");
   preset(r, 2, 0.0F);
   cards::read(r, "5.2.2", 1, 2);
-  echo(r, card_5_2_2, {ivalue(r, 1), value(r, 2)});
+  echo(r, card_5_2_2, {cards::int_of(value(r, 1)), value(r, 2)});
   // No initial-stress procedure, or one of its two kinds.
-  if (ivalue(r, 1) < 0 || ivalue(r, 1) > 2) {
+  if (cards::int_of(value(r, 1)) < 0 || cards::int_of(value(r, 1)) > 2) {
     cards::line_error(r, "5.2.2", " NKOTYP = " + cards::value_text(value(r, 1)) + " is not 0, 1 or 2", 522);
   }
 
   cards::read(r, "5.3.1", 1, 1);
-  const int materials = ivalue(r, 1);
+  const int materials = cards::int_of(value(r, 1));
   echo(r, integers, {materials});
   // A count of 0 or below: no material card (the preprocessor reads none either).
   cards::require_integer_count(r, value(r, 1), "5.3.1", "The number of materials", 531);
+  // Each material number 1 to 50 once.
+  cards::integer_at_most(r, 1, "The number of materials", material_number_limit);
   WDEBUG(r.frame, 8.0F, 1);
   r.material_given.assign(material_number_limit + 1, false);
   r.materials_read = std::max(materials, 0);
-  for (int m = 0; m < materials; ++m) material(r);
+  std::vector<Given> given(material_number_limit + 1, Given::no);
+  std::vector<MaterialCopy> copies;
+  for (int m = 0; m < materials; ++m) material(r, given, copies);
+  // A copy takes the values of a material given with its property cards, or of a copy made before
+  // it: the preprocessor copies in card order, so a copy of a later copy, of itself or of a number
+  // without a card would get zeros.
+  std::vector<bool> has_values(material_number_limit + 1, false);
+  for (std::size_t m = 1; m < given.size(); ++m) has_values[m] = given[m] == Given::with_cards;
+  for (const MaterialCopy& c : copies) {
+    if (!has_values[static_cast<std::size_t>(c.source)]) {
+      cards::out_of_range(r, c.place, "5.3.2.1", "Copy", std::to_string(c.source),
+                          "a material with values before it", 5321);
+    }
+    has_values[static_cast<std::size_t>(c.MATNO)] = true;
+  }
 
   WDEBUG(r.frame, 9.0F, 1);
   cards::skip_mesh_heading(r, "5.4");
@@ -255,17 +370,25 @@ void chapter_5(Reader& r) {
 
   preset(r, 2, 0.0F);
   cards::read(r, "5.5.1", 1, 2);
-  r.NUMEST = ivalue(r, 1);
+  r.NUMEST = cards::int_of(value(r, 1));
   echo(r, integers, {r.NUMEST, ivalue(r, 2)});
   // A count of 0 or below: no edge-load row; it reaches "KEYDIM.TMP" as given.
   cards::require_integer_count(r, value(r, 1), "5.5.1", "NUMEST", 551);
-  for (int i = 0; i < r.NUMEST; ++i) real_card(r, "5.5.2.1", 7, 7);
+  // The rows by material come first: at most all of them.
+  const int by_material = r.NUMEST > 0 ? cards::integer_in(r, 2, "M", 0, r.NUMEST) : 0;
+  int previous = 0;
+  for (int i = 0; i < r.NUMEST; ++i) {
+    real_card(r, "5.5.2.1", 7, 7);
+    previous = check_edge_load(r, i < by_material, i == 0 || i == by_material, previous);
+  }
 }
 
 }  // namespace
 
 void read_chapters_1_to_5(Reader& r) {
   r.NUMNP = r.NCONT = r.NUMEST = 0;
+  r.named_curves.clear();
+  r.named_histories.clear();
   chapters_1_to_3(r);
   chapter_4(r);
   chapter_5(r);

@@ -2,6 +2,7 @@
 // load-time table and the three output lists.
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ const Format card_9_1("(I5,1X,2(E12.5,1X),2(I5,1X))");
 const Format nodal_load("(3(I5,1X),E12.5)");
 
 constexpr int most_records = 10000;
+constexpr int history_limit = 1000;     // histories of card 9.2
+constexpr int load_curve_limit = 100;   // the curve a nodal load names
 
 void real_card(Reader& r, const char* label, int count) {
   cards::read(r, label, count, count);
@@ -31,13 +34,24 @@ void real_card(Reader& r, const char* label, int count) {
   echo(r, reals, items);
 }
 
+// The points of a history: steps ascending (the lookup interpolates between neighbours), factors
+// on the modulus and the weight not below 0.
+void history_point(Reader& r, int k, float& step_before) {
+  real_card(r, "9.3.3", 3);
+  if (k > 0) cards::real_where(r, 1, "Step", value(r, 1) > step_before, "above the point before");
+  step_before = value(r, 1);
+  cards::real_where(r, 2, "Value 1", value(r, 2) >= 0.0F, "0 or above");
+  cards::real_where(r, 3, "Value 2", value(r, 3) >= 0.0F, "0 or above");
+}
+
 void histories(Reader& r) {
   WDEBUG(r.frame, 17.0F, 1);
   cards::read(r, "9.2", 1, 1);
-  const int h = ivalue(r, 1);
+  const int h = cards::int_of(value(r, 1));
   echo(r, integers, {h});
-  // A count below 0 reads no history, as the preprocessor does.
+  // A count below 0 reads no history, as the preprocessor does; the tables hold 1000.
   cards::require_integer_count(r, value(r, 1), "9.2", "The number of histories", 92);
+  cards::integer_at_most(r, 1, "The number of histories", history_limit);
   if (h == 0) return;
   WDEBUG(r.frame, 18.0F, 1);
   for (int i = 0; i < h; ++i) {
@@ -45,12 +59,20 @@ void histories(Reader& r) {
     const int number = ivalue(r, 1);
     echo(r, integers, {number});
     // The programs keep one slot per history number up to the largest: a number is one of 1 to the
-    // count of histories, or one that an activity row, a beam section or a beam material names.
+    // count of histories, or one that an activity row, a beam section or a beam material names; a
+    // second history of a number would replace the first.
     const int bound = std::max({h, r.largest_MCH, r.largest_named_history});
     if (number < 1 || number > bound) {
       cards::line_error(r, "9.3.1",
                         " history number " + std::to_string(number) + " is not in 1 to " + std::to_string(bound), 931);
     }
+    if (static_cast<std::size_t>(number) >= r.history_given.size()) {
+      r.history_given.resize(static_cast<std::size_t>(number) + 1, false);
+    }
+    if (r.history_given[static_cast<std::size_t>(number)]) {
+      cards::line_error(r, "9.3.1", " history number " + std::to_string(number) + " is given twice", 931);
+    }
+    r.history_given[static_cast<std::size_t>(number)] = true;
     r.largest_history = std::max(r.largest_history, number);
 
     cards::read(r, "9.3.2", 1, 1);
@@ -59,8 +81,32 @@ void histories(Reader& r) {
     echo(r, integers, {NSTMCH});
     if (NSTMCH < 1) cards::card_error(r, "9.3.2 ", " NSTMCH is less than 1 ", 932);
     if (NSTMCH > most_records) cards::card_error(r, "9.3.2 ", " NSTMCH is greater than 10000 ", 932);
-    for (int k = 0; k < NSTMCH; ++k) real_card(r, "9.3.3", 3);
+    float step_before = 0.0F;
+    for (int k = 0; k < NSTMCH; ++k) history_point(r, k, step_before);
   }
+}
+
+// Every history that an activity row, a beam section or a beam material names is one of chapter
+// 9: the message names the first card that names it.
+void check_named_histories(Reader& r) {
+  for (const auto& [number, named] : r.named_histories) {
+    if (static_cast<std::size_t>(number) < r.history_given.size() && r.history_given[static_cast<std::size_t>(number)]) {
+      continue;
+    }
+    std::vector<std::string> lines{std::string(header_52), " ERROR IN CARD GROUP " + named.group};
+    for (std::string& line : place_lines(named.place.label, named.place.name, named.place.line,
+                                         " history " + std::to_string(number) + " is not given in chapter 9")) {
+      lines.push_back(std::move(line));
+    }
+    if (r.activity_rows == 0) lines.emplace_back(" Chapter 9 holds histories only with activity rows (8.1)");
+    input_error_lines(r.frame, lines, lines.size(), 100);
+  }
+}
+
+// A body-force profile: V1 below X1, V2 to V3 from X1 to X2, V4 above X2.
+void profile_card(Reader& r, const char* label) {
+  real_card(r, label, 6);
+  cards::real_where(r, 6, "X2", value(r, 6) >= value(r, 5), "X1 or above");
 }
 
 void chapter_9(Reader& r) {
@@ -71,26 +117,36 @@ void chapter_9(Reader& r) {
   const int a = ivalue(r, 4);
   const int b = ivalue(r, 5);
   echo(r, card_9_1, {ivalue(r, 1), value(r, 2), value(r, 3), a, b});
-  if (a > 0) real_card(r, "9.1.1", 6);
-  if (b > 0) real_card(r, "9.1.2", 6);
+  // The curves of the two body-force terms: 0 for none, or a curve of the load-time table.
+  for (const auto& [n, name] : {std::pair{4, "ICX"}, std::pair{5, "ICY"}}) {
+    const int curve = cards::integer_at_least(r, n, name, 0);
+    if (curve > 0) r.named_curves.try_emplace(curve, NamedNumber{"9.1", name, cards::last_place(r)});
+  }
+  if (a > 0) profile_card(r, "9.1.1");
+  if (b > 0) profile_card(r, "9.1.2");
 
   r.largest_history = 0;
   r.largest_NSTMCH = 1;
+  r.history_given.clear();
   if (r.activity_rows != 0) histories(r);
-  // A history named by an activity row must be one of chapter 9.
-  if (r.largest_MCH > r.largest_history) {
-    input_error_lines(r.frame,
-                      [&] {
-                        std::vector<std::string> lines{std::string(header_52), " ERROR IN CARD GROUP 8.3"};
-                        for (std::string& line : place_lines("Data file", r.data_name,
-                                                             static_cast<std::size_t>(r.largest_MCH_line),
-                                                             " history " + std::to_string(r.largest_MCH) +
-                                                                 " is not given in chapter 9")) {
-                          lines.push_back(std::move(line));
-                        }
-                        return lines;
-                      }(),
-                      8, 100);
+  check_named_histories(r);
+}
+
+// Every load-time curve that an edge load, the body force or a nodal load names is a curve of the
+// table of card 10.3, which the programs read only with the nodal loads: the message names the
+// first card that names it.
+void check_named_curves(Reader& r) {
+  for (const auto& [curve, named] : r.named_curves) {
+    if (r.NLOAD >= 1 && curve <= r.NUMLH) continue;
+    const std::string shown = std::to_string(curve);
+    if (r.NLOAD < 1) {
+      cards::card_error_at(r, named.place, named.group,
+                           {" " + named.name + " = " + shown + " names a load-time curve, but without",
+                            " nodal loads (NLOAD = 0) there is no load-time table"},
+                           100);
+    }
+    cards::out_of_range(r, named.place, named.group, named.name, shown, "in 1 to NUMLH = " + std::to_string(r.NUMLH),
+                        cards::stop_code_of(named.group));
   }
 }
 
@@ -109,16 +165,44 @@ void load_time_table(Reader& r) {
   std::span<float> row(r.frame.values.data(), row_size);
   std::vector<FormatItem> items;
   items.reserve(row_size);
+  float time_before = 0.0F;
   for (int i = 0; i < r.NUMSP; ++i) {
+    const std::size_t first = r.cards.record_number();
     read_list(r.frame, r.cards, "10.4", row);
     items.assign(row.begin(), row.end());
     echo(r, reals, items);
+    // The curves are interpolated between neighbouring times: each time above the one before.
+    if (i > 0 && !(row[0] > time_before)) {
+      cards::out_of_range(r, cards::list_entry_places(r.cards, first, 1).front(), "10.4", "Time",
+                          cards::value_text(row[0]), "above the row before", 104);
+    }
+    time_before = row[0];
+  }
+}
+
+// What a list of chapter 10 holds: its entries' name, and whether a number is one of the model.
+struct ListKind {
+  const char* entry;   // "History element", ...
+  const char* within;  // the range in the message
+};
+
+// Whether the number is an entry the list may hold: an element of the mesh, a node of the mesh, a
+// step of the run.
+bool list_holds(const Reader& r, int which, int number) {
+  const auto k = static_cast<std::size_t>(number);
+  switch (which) {
+    case 0:
+      return number >= 1 && k <= element_kind_capacity && r.element_given[k - 1];
+    case 1:
+      return number >= 1 && number <= r.NUMNP && k < r.node_given.size() && r.node_given[k];
+    default:
+      return number >= 1 && number <= r.NSTEP;
   }
 }
 
 void output_list(Reader& r, int which, const char* label, int stop_code) {
   cards::read(r, label, 1, 1);
-  const int n = ivalue(r, 1);
+  const int n = cards::int_of(value(r, 1));
   r.list_counts[static_cast<std::size_t>(which)] = n;
   echo(r, integers, {n});
   // A count of 0 or below: no list; the count reaches "KEYDIM.TMP" as given.
@@ -130,19 +214,40 @@ void output_list(Reader& r, int which, const char* label, int stop_code) {
     cards::card_error(r, label, " The list holds more than 500 entries ", 100);
   }
   std::span<float> values(r.frame.values.data(), static_cast<std::size_t>(n));
+  const std::size_t first = r.cards.record_number();
   read_list(r.frame, r.cards, label, values);
-  std::vector<FormatItem> items;
-  for (float v : values) {
-    list.push_back(cards::int_of(v));
-    items.emplace_back(list.back());
-  }
+  const std::vector<cards::CardPlace> places = cards::list_entry_places(r.cards, first, values.size());
+  list = cards::integer_entries(r, values, label, places);
+  std::vector<FormatItem> items(list.begin(), list.end());
   echo(r, integers, items);
+  // Each entry once, and one of the model: the solver walks the sorted list along the elements,
+  // nodes or steps, and an entry out of step would silence the rest of the list.
+  static constexpr ListKind kinds[3] = {{"History element", "an element of the mesh"},
+                                        {"History node", "a node of the mesh"},
+                                        {"Print step", "a step of the run"}};
+  const ListKind& kind = kinds[which];
+  std::vector<bool> seen;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const int number = list[i];
+    const std::string within =
+        which == 2 ? "in 1 to NSTEP = " + std::to_string(r.NSTEP) : std::string(kind.within);
+    if (!list_holds(r, which, number)) {
+      cards::out_of_range(r, places[i], label, kind.entry, std::to_string(number), within, stop_code);
+    }
+    const auto k = static_cast<std::size_t>(number);
+    if (k >= seen.size()) seen.resize(k + 1, false);
+    if (seen[k]) {
+      cards::card_error_at(r, places[i], label, {" " + std::string(kind.entry) + " " + std::to_string(number) +
+                                                 " is listed twice "}, stop_code);
+    }
+    seen[k] = true;
+  }
 }
 
 void chapter_10(Reader& r) {
   WDEBUG(r.frame, 19.0F, 1);
   cards::read(r, "10.1", 1, 1);
-  r.NLOAD = ivalue(r, 1);
+  r.NLOAD = cards::int_of(value(r, 1));
   r.NUMLH = 0;
   r.NUMSP = 0;
   echo(r, integers, {r.NLOAD});
@@ -151,9 +256,20 @@ void chapter_10(Reader& r) {
     for (int i = 0; i < r.NLOAD; ++i) {
       cards::read(r, "10.2", 4, 4);
       echo(r, nodal_load, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), value(r, 4)});
+      // A node of the mesh (under the quadratic flag also a mid-side node that the preprocessor
+      // makes, numbered after them), a freedom of the node codes, a curve of the table.
+      if (r.quadratic == 0) {
+        cards::integer_in(r, 1, "Node", 1, r.NUMNP);
+      } else {
+        cards::integer_at_least(r, 1, "Node", 1);
+      }
+      cards::integer_in(r, 2, "Freedom", 1, 5);
+      const int curve = cards::integer_in(r, 3, "Curve", 1, load_curve_limit);
+      r.named_curves.try_emplace(curve, NamedNumber{"10.2", "Curve", cards::last_place(r)});
     }
     load_time_table(r);
   }
+  check_named_curves(r);
 
   WDEBUG(r.frame, 20.0F, 1);
   output_list(r, 0, "10.5.1", 1051);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -97,17 +98,24 @@ void read_element_activity(Reader& r) {
   preset(r, 3, 0.0F);
   preset(r, 4, 0.0F);
   cards::read(r, "8.1", 1, 4);
-  r.activity_rows = ivalue(r, 1);
+  r.activity_rows = cards::int_of(cards::value(r, 1));
   std::array<int, 4>& counts = r.activity.card_8_1;
-  counts = {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4)};
+  counts = {cards::int_of(cards::value(r, 1)), cards::int_of(cards::value(r, 2)), cards::int_of(cards::value(r, 3)),
+            cards::int_of(cards::value(r, 4))};
   const std::array<float, 4> given = {cards::value(r, 1), cards::value(r, 2), cards::value(r, 3), cards::value(r, 4)};
   // The row counts are checked after their echo (behind card 8.2 when the rows follow), naming the
   // line of card 8.1.
   const cards::CardPlace place = cards::place_of(r.cards);
-  const auto check_counts = [&r, &given, &place] {
+  const auto check_counts = [&r, &given, &place, &counts] {
     static constexpr const char* names[4] = {"The number of activity rows", "The number of continuum group rows",
                                              "The number of beam group rows", "The number of truss group rows"};
     for (std::size_t i = 0; i < 4; ++i) cards::require_count(r, given[i], "8.1", names[i], 81, &place);
+    // The group rows stand first among the rows: the preprocessor would read group rows beyond them.
+    const long long group_rows = static_cast<long long>(counts[1]) + counts[2] + counts[3];
+    if (group_rows > counts[0]) {
+      cards::out_of_range(r, place, "8.1", "Group rows", std::to_string(group_rows),
+                          "at most the " + std::to_string(counts[0]) + " rows", 81);
+    }
   };
   if (r.activity_rows == 0) {
     echo(r, integers, {counts[0], counts[1], counts[2], counts[3]});
@@ -119,11 +127,11 @@ void read_element_activity(Reader& r) {
   const bool generated = r.trusses.table.generated > 0;
   if (!generated) {
     echo(r, integers, {counts[0], counts[1], counts[2], counts[3]});
-    echo(r, integers, {ivalue(r, 1)});
+    echo(r, integers, {cards::int_of(cards::value(r, 1))});
   }
   check_counts();
   // The removal iterations set a loop of the solver in every step that removes elements.
-  if (ivalue(r, 1) > loop_count_limit) {
+  if (std::trunc(cards::value(r, 1)) > static_cast<float>(loop_count_limit)) {
     cards::line_error(r, "8.2",
                       " Removal iterations = " + cards::value_text(cards::value(r, 1)) + " is above " +
                           std::to_string(loop_count_limit),
@@ -132,9 +140,31 @@ void read_element_activity(Reader& r) {
   WDEBUG(r.frame, 15.01F, 2);
   std::vector<Row> rows;
   std::vector<std::size_t> row_lines;
+  // The rows come in blocks: continuum, beam and truss group rows, then the element rows. The first
+  // row of a block names its group or element; a later row may end a range above the row before.
+  const std::array<long long, 4> block_ends = {counts[1], static_cast<long long>(counts[1]) + counts[2],
+                                               static_cast<long long>(counts[1]) + counts[2] + counts[3],
+                                               r.activity_rows};
+  static constexpr const char* block_names[4] = {"Material", "Section", "Truss material", "Element"};
+  std::size_t block = 0;
+  long long block_start = 0;
+  long long previous = 0;
   for (int i = 0; i < r.activity_rows; ++i) {
     cards::read(r, "8.3", 4, 4);
     const Row row = {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3), ivalue(r, 4)};
+    while (block < 3 && i >= block_ends[block]) block_start = block_ends[block++];
+    const bool first = i == block_start;
+    const long long number = std::llabs(static_cast<long long>(row[0]));
+    if (row[0] == 0 || (row[0] < 0 && (first || number <= previous))) {
+      cards::out_of_range(r, block_names[block], cards::value(r, 1),
+                          row[0] == 0 ? "above 0" : first ? "above 0 on its block's first row" : "above the row before",
+                          100);
+    }
+    // A group is a material, a section or a truss material: a number of 1 to 50.
+    if (block < 3 && number > material_number_limit) {
+      cards::out_of_range(r, block_names[block], cards::value(r, 1), "a number of 1 to 50", 100);
+    }
+    previous = number;
     for (const std::size_t k : {std::size_t{1}, std::size_t{2}}) {
       if (row[k] < 0 || row[k] > last_step) {
         cards::line_error(r, "8.3", std::string(k == 1 ? " NAC = " : " NDAC = ") + std::to_string(row[k]) +
@@ -142,6 +172,7 @@ void read_element_activity(Reader& r) {
       }
     }
     if (row[3] < 0) cards::line_error(r, "8.3", " MCH = " + std::to_string(row[3]) + " is below 0", 100);
+    if (row[3] > 0) r.named_histories.try_emplace(row[3], NamedNumber{"8.3", "MCH", cards::last_place(r)});
     if (row[3] > r.largest_MCH) {
       r.largest_MCH = row[3];
       r.largest_MCH_line = static_cast<int>(r.cards.last_source_line());

@@ -91,7 +91,7 @@ void counted_cards(Reader& r, int n, std::string_view card) {
 void counted_list(Reader& r, std::string_view card) {
   const int N = one_value_card(r, card);
   if (N <= 0) return;
-  echo(r, element_list, integer_parts(cards::list_values(r, N, card, "The count", card)));
+  echo(r, element_list, integer_parts(r, cards::list_values(r, N, card, "The count", card)));
 }
 
 void mesh_plot(Reader& r) {
@@ -116,6 +116,10 @@ void mesh_plot(Reader& r) {
   r.message.record(optional_plot_marker);
   float K = 0.0F;
   read_list(r.frame, r.cards, optional_plot_group, std::span<float>(&K, 1));
+  if (!cards::integer_value(K)) {
+    cards::out_of_range(r, cards::place_of(r.cards), optional_plot_group, "Lines", cards::value_text(K),
+                        cards::integer_range, 300);
+  }
   const int lines = cards::int_of(K);
   echo(r, block_count, {lines});
   for (int i = 0; i < lines; ++i) r.message.record(cards::text_line(r, optional_plot_group));
@@ -151,7 +155,7 @@ void deformed_shape_plot(Reader& r) {
       case 2: {
         // The list is read even for a count of 0 or below: one line, no value, an empty record.
         const int M = one_value_card(r, "11.4.5-2");
-        echo(r, integers, integer_parts(cards::list_values(r, M, "11.4.5-2", "The count", "11.4.5-2")));
+        echo(r, integers, integer_parts(r, cards::list_values(r, M, "11.4.5-2", "The count", "11.4.5-2")));
         break;
       }
       default:
@@ -205,7 +209,7 @@ void member_plot(Reader& r, const MemberPlot& plot) {
     const int members = one_value_card(r, card(".7.3"));
     if (members < 1) limit_error(card(".7.3"), plot.MEMBERS, " is less than 1 ", plot.MEMBERS_stop);
     if (members > group_limit) limit_error(card(".7.3"), plot.MEMBERS, " is greater than 330 ", plot.MEMBERS_stop);
-    echo(r, integers, integer_parts(cards::list_values(r, members, card(".7.3"), plot.MEMBERS, card(".7.3"))));
+    echo(r, integers, integer_parts(r, cards::list_values(r, members, card(".7.3"), plot.MEMBERS, card(".7.3"))));
   }
   counted_list(r, card(".8"));
 }
@@ -259,7 +263,7 @@ void stress_state_plot(Reader& r) {
   if (NUMNEL < 1 || NUMNEL > stress_state_limit) {
     card_error(r, "11.8.4 ", " NUMNEL should be greater than 0 and less than 11 ", 1184);
   }
-  echo(r, element_list, integer_parts(cards::list_values(r, NUMNEL, "11.8.4", "NUMNEL", "11.8.4")));
+  echo(r, element_list, integer_parts(r, cards::list_values(r, NUMNEL, "11.8.4", "NUMNEL", "11.8.4")));
   echo(r, integers, {0});
 }
 

@@ -63,7 +63,7 @@ void curve_pair_of_chosen_numbers(Reader& r, ListKind kind, const std::string& p
   const int n = list_header_card(r, p + ".1");
   if (n > 0) {
     const std::span<const float> numbers = cards::list_values(r, n, p + ".1", "The count", p + ".2");
-    put(r, integers, integer_parts(numbers));
+    put(r, integers, integer_parts(r, numbers));
     for (const float v : numbers) CK_CARD12(r, kind, p + ".2", cards::int_of(v));
   }
   put(r, counts, {1});

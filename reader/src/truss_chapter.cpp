@@ -48,11 +48,20 @@ void truss_material(Reader& r) {
         r, "7.4.1",
         " MATNO " + std::to_string(m.MATNO) + " is outside 1 to " + std::to_string(material_number_limit) + " ", 100);
   }
+  // The truss material table has one row a number: a second card would replace the first.
+  for (const TrussMaterial& other : t.materials) {
+    if (other.MATNO == m.MATNO) cards::given_twice(r, "Material", m.MATNO, 100);
+  }
+  // The embedding codes: 0, 1, 2 and 3, or -n for n equal parts (at most 100); the chain would run
+  // a larger code as 3. A negative bond-slip code would set the reader and the preprocessor apart.
+  cards::integer_in(r, 2, "ME", -division_capacity, 3);
+  cards::integer_at_least(r, 3, "MS", 0);
   if (embeds(m.ME)) t.generation_flag = true;
 
   cards::read(r, "7.4.2", 4, 4);
   for (int i = 0; i < 4; ++i) m.card_7_4_2[static_cast<std::size_t>(i)] = value(r, i + 1);
   echo(r, reals, {m.card_7_4_2[0], m.card_7_4_2[1], m.card_7_4_2[2], m.card_7_4_2[3]});
+  cards::real_where(r, 2, "WL", value(r, 2) >= 0.0F, "0 or above");
   if (r.NLOPT != 0) {
     cards::read(r, "7.4.3", 5, 5);
     for (int i = 0; i < 5; ++i) m.card_7_4_3[static_cast<std::size_t>(i)] = value(r, i + 1);
@@ -65,6 +74,23 @@ void truss_material(Reader& r) {
     echo(r, reals, std::vector<FormatItem>(m.card_7_4_4.begin(), m.card_7_4_4.end()));
   }
   t.materials.push_back(m);
+}
+
+// A truss card: its positive ends nodes of the mesh, two different ones (the generation step tells
+// what is wrong with a spring's negative end); its material one of chapter 7 (the preprocessor
+// would give a truss of another number a material of zeros).
+void check_truss_card(Reader& r, const TrussRow& row) {
+  const std::string truss = "Truss " + std::to_string(row.NEL) + ":";
+  const bool spring = row.I < 0 || row.J < 0;
+  if (!spring || row.I > 0) cards::require_mesh_node(r, "7.5", truss + " node I", row.I, 1);
+  if (!spring || row.J > 0) cards::require_mesh_node(r, "7.5", truss + " node J", row.J, 1);
+  if (row.I == row.J) cards::line_error(r, r.mesh, "7.5", " " + truss + " I and J are one node", 100);
+  bool given = false;
+  for (const TrussMaterial& m : r.trusses.materials) given = given || m.MATNO == row.MATT;
+  if (!given) {
+    cards::card_error_at(r, cards::place_of(r.mesh), "7.5",
+                         {" " + truss + " material " + std::to_string(row.MATT) + " is not given in chapter 7 "}, 100);
+  }
 }
 
 // The truss element cards 7.5 of the mesh file into the truss table; they are echoed after the
@@ -90,6 +116,7 @@ void truss_cards(Reader& r) {
     row.NELPI = ivalue(r, 6);
     row.NELPJ = ivalue(r, 7);
     cards::element_kind_entry(r, "7.5", row.NEL) = kind_truss;
+    check_truss_card(r, row);
     if (row.NELPI < 0 || row.NELPJ < 0) {
       cards::line_error(r, r.mesh, "7.5",
                         " Truss " + std::to_string(row.NEL) + ": host element " +
@@ -141,7 +168,7 @@ void read_truss_chapter(Reader& r) {
   r.trusses = TrussChapter{};
   TrussChapter& t = r.trusses;
   cards::read(r, "7.1", 1, 1);
-  r.NTRUSS = ivalue(r, 1);
+  r.NTRUSS = cards::int_of(value(r, 1));
   r.card71_line = static_cast<int>(r.cards.last_source_line());
   echo(r, integers, {r.NTRUSS});
   cards::require_count(r, value(r, 1), "7.1", "NTRUSS", 71);
@@ -163,11 +190,13 @@ void read_truss_chapter(Reader& r) {
 
   for (int i = 2; i <= 4; ++i) preset(r, i, 0.0F);
   cards::read(r, "7.3", 1, 4);
-  t.NTNT = ivalue(r, 1);
+  t.NTNT = cards::int_of(value(r, 1));
   t.excluded = {ivalue(r, 2), ivalue(r, 3), ivalue(r, 4)};
   echo(r, integers, {t.NTNT, t.excluded.MATP1, t.excluded.MATP2, t.excluded.MATP3});
   cards::require_count(r, value(r, 1), "7.3", "NTNT", 73);
   check_limit(r, t.NTNT, "7.3", "NTNT", material_limit);
+  // Continuum materials that host no embedded truss: 0 for none, or a material number.
+  for (int i = 2; i <= 4; ++i) cards::integer_in(r, i, "MATP" + std::to_string(i - 1), 0, material_number_limit);
   t.generation_flag = false;
 
   WDEBUG(r.frame, 14.03F, 2);

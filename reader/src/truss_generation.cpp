@@ -182,7 +182,10 @@ void READSPRINGLENGTH(Reader& r) {
   }
   TextReader copy;
   open_copy(copy, copy_path, r.frame.files, name, "File", std::move(lines), std::move(cut));
+  // A spring runs from its node to the node the reader makes at its length: a length above 0 (0
+  // on a card "3" stands for 1.0).
   cards::read(r, copy, "1", 1, 1);
+  cards::real_where(r, 1, "Spring length", cards::value(r, 1) > 0.0F, "above 0", 300);
   std::fill(s.length.begin(), s.length.end(), cards::value(r, 1));
   cards::read(r, copy, "2", 1, 1);
   const int n = cards::ivalue(r, 1);
@@ -192,10 +195,12 @@ void READSPRINGLENGTH(Reader& r) {
     if (m < 1 || m > SpringLengths::materials) {
       cards::line_error(r, copy, "3", " Spring material " + std::to_string(m) + " is outside 1 to 1000", 100);
     }
+    cards::real_where(r, 2, "Spring length", cards::value(r, 2) >= 0.0F, "0 or above", 300);
     const float length = cards::value(r, 2);
     s.length[static_cast<std::size_t>(m - 1)] = length == 0.0F ? 1.0F : length;
   }
   copy.close();
+  r.last_card = {};  // the copy is gone: no later message may name its card
   remove_file(r.frame.files, copy_path);
 }
 

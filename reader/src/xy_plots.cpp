@@ -54,7 +54,7 @@ void history_group(Reader& r, ListKind kind) {
   if (n > 0) {
     const std::string list_card = p + ".3";
     const std::span<const float> numbers = cards::list_values(r, n, p + ".2", "The count", list_card);
-    const std::vector<FormatItem> items = integer_parts(numbers);
+    const std::vector<FormatItem> items = integer_parts(r, numbers);
     put(r, integers, items);
     for (const float v : numbers) CK_CARD12(r, kind, list_card, cards::int_of(v));
   }
@@ -100,7 +100,7 @@ void step_group(Reader& r, int group) {
     if (code == 1) {
       // The list is read whatever its count: one line and an empty record for a count of 0 or below.
       const int k = count_card(r, item_card);
-      put(r, element_list, integer_parts(cards::list_values(r, k, item_card, "The count", item_card)));
+      put(r, element_list, integer_parts(r, cards::list_values(r, k, item_card, "The count", item_card)));
     } else if (code == 2) {
       cards::read(r, item_card, 3, 3);
       put(r, counts, {ivalue(r, 1), ivalue(r, 2), ivalue(r, 3)});

@@ -148,7 +148,9 @@ TEST_F(BeamDecks, ZoneSectionsWithAPointCurveOfBeamType1) {
                                       "2 1 1\n2\n1 1 0\n30000 0.2\n2 2 5\n200000 0.3\n400\n2\n"
                                       "1 0 0 2.5 0.3 1.2 5.0 6.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n3\n2\n"
                                       "-0.25 0.001\n0.0 0.002\n0.25 0.001\n"
-                                      "2 0 0 0 0.3 0\n1 10 0.6 1.0\n0 0 0 0\n0 0 0 0\n0"));
+                                      "2 0 0 0 0.3 0\n1 10 0.6 1.0\n0 0 0 0\n0 0 0 0\n0",
+                                      // (material 2 names history 5: the deck gives it)
+                                      kolv::test::history_chapters(5)));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
   SolverInput s;
@@ -181,7 +183,9 @@ TEST_F(BeamDecks, EquivalentSectionsOfBeamType2) {
   TempProject::write(project.project() / "model.dat",
                      lined_block_data("Lining of equivalent sections",
                                       "1 2 2\n2\n1 0 0 7 0.25 1.5\n0.5 0.5 2.0 2.0 0.16666667 30000 0.2\n"
-                                      "2 0 3 0 0 0\n0 2.5 0"));
+                                      "2 0 3 0 0 0\n0 2.5 0",
+                                      // (section 1 names history 7: the deck gives it)
+                                      kolv::test::history_chapters(7)));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
   SolverInput s;
@@ -216,7 +220,9 @@ TEST_F(BeamDecks, ShellSectionsOfBeamType3) {
                      lined_block_data("Lining of shell sections",
                                       "1 3 3\n2\n20000 0.2 30 10 0.5 0 2 3\n200000 0.3 250\n"
                                       "1 0 0 4 0.5 1.2 5 6\n0.3 0.05 0.001 0.05 0.002\n0.7 0.1 0.003 0.1 0.004\n"
-                                      "2 0 0 0 0.5 0\n0.2 0.05 0 0.05 0\n0.9 0.05 0.5 0.05 0"));
+                                      "2 0 0 0 0.5 0\n0.2 0.05 0 0.05 0\n0.9 0.05 0.5 0.05 0",
+                                      // (section 1 names history 4: the deck gives it)
+                                      kolv::test::history_chapters(4)));
   TempProject::write(project.project() / "model.msh", lined_block);
   prepare();
   SolverInput s;

@@ -114,9 +114,16 @@ class FixedCapacitySolver : public PreprocessorToSolver, public ::testing::WithP
 
 // The data file of a lined block: nonlinear analysis of two load steps, one continuum material,
 // chapter 6 as given, a load at node 5.
-inline std::string lined_block_data(const std::string& title, const std::string& chapter_6) {
+// `chapters_8_and_9`: cards 8.1 to 9.3.3, by default no activity row and card 9.1 alone.
+inline std::string lined_block_data(const std::string& title, const std::string& chapter_6,
+                                    const std::string& chapters_8_and_9 = "0\n0 0.0 -1.0") {
   return "1\n" + title + "\n1 2 1 0 0.0\n1 1 10 0 0.001\n0 0\n6\n2\n1 0 0\n0\n1\n1 1 0.0 0\n30000 0.3 20\n0\n2\n" +
-         chapter_6 + "\n0\n0\n0 0.0 -1.0\n1\n5 2 1 -10\n1 2\n0 0\n3 1\n0\n0\n0\n";
+         chapter_6 + "\n0\n" + chapters_8_and_9 + "\n1\n5 2 1 -10\n1 2\n0 0\n3 1\n0\n0\n0\n";
+}
+// Chapters 8 and 9 that give history h (the factors 1 throughout): one activity row that keeps
+// element 1 active, and the history. A deck whose beams name a history needs it.
+inline std::string history_chapters(int h) {
+  return "1\n1\n1 0 100 0\n0 0.0 -1.0\n1\n" + std::to_string(h) + "\n2\n0 1 1\n3 1 1";
 }
 
 inline const char* const lined_block =

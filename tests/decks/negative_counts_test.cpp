@@ -21,9 +21,10 @@ using kolv::test::TempProject;
 using NegativeCountDecks = kolv::test::PreprocessorToSolver;
 
 // Beam type 1 (KTYPEB 2): two materials, section 1 of three zones with the point count -2, section
-// 2 of one zone without points.
+// 2 of one zone without points. (Material 2 named history 5, which this deck, without histories,
+// does not give: such a deck now stops at its card.)
 const char* const zone_sections =
-    "2 1 1\n2\n1 1 0\n30000 0.2\n2 2 5\n200000 0.3\n400\n2\n"
+    "2 1 1\n2\n1 1 0\n30000 0.2\n2 2 0\n200000 0.3\n400\n2\n"
     "1 0 0 2.5 0.3 1.2 5.0 6.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n1 4 0.2 1.0\n-2\n"
     "2 0 0 0 0.3 0\n1 10 0.6 1.0\n0 0 0 0\n0 0 0 0\n0";
 

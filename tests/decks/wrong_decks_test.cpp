@@ -19,11 +19,12 @@ using kolv::test::TempProject;
 
 using WrongDecks = kolv::test::PreprocessorToSolver;
 
-// The lined block of two equivalent beam sections (section 1 names history 7), one record per line.
+// The lined block of two equivalent beam sections, one record per line. (Its section 1 named
+// history 7, which the deck does not give: the solver stopped on it, and the reader now does.)
 std::vector<std::string> data_lines() {
   std::vector<std::string> lines;
   std::string text = kolv::test::lined_block_data(
-      "Lined block", "1 2 2\n2\n1 0 0 7 0.25 1.5\n0.5 0.5 2.0 2.0 0.16666667 30000 0.2\n2 0 3 0 0 0\n0 2.5 0");
+      "Lined block", "1 2 2\n2\n1 0 0 0 0.25 1.5\n0.5 0.5 2.0 2.0 0.16666667 30000 0.2\n2 0 3 0 0 0\n0 2.5 0");
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = text.find('\n', at);
     lines.push_back(text.substr(at, end - at));
@@ -134,7 +135,9 @@ TEST_F(WrongDecks, StopAtTheirFaultNamingFileLineAndValue) {
       {"NODEK outside the mesh", {{true, beam_3, "    3    4    5    1   99"}}, false, 100,
        {"ERROR IN CARD GROUP 6.5", "..\\model.msh, line 18", "Beam 3: NODEK 99 is not a node of the mesh"}},
       {"negative NODEK", {{true, beam_3, "    3    4    5    1   -3"}}, false, 100, {"line 18", "NODEK -3 is not"}},
-      {"NODEK of 1e30", {{true, beam_3, "    3    4    5    1   1e30"}}, false, 100, {"NODEK 2147483647 is not"}},
+      // (A value beyond the integers is refused as such, before the check of the node.)
+      {"NODEK of 1e30", {{true, beam_3, "    3    4    5    1   1e30"}}, false, 300,
+       {"ERROR IN CARD GROUP 6.5", "Value 5 = 1e+30 is not in -2147483647 to 2147483647", "line 18"}},
       {"mid-side node outside the mesh under the quadratic flag",
        {{false, card_3_1_1, "1 2 1 1 0.0"},
         {true, element_1, "    1    1    2    5    4   99    0    0    0    1    1.0    0.0"}},
@@ -148,7 +151,7 @@ TEST_F(WrongDecks, StopAtTheirFaultNamingFileLineAndValue) {
       {"history number of eight digits",
        {{false, card_8_1, "1\n1\n1 1 100 1"}, {false, card_9_1, "0 0.0 -1.0\n1\n99999999\n1\n1 1 1"}}, false, 931,
        // (a card value is single precision: 99999999 reads as 100000000)
-       {"ERROR IN CARD GROUP 9.3.1", "..\\model.dat, line 28", "history number 100000000 is not in 1 to 7"}},
+       {"ERROR IN CARD GROUP 9.3.1", "..\\model.dat, line 28", "history number 100000000 is not in 1 to 1"}},
       {"activity row naming a history that is not given",
        {{false, card_8_1, "1\n1\n1 1 100 9"}, {false, card_9_1, "0 0.0 -1.0\n1\n1\n1\n1 1 1"}}, false, 100,
        {"ERROR IN CARD GROUP 8.3", "..\\model.dat, line 25", "history 9 is not given in chapter 9"}},
@@ -160,6 +163,13 @@ TEST_F(WrongDecks, StopAtTheirFaultNamingFileLineAndValue) {
        {"ERROR IN CARD GROUP 4.2", "..\\model.msh, line 12", "expected 7 nodes (card 4.1), found a heading after 6"}},
       {"material model 7", {{false, card_5_3_2_1, "1 7 0.0 0"}}, false, 5321,
        {"ERROR IN CARD GROUP 5.3.2.1", "MODELNO =     7 IS NOT AVAILABLE", "..\\model.dat, line 12"}},
+      // (Edges beyond 4 stop the reader at their card now; the preprocessor still tells edge 4 of
+      // a triangle, which needs the mesh.)
+      {"edge load on edge 5", {{false, card_5_5_1, "1 0\n2 5 0 0 1.0 1.0 1.0"}}, false, 5521,
+       {"ERROR IN CARD GROUP 5.5.2.1", "KP = 5 is not in 1 to 4", "Data file ..\\model.dat, line 15"}},
+      {"edge load on edge 6 in the first of two rows",
+       {{false, card_5_5_1, "2 0\n2 6 0 0 1.0 1.0 1.0\n1 1 0 0 1.0 1.0 1.0"}}, false, 5521,
+       {"ERROR IN CARD GROUP 5.5.2.1", "KP = 6 is not in 1 to 4", "Data file ..\\model.dat, line 15"}},
       {"load-time table ending at step 2 of two", {{false, table_end, "2 1"}}, true, 100,
        {"ERROR IN CARD GROUP 10.3", "Load-time curve 1 has no value at step 3", "Its time axis runs from 0 to 2"}},
       // Faults that only the preprocessor finds: its message names the user's line of the record
@@ -172,11 +182,6 @@ TEST_F(WrongDecks, StopAtTheirFaultNamingFileLineAndValue) {
        {{false, card_5_3_2_1, "1 4 0.0 0"}, {false, card_5_3_2_2, "30000 0.6 20\n1 1 10 0.8 1 1 1"}}, true, 100,
        {"ERROR IN CARD GROUP 5.3.2.2-1", "Data file ..\\model.dat, line 13",
         "Material 1: Poisson's ratio = 0.6 must be below 0.5"}},
-      {"edge load on edge 5", {{false, card_5_5_1, "1 0\n2 5 0 0 1.0 1.0 1.0"}}, true, 100,
-       {"ERROR IN CARD GROUP 5.5", "Data file ..\\model.dat, line 15", "Element 2 edge 5 is not 1 to 4"}},
-      {"edge load on edge 6 in the first of two rows, sorted behind the second",
-       {{false, card_5_5_1, "2 0\n2 6 0 0 1.0 1.0 1.0\n1 1 0 0 1.0 1.0 1.0"}}, true, 100,
-       {"ERROR IN CARD GROUP 5.5", "Data file ..\\model.dat, line 15", "Element 2 edge 6 is not 1 to 4"}},
   };
   expect_stops(*this, cases);
 }
@@ -195,7 +200,16 @@ TEST_F(WrongDecks, ValuesOutOfTheirRangeStopAtTheirCard) {
   const std::string node_beyond = "    2    0    1    1    1    1" + beyond_132 + "1.0 0.0";
   const char* const place_4 = "Data file ..\\model.dat, line 4";
   const char* const swapped = "Are cards 3.1.1 and 3.1.2 in each other's place?";
+  constexpr std::size_t card_5_2_1 = 7, section_1 = 16, card_10_7_1 = 30;
   const std::vector<WrongDeck> cases = {
+      // Codes and step numbers the chain used to run as something else, or to drop.
+      {"print step 0 of a two-step run", {{false, card_10_7_1, "2\n0 2"}}, false, 1071,
+       {"ERROR IN CARD GROUP 10.7.1", "Print step = 0 is not in 1 to NSTEP = 2", "..\\model.dat, line 33"}},
+      {"plane-strain code 3", {{false, card_5_2_1, "3 0 0"}}, false, 521,
+       {"ERROR IN CARD GROUP 5.2.1", "KTYPE = 3 is not 0, 1 or 2", "..\\model.dat, line 9"}},
+      {"beam end condition 14", {{false, section_1, "1 0 14 0 0.25 1.5"}}, false, 6512,
+       {"ERROR IN CARD GROUP 6.5.1.2", "Type = 14 is not 0, 1, -1, 2, 3, 11 to 13 or -11 to -13",
+        "..\\model.dat, line 18"}},
       // Card 3.1.1 and 3.1.2 (the lined block is a nonlinear analysis, NLOPT 1).
       {"NLOPT 5", {{false, card_3_1_1, "5 2 1 0 0.0"}}, false, 311,
        {"ERROR IN CARD GROUP 3.1.1", place_4, "NLOPT = 5 is not 0 to 3", swapped}},

@@ -187,9 +187,10 @@ TEST_F(ReaderDeck, EchoRecordsOfTheFourBeamTypes) {
         {0.1F, 0.4F, 0.1F, 1, 0.2F, 0.5F},
         {0.05F, 0.002F, 0.05F, 0.003F},
         {2, 4, 3, 1, 0}}},
+      // (Material 2 names no history: this deck has no chapter 9 histories to name.)
       {"type 1: layers 8, 8 and 4, a section without points, one with two",
        "1 2 1 0 0.0",
-       "1\n1 0 1\n2\n1 1\n2.0E5 0.3\n2 3 7\n3.0E4 0.2\n30 10 0 0 0 0\n2\n1 0 0 0.0 0.0 0.0\n1 8 0.1 1.0\n2 8 0.1 1.0\n"
+       "1\n1 0 1\n2\n1 1\n2.0E5 0.3\n2 3 0\n3.0E4 0.2\n30 10 0 0 0 0\n2\n1 0 0 0.0 0.0 0.0\n1 8 0.1 1.0\n2 8 0.1 1.0\n"
        "1 4 0.1 1.0\n0\n2 0 0 2.5 0.3 1.2 7.0\n1 2 0.1 1.0\n0 0 0 0\n0 0 0 0\n2\n2\n0.1 0.001\n-0.1 0.002",
        {"2 4 3 2"},
        {{1},
@@ -197,7 +198,7 @@ TEST_F(ReaderDeck, EchoRecordsOfTheFourBeamTypes) {
         {2},
         {1, 1, 0},
         {2.0E5F, 0.3F},
-        {2, 3, 7},
+        {2, 3, 0},
         {3.0E4F, 0.2F},
         {30, 10, 0, 0, 0, 0},
         {2},
@@ -231,14 +232,15 @@ TEST_F(ReaderDeck, EchoRecordsOfTheFourBeamTypes) {
         {1, 4, 0.1F, 1},
         {-3},
         {2, 4, 3, 1, 0}}},
+      // (Section 1 names no history: this deck has no chapter 9 histories to name.)
       {"type 2: a link section and a fractional self-weight",
        "0 2 1 0 0.0",
-       "1\n1 0 2\n2\n1 0 3 7 2.5 4.0\n0 2.5 0\n2 0 0 0 0.25 0\n0.5 0.5 1.0 1.0 0.0833",
+       "1\n1 0 2\n2\n1 0 3 0 2.5 4.0\n0 2.5 0\n2 0 0 0 0.25 0\n0.5 0.5 1.0 1.0 0.0833",
        {"2 4 3 1 0"},
        {{1},
         {1, 0, 2},
         {2},
-        {1, 0, 3, 7, 2.5F, -1.0F},
+        {1, 0, 3, 0, 2.5F, -1.0F},
         {0, 2.5F, 0, 0, 0, 0, 0},
         {2, 0, 0, 0, 0.25F, 1.0F},
         {0.5F, 0.5F, 1, 1, 0.0833F, 0, 0},

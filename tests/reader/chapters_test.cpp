@@ -147,7 +147,7 @@ TEST_F(ReaderDeck, HistoryNumbersOfChapterNine) {
 TEST_F(ReaderDeck, DefaultsAndBranchesThatChangeValues) {
   auto data = base_data();
   data[0] = "2 7.5";
-  data[3] = "0 0 0 2 0.5";
+  data[3] = "0 0 0 -1 0.5";  // (scheme -1: the schemes are 0 and -1)
   data[4] = "1 0\n2\n1 5\n6 10";  // IRANGE 1: two step ranges
   data[9] = "3";
   data[10] = "1 5 0.0 0\n2 0 0 0\n1 2\n0 0 0 0 0 0 0 0\n2 1 0.0 1";  // model 5, then a copy
@@ -157,7 +157,7 @@ TEST_F(ReaderDeck, DefaultsAndBranchesThatChangeValues) {
   ASSERT_EQ(run(data), 0);
   const auto deck = checked();
   EXPECT_EQ(numbers_of(deck[0]), (std::vector<float>{2}));
-  EXPECT_EQ(numbers_of(deck[3]), (std::vector<float>{1, 1, 1, 2, 0.5, 1}));
+  EXPECT_EQ(numbers_of(deck[3]), (std::vector<float>{1, 1, 1, -1, 0.5, 1}));
   EXPECT_EQ(numbers_of(deck[5]), (std::vector<float>{2}));
   EXPECT_EQ(numbers_of(deck[7]), (std::vector<float>{6, 10}));
   // Materials: model 5 with its two further cards, a copy without property cards, model 3.
@@ -191,10 +191,12 @@ TEST_F(ReaderDeck, ElementKindsAndNodeDefaults) {
 }
 
 TEST_F(ReaderDeck, ListsAndChapterNineWithoutActivityRows) {
+  // The list of 23 entries is the print-step list of a 23-step run (the one-element model has no 23
+  // history elements), and the body force takes curve 1, the one curve of the table.
   auto data = base_data();
-  data[16] = "0 0.0 0.0 2 0\n1 2 3 4 5 6";  // 9.1 with a = 2: card 9.1.1 only
-  data[21] = "23\n1 2 3 4 5 6 7 8 9 10 11 12\n13 14 15 16 17 18 19 20 21 22 23";
-  data[22] = "0";
+  data[2] = "0 23 1 0 0.0";
+  data[16] = "0 0.0 0.0 1 0\n1 2 3 4 5 6";  // 9.1 with a = 1: card 9.1.1 only
+  data[23] = "23\n1 2 3 4 5 6 7 8 9 10 11 12\n13 14 15 16 17 18 19 20 21 22 23";
   ASSERT_EQ(run(data), 0);
   const auto deck = checked();
   const auto count = std::find(deck.begin(), deck.end(), "   23 ");
@@ -202,9 +204,9 @@ TEST_F(ReaderDeck, ListsAndChapterNineWithoutActivityRows) {
   EXPECT_EQ(numbers_of(*(count + 1)).size(), 10U);
   EXPECT_EQ(numbers_of(*(count + 3)), (std::vector<float>{21, 22, 23}));
   EXPECT_EQ(numbers_of(*(count + 4)), (std::vector<float>{0}));
-  EXPECT_EQ(keydim()[4], " 23 0 0");
+  EXPECT_EQ(keydim()[4], " 0 0 23");
   EXPECT_EQ(keydim()[2], " 0 0 0 1");
-  EXPECT_EQ(reader->lists[0].size(), 23U);
+  EXPECT_EQ(reader->lists[2].size(), 23U);
 }
 
 }  // namespace

@@ -62,6 +62,31 @@ inline std::vector<std::string> base_mesh() {
           "1 1 2 3 4 0 0 0 0 1 1.0 0.0"};
 }
 
+// The mesh of n quadrilaterals in a row, one unit square each, with their 2n + 2 nodes (bottom row
+// 1 to n + 1, top row n + 2 to 2n + 2): for decks whose lists name more elements than the one of the
+// base mesh. row_counts gives the base data file the counts of cards 4.1 and 5.1 to match.
+inline std::vector<std::string> row_mesh(int n) {
+  std::vector<std::string> mesh = {"mesh", "title", " " + std::to_string(2 * n + 2) + " " + std::to_string(n) + " 0 0",
+                                   "nodes", "heading"};
+  for (int row = 0; row < 2; ++row) {
+    for (int k = 1; k <= n + 1; ++k) {
+      mesh.push_back(std::to_string(row * (n + 1) + k) + " 0 0 1 1 1 " + std::to_string(k - 1) + " " +
+                     std::to_string(row));
+    }
+  }
+  mesh.emplace_back("elements");
+  mesh.emplace_back("heading");
+  for (int e = 1; e <= n; ++e) {
+    mesh.push_back(std::to_string(e) + " " + std::to_string(e) + " " + std::to_string(e + 1) + " " +
+                   std::to_string(n + 2 + e) + " " + std::to_string(n + 1 + e) + " 0 0 0 0 1 1.0 0.0");
+  }
+  return mesh;
+}
+inline void row_counts(std::vector<std::string>& data, int n) {
+  data[5] = std::to_string(2 * n + 2);
+  data[6] = std::to_string(n);
+}
+
 inline std::string joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& l : lines) text += l + "\n";

@@ -273,15 +273,18 @@ TEST_F(TrussDeck, InputErrorsLeaveTheUserFilesUntouched) {
        " Card Group No: 1           requires     1 data entry"},
       {"count record against cards 4.1 and 5.1", truss_data(plain), miscounted, nullptr, 100,
        "  NUMNP = 8 but the mesh file's header gives 9"},
-      {"node number above 99990", truss_data(plain), far_node, nullptr, 100, "  Node number 100000 is outside 1 to 99990"},
+      // (The node card itself is at fault now: its number lies beyond the 8 nodes of card 4.1.)
+      {"node number above 99990", truss_data(plain), far_node, nullptr, 100, "  NODE = 100000 is not in 1 to 8"},
       {"element number above 99990", truss_data(plain), far_element, nullptr, 100,
        "  Element number 99991 is outside 1 to 99990"},
+      // (The truss card is at fault before the embedding: its end is no node of the mesh.)
       {"end node 0 of an embedded truss", truss_data(embedded), truss_mesh({"3 0 8 1"}), nullptr, 100,
-       "  Truss 3: end node 0 is outside 1 to 99990"},
+       "  Truss 3: node I 0 is not a node of the mesh"},
       {"eleven hosts of a point", eleven_hosts_data, eleven_hosts, nullptr, 100,
        "  Truss 12: more than 10 elements hold the point (0.5, 0.5)"},
-      {"101 parts", truss_data("1\n1\n1\n1 -101\n1.0 0.0 1.0 0.0"), truss_mesh({"3 7 8 1"}), nullptr, 100,
-       "  Truss 3: cut into 101 parts, more than 100"},
+      // (The material card is at fault before the cut: its ME lies beyond -100.)
+      {"101 parts", truss_data("1\n1\n1\n1 -101\n1.0 0.0 1.0 0.0"), truss_mesh({"3 7 8 1"}), nullptr, 741,
+       "  ME = -101 is not in -100 to 3"},
       {"activity rows of more than 99990 elements", truss_data(embedded, "2\n1\n3 1 0 0\n-100000 1 0 0"),
        truss_mesh({"3 7 8 1"}), nullptr, 100, "  The activity rows give more than 99990 elements"},
       {"generated truss number in use", truss_data("2\n2\n2\n1 1\n1.0 0.0 1.0 0.0\n2 3\n1.0 0.0 1.0 0.0"),

@@ -22,15 +22,21 @@ using kolv::test::TempProject;
 const std::string header = " ************* ERROR IN THE USER INPUT **************";
 
 // The base deck with history elements 1 and 12, history nodes 3 and 4 and print steps 10, 20, 30.
+// Its lists name elements, nodes and steps of the model: twelve elements in a row (list_mesh) and
+// 30 load steps.
 std::vector<std::string> deck_with_lists() {
   auto data = base_data();
+  kolv::test::row_counts(data, 12);
+  data[2] = "0 30 1 0 0.0";
   data[21] = "2\n1 12";
   data[22] = "2\n3 4";
   data[23] = "3\n10 20 30";
   return data;
 }
-// Chapter 12's records of that deck: behind the lists (three records more) and chapter 11's card.
-constexpr std::size_t chapter_12 = ReaderDeck::post_echo + 3 + 1;
+std::vector<std::string> list_mesh() { return kolv::test::row_mesh(12); }
+// Chapter 12's records of that deck: behind the lists (three records more), chapter 11's card and
+// the 22 further node cards and 11 further element cards of its mesh.
+constexpr std::size_t chapter_12 = ReaderDeck::post_echo + 3 + 1 + 22 + 11;
 
 std::vector<int> plot_flags(const TempProject& project) {
   std::vector<int> flags;
@@ -87,7 +93,7 @@ TEST_F(ReaderDeck, RecordsOfTheFourPlotGroups) {
   for (const EchoCase& c : cases) {
     SCOPED_TRACE(c.name);
     post("0\n" + c.definition + "\n0");
-    ASSERT_EQ(run(deck_with_lists()), 0) << checked().back();
+    ASSERT_EQ(run(deck_with_lists(), list_mesh()), 0) << checked().back();
     std::vector<std::string> expected = c.records;
     expected.emplace_back("    0 ");
     EXPECT_EQ(post_records(chapter_12), expected);
@@ -97,6 +103,7 @@ TEST_F(ReaderDeck, RecordsOfTheFourPlotGroups) {
 
 TEST_F(ReaderDeck, NumberOfTextLinesFollowsTheSelectorAndTheLists) {
   auto data = base_data();
+  kolv::test::row_counts(data, 12);  // twelve elements to list (list_mesh)
   data[21] = "12\n1 2 3 4 5 6 7 8 9 10\n11 12";
   const auto triples = [](int n) {
     std::string text;
@@ -117,12 +124,12 @@ TEST_F(ReaderDeck, NumberOfTextLinesFollowsTheSelectorAndTheLists) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.definition);
     post("0\n" + c.definition + triples(c.triples) + "0");
-    EXPECT_EQ(run(data), 0) << checked().back();
+    EXPECT_EQ(run(data, list_mesh()), 0) << checked().back();
     EXPECT_EQ(checked().back(), "    0 ");
   }
   // Twelve listed elements: two integer records of ten and two numbers.
   post("0\n1\n0\n12\n1 2 3 4 5 6\n7 8 9 10 11 12\n0\n1 1 1\n" + triples(12) + "0");
-  ASSERT_EQ(run(data), 0);
+  ASSERT_EQ(run(data, list_mesh()), 0);
   const auto deck = checked();
   const auto at = std::find(deck.begin(), deck.end(), "   12     0  0.00000E+00  0.10000E+31  0.00000E+00 ");
   ASSERT_NE(at, deck.end());
@@ -199,7 +206,7 @@ TEST_F(ReaderDeck, StopCodesOfTheXYPlots) {
     SCOPED_TRACE(c.name);
     post(c.post);
     std::filesystem::remove(project.work() / "MESSAGE.INP");
-    EXPECT_EQ(run(deck_with_lists()), c.code);
+    EXPECT_EQ(run(deck_with_lists(), list_mesh()), c.code);
     expect_input_error(c.last_lines);
     EXPECT_EQ(lines_of(TempProject::read(project.work() / "MESSAGE.INP"))[0], " " + std::to_string(c.shown));
   }
@@ -234,10 +241,10 @@ TEST_F(ReaderDeck, ShortFormsWriteTheRecordsOfTheirFullGroups) {
   for (const ShortFormCase& c : cases) {
     SCOPED_TRACE(c.name);
     post("0\n" + c.short_form + text + "\n0");
-    ASSERT_EQ(run(deck_with_lists()), 0) << checked().back();
+    ASSERT_EQ(run(deck_with_lists(), list_mesh()), 0) << checked().back();
     const auto short_records = post_records(chapter_12);
     post("0\n" + c.full_form + text + "\n0");
-    ASSERT_EQ(run(deck_with_lists()), 0) << checked().back();
+    ASSERT_EQ(run(deck_with_lists(), list_mesh()), 0) << checked().back();
     const auto full_records = post_records(chapter_12);
     ASSERT_EQ(short_records.size(), full_records.size());
     const bool history_group = full_records[0] == "    1 " || full_records[0] == "    2 ";
@@ -253,7 +260,7 @@ TEST_F(ReaderDeck, ShortFormsWriteTheRecordsOfTheirFullGroups) {
 
 TEST_F(ReaderDeck, DefaultPostFileIsReadWhenThePostFileHasNoXYPlot) {
   post("0\n0");
-  ASSERT_EQ(run(deck_with_lists()), 0);
+  ASSERT_EQ(run(deck_with_lists(), list_mesh()), 0);
   const auto fallback = post_records(chapter_12);
   EXPECT_EQ(plot_flags(project), (std::vector<int>{-1, 0, 1, 1, -1, 0, 1, 1}));
   // Six definitions for each of the two continuum elements, one for each of the two nodes.
@@ -267,7 +274,7 @@ TEST_F(ReaderDeck, DefaultPostFileIsReadWhenThePostFileHasNoXYPlot) {
   // The same file as the user's own post file gives the same records.
   std::filesystem::copy_file(project.project() / "DefaultXY.Pos", project.project() / "mine.pos");
   TempProject::write(project.project() / "t.prj", "M\nt.msh\nD\nt.dat\nP\nmine.pos\n");
-  ASSERT_EQ(run(deck_with_lists()), 0);
+  ASSERT_EQ(run(deck_with_lists(), list_mesh()), 0);
   EXPECT_EQ(post_records(chapter_12), fallback);
 }
 
@@ -285,7 +292,7 @@ TEST_F(ReaderDeck, DefaultPostFileWithoutDefinitionsLeavesTheFlagUnset) {
 
 TEST_F(ReaderDeck, DefaultPostCopyEndingEarlyIsAnErrorNamingIt) {
   post("0\n0");
-  ASSERT_EQ(run(deck_with_lists()), 0);
+  ASSERT_EQ(run(deck_with_lists(), list_mesh()), 0);
   // Chapter 12 read again from a copy that ends inside a definition.
   TempProject::write(project.work() / "DefaultXY.Tmp", "    0\n    1\n    0\n");
   TempProject::write(project.work() / "post.tmp", "0\n");
@@ -309,7 +316,7 @@ TEST_F(ReaderDeck, DefaultPostCopyEndingEarlyIsAnErrorNamingIt) {
 TEST_F(ReaderDeck, CheckpointsOfThePostFile) {
   TempProject::write(project.config() / "DEBUG" / "Dkolv_Q7.dat", "2 100.0\n");
   post("1\nMesh\n1\n0\n0\n0\n11\n30\n0\n1.0\n1\n30\n1 1 1 1\nT\nX\nY\n4\n1\n0\n0\n0 0 1.0\n0\n1 1 1 1 1 1\n0");
-  ASSERT_EQ(run(deck_with_lists()), 0) << checked().back();
+  ASSERT_EQ(run(deck_with_lists(), list_mesh()), 0) << checked().back();
   reader.reset();  // ends the trace
   const auto trace = lines_of(TempProject::read(project.work() / "Dkolv_Q7.deb"));
   const auto first = std::find(trace.begin(), trace.end(), " Pass  25.");

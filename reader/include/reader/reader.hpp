@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,6 +73,29 @@ struct ActivityChapter {
   std::vector<std::array<int, 4>> generated_rows;  // NEL, NAC, NDAC, MCH of generated trusses
 };
 
+// Where a card stands in the user's files ("Data file NAME, line N"); no place when the name is empty.
+struct CardPlace {
+  std::string label;
+  std::string name;
+  std::size_t line = 0;
+};
+
+// The card read last: its card group and the unit it came from, so that a message about one of its
+// values names the card and its line.
+struct LastCard {
+  const TextReader* unit = nullptr;
+  std::string group;
+  std::size_t first_record = 0;  // the record of its first line (a list may run over several)
+};
+
+// A number that a card names and a later chapter must hold (a load-time curve of chapter 10, a
+// history of chapter 9): the first card that names it, checked when that chapter has been read.
+struct NamedNumber {
+  std::string group;  // the card group that names it
+  std::string name;   // the value's name in the message
+  CardPlace place;
+};
+
 // A block of cards of the mesh file: what its cards are, their count and the card that gave it.
 struct MeshBlock {
   const char* what = nullptr;
@@ -107,6 +131,13 @@ struct Reader {
   int largest_MCH = 0;                    // the largest history number of the rows 8.3
   int largest_MCH_line = 0;               // and the line of its row in the data file
   int NSTEP = 0;                          // card 3.1.1
+  LastCard last_card;                     // the card read last
+  std::vector<bool> node_given;           // node numbers of the node cards 4.2 in this pass
+  // The load-time curves that cards 5.5.2.1, 9.1 and 10.2 name and the histories that beam sections,
+  // beam materials and activity rows name, by number: checked against chapters 10 and 9.
+  std::map<int, NamedNumber> named_curves;
+  std::map<int, NamedNumber> named_histories;
+  std::vector<bool> history_given;        // history numbers of the cards 9.3.1
   bool plot_requests = false;  // a plot request of chapter 11 was read
   bool xy_plots = false;       // an X-Y plot of chapter 12 was read
   bool default_post = false;   // the default post file and its copy were written in this run
@@ -120,8 +151,10 @@ struct Reader {
   int NUMNP = 0;          // card 4.1
   int highest_node = 0;   // the highest node number of the node cards 4.2
   int NCONT = 0;          // card 5.1
+  int KTYPE = 0;          // card 5.2.1
   int NUMEST = 0;         // card 5.5.1
   int NBEAM = 0;          // card 6.1
+  int KTYPEB = 0;         // card 6.2
   int NTRUSS = 0;         // card 7.1
   int activity_rows = 0;  // card 8.1
   int largest_history = 0;  // cards 9.3.1
