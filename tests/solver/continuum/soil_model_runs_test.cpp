@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,62 @@ TEST_F(SoilModelRuns, FootingConvergesInStepsOfAFifthOfPrandtlsPressure) {
   const std::vector<double> s1 = settlements(result("DISPLT.DAT"), footing.centre_node());
   ASSERT_EQ(s1.size(), 1U);
   EXPECT_NEAR(s1[0], s[2], 5e-3 * s[2]);
+}
+
+}  // namespace
+
+namespace {
+
+// The message lines of "MESSAGE.INP" run together, and their widths.
+std::string message_text(const std::string& file, std::size_t& widest) {
+  std::string text;
+  widest = 0;
+  std::istringstream lines(file);
+  std::string line;
+  std::getline(lines, line);  // the count
+  while (std::getline(lines, line)) {
+    widest = std::max(widest, line.size());
+    text += line.substr(0, line.find_last_not_of(' ') + 1);
+  }
+  return text;
+}
+
+TEST_F(SoilModelRuns, FootingPastItsCollapseIsNamedAndNeverAccepted) {
+  // The smooth footing on soil whose card values give the plane-strain strength phi 20, c 10
+  // (tan phi and c over 1.149, see docs/materials.md): Prandtl's pressure of that strength is its
+  // collapse load, which this mesh finds a little above it. Steps of 0.1 of it up to 1.2: the steps
+  // to 1.0 converge, and step 11 finds no equilibrium. Under the tangent scheme its stiffness is lost
+  // where the ground yields, under the kept stiffness its corrections creep on without end: both
+  // name the collapse and stop with status 1, keeping the results of the ten steps before, of which
+  // none has settled more than a few centimetres. (Scheme 0 with 100 iterations leaves the plastic
+  // steps before the collapse near balance but not converged: they are named and the run goes on.)
+  std::vector<double> fractions;
+  for (int k = 1; k <= 12; ++k) fractions.push_back(0.1 * k);
+  const double phi = std::atan(std::tan(20.0 * std::numbers::pi / 180.0) / 1.149) * 180.0 / std::numbers::pi;
+  for (const int scheme : {-1, 0}) {
+    SCOPED_TRACE("scheme " + std::to_string(scheme));
+    StripFootingOnSoil footing(fractions, scheme, 8, 5, 100);
+    footing.model.materials = {kolv::solver_test::mohr_coulomb(10000.0F, 0.3F, phi, 10.0 / 1.149, 1.0e6F)};
+    ASSERT_EQ(run(footing.model), 1) << err.str() << console_text();
+    std::size_t widest = 0;
+    const std::string text = message_text(message_file(), widest);
+    EXPECT_EQ(widest, 60U);
+    EXPECT_NE(text.find(" THE MODEL CANNOT CARRY THE LOAD OF LOAD STEP 11 (A COLLAPSE OF THE GROUND OR STRUCTURE)"),
+              std::string::npos)
+        << text;
+    // The footing pressure is the only load: step 10 carries 1.0/1.1 of step 11's.
+    if (scheme == -1) {
+      EXPECT_NE(text.find("THE LAST CONVERGED STEP IS 10, WITH 0.9091 OF THE NODAL AND EDGE LOADS OF STEP 11."),
+                std::string::npos)
+          << text;
+      EXPECT_TRUE(converged()) << console_text();
+    }
+    EXPECT_NE(text.find("AT THE START OF THE STEP POINTS YIELD IN"), std::string::npos) << text;
+    const std::vector<double> s = settlements(result("DISPLT.DAT"), footing.centre_node());
+    ASSERT_EQ(s.size(), 10U);
+    for (std::size_t k = 1; k < s.size(); ++k) EXPECT_GT(s[k], s[k - 1]);
+    EXPECT_LT(s.back(), 0.1);
+  }
 }
 
 }  // namespace

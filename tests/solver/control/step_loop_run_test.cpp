@@ -236,6 +236,36 @@ TEST_F(SpringRun, RelaxationScalesTheCorrectionsFromTheSecondIterationOn) {
   EXPECT_FLOAT_EQ(passes[2].DU1, 0.5F * (60.0F - 1000.0F * 0.03F) / 2000.0F);
 }
 
+TEST_F(SpringRun, StepWithNothingToDoConvergesAtOnce) {
+  // A load of 1e-14 on the chain moves its nodes by some 1e-16: a correction below 1e-12 of the
+  // model's extent moves nothing, so the step converges at its first test (iteration 1 under scheme
+  // 0, 3 under scheme -1) instead of running all its iterations, and is not named.
+  for (const int scheme : {0, -1}) {
+    SCOPED_TRACE("scheme " + std::to_string(scheme));
+    passes.clear();
+    Solver solver(console);
+    solver.packages = s.packages;
+    record_passes(kolv::solver_test::spring_package);
+    solver.packages.TELPC = s.packages.TELPC;
+    InputDeck deck = spring_chain();
+    deck.read3 = kolv::solver_test::control_read3(2, 1, 1);
+    deck.read4 = kolv::solver_test::control_read4(1, 0, 1, 0, 0, 100, scheme, 1.0E-3F);
+    deck.read12 = "      0      0      0      1      0";
+    deck.lists.clear();
+    deck.rest[deck.rest.size() - 3] = "     4     1     1  1.000000000E-15";
+    write_input(deck.text());
+    ASSERT_EQ(kolv::run_solver_program(solver, err), 0) << err.str() << console_text();
+    const int iterations = scheme == 0 ? 1 : 3;
+    std::vector<std::pair<int, int>> expected;
+    for (int step = 1; step <= 2; ++step) {
+      for (int i = 1; i <= iterations; ++i) expected.emplace_back(step, i);
+    }
+    expected.emplace_back(3, 1);
+    EXPECT_EQ(steps_and_iterations(), expected);
+    EXPECT_EQ(console_text().find("WITHOUT CONVERGENCE"), std::string::npos) << console_text();
+  }
+}
+
 TEST_F(SpringRun, RemovalStepRunsItsRemovalIterationsThenIteratesUnderTheTest) {
   // A model that does not converge within NITER (springs with a tangent 1.5 times their stiffness:
   // each iteration leaves a third of the error): the removal step runs its NREMIT removal
