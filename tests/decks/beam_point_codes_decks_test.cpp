@@ -18,6 +18,7 @@
 
 namespace {
 
+using kolv::test::FixedCapacitySolver;
 using kolv::test::TempProject;
 
 // The section of every beam type: the unit square (A = 1, I = 1/12) about its middle, E = 30000,
@@ -144,7 +145,8 @@ TEST_P(PointCodeDecks, CantileverIsExactAfterOneSolution) {
   ASSERT_NO_THROW(forces = kolv::test::read_beam_force_file(project.project() / "BEAMSF.DAT"));
   ASSERT_EQ(forces.size(), 1U);
   ASSERT_EQ(forces[0].elements.size(), 2U);
-  const std::size_t points = c.IPT == 1 ? 1U : c.IPT == 0 ? 3U : c.IPT == 2 ? 5U : static_cast<std::size_t>(std::abs(c.IPT));
+  const std::size_t points =
+      c.IPT == 1 ? 1U : c.IPT == 0 ? 3U : c.IPT == 2 ? 5U : static_cast<std::size_t>(std::abs(c.IPT));
   for (std::size_t e = 0; e < 2; ++e) {
     SCOPED_TRACE("beam " + std::to_string(e + 1));
     const auto& printed = forces[0].elements[e].points;
@@ -214,6 +216,25 @@ INSTANTIATE_TEST_SUITE_P(Beams, PointCodeDecks, ::testing::ValuesIn(point_code_c
                            return std::string(code_section_name(info.param.section)) + "Code" +
                                   (IPT < 0 ? "Minus" + std::to_string(-IPT) : std::to_string(IPT));
                          });
+
+// The layered cantilever with results at the middle for the fixed-capacity solver, which must
+// write the same bytes: its one print point per beam at x = 1 and 3.
+std::vector<kolv::test::FixedCapacityCase> point_code_models() {
+  const PointCodeCase layered{CodeSection::shapes, 1};
+  return {{"LayeredCantileverWithResultsAtTheMiddle",
+           [layered](kolv::test::PreprocessorToSolver& chain) {
+             TempProject::write(chain.project.project() / "model.dat", point_code_data(layered));
+             TempProject::write(chain.project.project() / "model.msh", point_code_mesh);
+             chain.prepare();
+           },
+           0,
+           [](const kolv::test::SolverRuns& runs) {
+             EXPECT_NE(runs.files.at("BEAMSF.DAT").find("        1   0.300E+01 0.000E+00"), std::string::npos);
+           }}};
+}
+
+INSTANTIATE_TEST_SUITE_P(PointCodes, FixedCapacitySolver, ::testing::ValuesIn(point_code_models()),
+                         kolv::test::fixed_capacity_case_name);
 
 }  // namespace
 

@@ -223,9 +223,10 @@ void beam_history(Solver& s, const StressBlockCall& call) {
   const int layers = static_cast<int>(std::clamp<std::int64_t>(layer_count, 0, beam_layer_capacity));
   const int bottom = 2 * layers + 1;
   const int top = bottom + 1;
-  out.write(values, {st.sfor(2, 1), st.sfor(3, 1), st.sfor(1, 1), value(st.epsm(1, top, q)), value(st.sptm(2, top, q))});
-  out.write(values, {st.epsr(1, 2, q), st.sptr(2, 2, q), st.epsr(1, 1, q), st.sptr(2, 1, q), value(st.epsm(1, bottom, q)),
-                     value(st.sptm(2, bottom, q))});
+  out.write(values,
+            {st.sfor(2, 1), st.sfor(3, 1), st.sfor(1, 1), value(st.epsm(1, top, q)), value(st.sptm(2, top, q))});
+  out.write(values, {st.epsr(1, 2, q), st.sptr(2, 2, q), st.epsr(1, 1, q), st.sptr(2, 1, q),
+                     value(st.epsm(1, bottom, q)), value(st.sptm(2, bottom, q))});
   out.write(empty_lines, {});
 }
 
