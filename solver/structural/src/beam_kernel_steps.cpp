@@ -11,7 +11,6 @@ void clear_kernel_output(BeamKernelContext& c, Vec9& F, Matrix9& K) {
   for (int j = 0; j < c.record.NDOF; ++j) F[static_cast<std::size_t>(j)] = 0.0;
   if (c.step.KFORM == 0) K.fill(0.0);
   c.work.B1.fill(0.0);
-  c.work.B2.fill(0.0);
 }
 
 int spring_freedom(int ITYPB) {

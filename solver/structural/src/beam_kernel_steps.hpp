@@ -45,16 +45,17 @@ struct PointStress {
 };
 
 // One sampling point of the section at coordinate y, over the rows of the beam rule. The section
-// law law(row, de, dg, e0, D) updates the point's state at a row for the strain increments (e0, the
-// old temperature strain, already taken off de, to be added to the stored strain) and returns its
-// new stress and tangent. With results at the element middle (IBMPT 1) the state is updated at
-// row 1 only, with the rows at mid-length, and serves every row. Each update adds the stress times
-// area (and times y for the moment) to the section forces of its row; with add_forces the point's
-// forces, less the current temperature strain's stress, and stiffness are integrated with the weight
-// factor x L x area x the rule weight.
+// law law(row, de, dg, e0, D) updates the point's state at a row for the strain increments of that
+// row's station (e0, the old temperature strain, already taken off de, to be added to the stored
+// strain) and returns its new stress and tangent. Every station keeps its own state, whatever points
+// the output prints: the forces and the stiffness then come from the same strains, so a linear beam
+// is in equilibrium after one solution. Each update adds the stress times area (and times y for the
+// moment) to the section forces of its row; with add_forces the point's forces, less the current
+// temperature strain's stress, and stiffness are integrated with the weight factor x L x area x the
+// rule weight.
 template <class Law>
-void integrate_point(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, double y, double area,
-                     double factor, bool add_forces, Law law) {
+void integrate_point(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, double y, double area, double factor,
+                     bool add_forces, Law law) {
   const BeamRecord& r = c.record;
   BeamWork& w = c.work;
   const INTRULE& rules = c.s.INTRULE;
@@ -64,21 +65,13 @@ void integrate_point(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
   const double e0 = thermal_strain(c.temperature, y, true);
   const double e1 = thermal_strain(c.temperature, y, false);
   Tangent2 D;
-  PointStress stress;
   for (int i = 1; i <= NGPB; ++i) {
     BMTXB(w.B1, row_position(rules, i, NGPB), y, NDOF, L);
-    if (IBMPT != 1 || i == 1) {
-      if (IBMPT == 1) {
-        BMTXB(w.B2, 0.5, y, NDOF, L);
-      } else {
-        w.B2 = w.B1;
-      }
-      stress = law(i, strain_of(w.B2, 1, U, NDOF) - e0, strain_of(w.B2, 2, U, NDOF), e0, D);
-      BSTATE& st = c.state;
-      st.sfor(1, i) = static_cast<float>(st.sfor(1, i) + stress.sigma * y * area);
-      st.sfor(2, i) = static_cast<float>(st.sfor(2, i) + stress.sigma * area);
-      st.sfor(3, i) = static_cast<float>(st.sfor(3, i) + stress.tau * area);
-    }
+    const PointStress stress = law(i, strain_of(w.B1, 1, U, NDOF) - e0, strain_of(w.B1, 2, U, NDOF), e0, D);
+    BSTATE& st = c.state;
+    st.sfor(1, i) = static_cast<float>(st.sfor(1, i) + stress.sigma * y * area);
+    st.sfor(2, i) = static_cast<float>(st.sfor(2, i) + stress.sigma * area);
+    st.sfor(3, i) = static_cast<float>(st.sfor(3, i) + stress.tau * area);
     if (!add_forces) continue;
     const double weight = factor * L * area * row_weight(rules, i, NGPB);
     const double sigma = stress.sigma - D(1, 1) * e1;
@@ -90,16 +83,15 @@ void integrate_point(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
 
 // The main body of the section: for each layer from the bottom, history(m) makes the layer's history
 // lookup for its material m; the bottom extreme fibre (with the first layer) and the top one (with
-// the last) are updated by fibre_law(point, row, de, dg, e0, m) at the rows of the state; then the
-// layer's two points by integrate_point with point_law(point, row, de, dg, e0, D, m).
+// the last) are updated by fibre_law(point, row, de, dg, e0, m) at every station; then the layer's
+// two points by integrate_point with point_law(point, row, de, dg, e0, D, m).
 template <class History, class FibreLaw, class PointLaw>
-void integrate_main_body(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, bool add_forces,
-                         History history, FibreLaw fibre_law, PointLaw point_law) {
+void integrate_main_body(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, bool add_forces, History history,
+                         FibreLaw fibre_law, PointLaw point_law) {
   const BeamRecord& r = c.record;
   BeamWork& w = c.work;
   const int NDOF = r.NDOF;
   const int NL = r.NLAY[0] + r.NLAY[1] + r.NLAY[2];
-  const int rows = IBMPT == 1 ? 1 : r.NGPB;
   const double depth = static_cast<double>(r.THZ[0]) + r.THZ[1] + r.THZ[2];
   const double top = r.YTOP;
   for (int l = 1; l <= NL; ++l) {
@@ -115,16 +107,15 @@ void integrate_main_body(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& 
     if (fibre != 0) {
       const double yf = l == 1 ? top - depth : top;
       const double e0 = thermal_strain(c.temperature, yf, true);
-      for (int i = 1; i <= rows; ++i) {
-        const double xi = IBMPT == 1 ? 0.5 : row_position(c.s.INTRULE, i, r.NGPB);
-        BMTXB(w.B1, xi, yf, NDOF, r.XLEN);
+      for (int i = 1; i <= r.NGPB; ++i) {
+        BMTXB(w.B1, row_position(c.s.INTRULE, i, r.NGPB), yf, NDOF, r.XLEN);
         fibre_law(fibre, i, strain_of(w.B1, 1, U, NDOF) - e0, strain_of(w.B1, 2, U, NDOF), e0, m);
       }
     }
     for (int side = 1; side <= 2; ++side) {
       const double y = side == 1 ? yc - h / std::sqrt(3.0) : yc + h / std::sqrt(3.0);
       const int p = 2 * (l - 1) + side;
-      integrate_point(c, U, F, K, IBMPT, y, h * b, static_cast<double>(c.step.HVAL[1]), add_forces,
+      integrate_point(c, U, F, K, y, h * b, static_cast<double>(c.step.HVAL[1]), add_forces,
                       [&](int i, double de, double dg, double e0, Tangent2& D) { return point_law(p, i, de, dg, e0, D, m); });
     }
   }

@@ -37,6 +37,11 @@ float along_strip(int count, float r, Value value) {
   return (1.0F - r) * value(3) + r * value(count + 2);
 }
 
+// The station whose point states print point p shows: with a single print point (IBMPT 1) the
+// station at the middle of the beam, the middle one of the rule's NG stations; otherwise the point's
+// own station.
+int result_row(int IBMPT, int NG, int p) { return IBMPT == 1 ? std::max(1, (NG + 1) / 2) : p; }
+
 bool end_force_type(int tau) { return std::abs(tau) == link_type || std::abs(tau) >= 11; }
 
 // The section forces as printed: for a link or spring the table is rebuilt from the end forces.
@@ -89,9 +94,12 @@ void beam_block(Solver& s, const StressBlockCall& call) {
   const float H = r.THZ[0] + r.THZ[1] + r.THZ[2];
   const int NG = dummy ? dummy_rows : r.NGPB;
   const int NPT = s.SIZES.IBMPT == 1 ? 1 : NG;
+  // Print point p shows the states of its station (row) and lies there: with a single print point,
+  // the station at mid-length.
+  const auto row = [&](int p) { return result_row(s.SIZES.IBMPT, NG, p); };
   const auto distance = [&](int p) {
-    if (s.SIZES.IBMPT == 1) return r.XLEN / 2.0F;
-    return (s.INTRULE.XG5[static_cast<std::size_t>(NG - 1)][static_cast<std::size_t>(p - 1)] + 1.0F) * r.XLEN / 2.0F;
+    return (s.INTRULE.XG5[static_cast<std::size_t>(NG - 1)][static_cast<std::size_t>(row(p) - 1)] + 1.0F) * r.XLEN /
+           2.0F;
   };
   if (!inactive) substitute_end_forces(st, r.ITYPB, NPT);
   const bool forces_only = end_force_type(r.ITYPB);
@@ -118,8 +126,9 @@ void beam_block(Solver& s, const StressBlockCall& call) {
     if (inactive) {
       t6.write(six, {0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
     } else {
-      t6.write(six, {st.sptm(2, bottom, p), st.sptm(2, top, p), 100.0F * st.epsm(1, bottom, p),
-                     100.0F * st.epsm(1, top, p), st.sptr(2, 1, p), st.sptr(2, 2, p)});
+      const int q = row(p);
+      t6.write(six, {st.sptm(2, bottom, q), st.sptm(2, top, q), 100.0F * st.epsm(1, bottom, q),
+                     100.0F * st.epsm(1, top, q), st.sptr(2, 1, q), st.sptr(2, 2, q)});
     }
     if (inactive || !strip) {
       t6.write(six, {0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
@@ -129,7 +138,8 @@ void beam_block(Solver& s, const StressBlockCall& call) {
       const auto hoop_stress = [&](int layer) {
         return along_strip(hoops, rp, [&](int q) { return st.sptr(5, q, layer); });
       };
-      t6.write(six, {st.sfor(5, p), st.sfor(4, p), st.sptm(4, bottom, p), st.sptm(4, top, p), hoop_stress(3),
+      const int q = row(p);
+      t6.write(six, {st.sfor(5, q), st.sfor(4, q), st.sptm(4, bottom, q), st.sptm(4, top, q), hoop_stress(3),
                      hoop_stress(4)});
     }
   }
@@ -143,10 +153,11 @@ void beam_block(Solver& s, const StressBlockCall& call) {
         float y = 0.0F;
         COORD(distance(p), j == 1 ? -H / 2.0F : H / 2.0F, r.COSA, r.SINA, r.XI, r.YI, x, y);
         const int k = 2 * layers + j;
+        const int q = row(p);
         const auto value = [&](float v) { return forces_only ? 0.0F : v; };
-        beamss.write(stress, {j, x, y, value(st.sptm(1, k, p)), value(st.sptm(2, k, p)), value(st.sptm(3, k, p)),
-                              value(st.sptm(4, k, p))});
-        beamss.write(strain, {value(st.epsm(1, k, p)), value(st.epsm(2, k, p))});
+        beamss.write(stress, {j, x, y, value(st.sptm(1, k, q)), value(st.sptm(2, k, q)), value(st.sptm(3, k, q)),
+                              value(st.sptm(4, k, q))});
+        beamss.write(strain, {value(st.epsm(1, k, q)), value(st.epsm(2, k, q))});
       }
     }
   }
@@ -167,8 +178,9 @@ void beam_block(Solver& s, const StressBlockCall& call) {
         float x = 0.0F;
         float y = 0.0F;
         at_bar(j, p, x, y);
-        rbarss.write(stress, {j, x, y, st.sptr(1, j, p), st.sptr(2, j, p), st.sptr(3, j, p)});
-        rbarss.write(strain, {st.epsr(1, j, p), st.epsr(2, j, p)});
+        const int q = row(p);
+        rbarss.write(stress, {j, x, y, st.sptr(1, j, q), st.sptr(2, j, q), st.sptr(3, j, q)});
+        rbarss.write(strain, {st.epsr(1, j, q), st.epsr(2, j, q)});
       }
       if (!strip) continue;
       const float rp = distance(p) / r.XLEN;
@@ -201,8 +213,9 @@ void beam_history(Solver& s, const StressBlockCall& call) {
   BSTATE st;
   unpack(call.state.first<beam_state_bytes>(), st);
   // The first print point, with the values of the result files: the end forces of the force-only
-  // types in place, no fibre values for them.
+  // types in place, no fibre values for them, the point states of its station.
   const int NPT = s.SIZES.IBMPT == 1 ? 1 : r.NGPB;
+  const int q = result_row(s.SIZES.IBMPT, r.NGPB, 1);
   substitute_end_forces(st, r.ITYPB, NPT);
   const bool forces_only = end_force_type(r.ITYPB);
   const auto value = [&](float v) { return forces_only ? 0.0F : v; };
@@ -210,9 +223,10 @@ void beam_history(Solver& s, const StressBlockCall& call) {
   const int layers = static_cast<int>(std::clamp<std::int64_t>(layer_count, 0, beam_layer_capacity));
   const int bottom = 2 * layers + 1;
   const int top = bottom + 1;
-  out.write(values, {st.sfor(2, 1), st.sfor(3, 1), st.sfor(1, 1), value(st.epsm(1, top, 1)), value(st.sptm(2, top, 1))});
-  out.write(values, {st.epsr(1, 2, 1), st.sptr(2, 2, 1), st.epsr(1, 1, 1), st.sptr(2, 1, 1), value(st.epsm(1, bottom, 1)),
-                     value(st.sptm(2, bottom, 1))});
+  out.write(values,
+            {st.sfor(2, 1), st.sfor(3, 1), st.sfor(1, 1), value(st.epsm(1, top, q)), value(st.sptm(2, top, q))});
+  out.write(values, {st.epsr(1, 2, q), st.sptr(2, 2, q), st.epsr(1, 1, q), st.sptr(2, 1, q),
+                     value(st.epsm(1, bottom, q)), value(st.sptm(2, bottom, q))});
   out.write(empty_lines, {});
 }
 

@@ -40,13 +40,13 @@ BeamTemperature beam_temperature(Solver& s, const BeamRecord& r) {
 }
 
 // The state of a beam that enters the analysis: all zero but its number and the tension limits of
-// its main-body points, taken from the material of each point's zone.
-void initialise_state(const Solver& s, const BeamRecord& r, BSTATE& st, int IBMPT) {
+// its main-body points at every station of the beam rule, taken from the material of each point's
+// zone.
+void initialise_state(const Solver& s, const BeamRecord& r, BSTATE& st) {
   st = BSTATE{};
   st.NEL = r.NEL;
   const auto& N = r.NLAY;
   const int NL = N[0] + N[1] + N[2];
-  const int rows = IBMPT == 1 ? 1 : r.NGPB;
   const auto limit = [&s, &r](int zone) { return s.MATTAB.BMAT[r.MATZ[static_cast<std::size_t>(zone)]][9]; };
   int lowest = -1;
   int highest = -1;
@@ -55,7 +55,7 @@ void initialise_state(const Solver& s, const BeamRecord& r, BSTATE& st, int IBMP
     if (lowest < 0) lowest = z;
     highest = z;
   }
-  for (int row = 1; row <= rows; ++row) {
+  for (int row = 1; row <= r.NGPB; ++row) {
     int p = 1;
     for (int z = 0; z < 3; ++z) {
       for (int j = 0; j < 2 * N[static_cast<std::size_t>(z)]; ++j) st.sptm(5, p++, row) = limit(z);
@@ -234,7 +234,7 @@ struct BeamElement {
     st.FREM = FREM;
   }
   void dummy_state() { st = BSTATE{}; }
-  void first_state() { initialise_state(s, record, st, call.IBMPT); }
+  void first_state() { initialise_state(s, record, st); }
   std::span<const int> freedoms() const { return {record.LM.data(), 6}; }
   // The increments of the end freedoms.
   std::span<double> increments() { return std::span<double>(U).first(6); }

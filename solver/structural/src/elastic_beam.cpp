@@ -148,7 +148,7 @@ void BMFORCE(BeamKernelContext& c, const Vec9& U, const Matrix9& K, float f) {
   e[2] = to_single(-static_cast<double>(e[5]) - static_cast<double>(e[4]) * r.XLEN);
 }
 
-void BELEM_E(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, int IDC) {
+void BELEM_E(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int /*IBMPT*/, int IDC) {
   Solver& s = c.s;
   BeamRecord& r = c.record;
   BSTATE& st = c.state;
@@ -182,7 +182,7 @@ void BELEM_E(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT
     Tangent2 D;
     update(k, p, de, dg, e0, D, m);
   };
-  integrate_main_body(c, U, F, K, IBMPT, numerical, history, fibre, update);
+  integrate_main_body(c, U, F, K, numerical, history, fibre, update);
 
   if (!numerical) {
     BMSTIF(c, K, fO);

@@ -96,8 +96,8 @@ void ELSTF_AE(BeamKernelContext& c, Matrix9& K, double c1, double c0) {
   }
 }
 
-void BELEM_AE(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, int IDC) {
-  shell_steps::integrate_strip(c, U, F, K, IBMPT, IDC, true);
+void BELEM_AE(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int /*IBMPT*/, int IDC) {
+  shell_steps::integrate_strip(c, U, F, K, IDC, true);
 }
 
 }  // namespace kolv

@@ -18,7 +18,7 @@ void add_strain(float& strain, double e0) { strain = static_cast<float>(static_c
 
 }  // namespace
 
-void BELEM(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, int IDC) {
+void BELEM(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int /*IBMPT*/, int IDC) {
   Solver& s = c.s;
   BeamRecord& r = c.record;
   BSTATE& st = c.state;
@@ -45,7 +45,7 @@ void BELEM(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, 
     add_strain(st.epsm(1, p, i), e0);
     return PointStress{st.sptm(2, p, i), st.sptm(3, p, i), stiffness};
   };
-  integrate_main_body(c, U, F, K, IBMPT, true, history, fibre, point);
+  integrate_main_body(c, U, F, K, true, history, fibre, point);
 
   if (r.NBAR > 0) {
     const MaterialRow& bar = s.MATTAB.RMAT[r.MATR];
@@ -55,7 +55,7 @@ void BELEM(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, 
     for (int j = 1; j <= r.NBAR; ++j) {
       const auto& layer = curve[static_cast<std::size_t>(j - 1)];
       const double y = static_cast<double>(r.YTOP) - depth / 2.0 + static_cast<double>(layer[0]);
-      integrate_point(c, U, F, K, IBMPT, y, layer[1], 1.0, true,
+      integrate_point(c, U, F, K, y, layer[1], 1.0, true,
                       [&](int i, double de, double dg, double e0, Tangent2& D) {
                         Tangent2 stiffness;
                         MODLB(c, mode, j, i, de, dg, k, D, 0, r.MATR, &stiffness);

@@ -133,7 +133,7 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
 
 namespace shell_steps {
 
-void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, int IDC, bool elastic) {
+void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IDC, bool elastic) {
   Solver& s = c.s;
   BeamRecord& r = c.record;
   BSTATE& st = c.state;
@@ -152,7 +152,6 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
   const int NL = r.NLAY[0] + r.NLAY[1] + r.NLAY[2];
   const double depth = static_cast<double>(r.THZ[0]) + r.THZ[1] + r.THZ[2];
   const double top = r.YTOP;
-  const int rows = IBMPT == 1 ? 1 : NGPB;
   // The elastic strip with a shear factor not above 0 takes its main-body stiffness in closed form.
   const bool closed_form = elastic && k <= 0.0F;
   const auto law = elastic ? MODLB_AE : MODLB_A;
@@ -160,7 +159,6 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
   clear_kernel_output(c, F, K);
 
   ShellRows B1;
-  ShellRows B2;
   Tangent3 D;
   // The tangent the stiffness is formed with; D forms the stresses of the temperature change.
   Tangent3 stiffness;
@@ -187,8 +185,8 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
     if (fibre != 0) {
       const double yf = l == 1 ? top - depth : top;
       const double e0 = thermal_strain(T, yf, true);
-      for (int i = 1; i <= rows; ++i) {
-        const double xi = IBMPT == 1 ? 0.5 : row_position(rules, i, NGPB);
+      for (int i = 1; i <= NGPB; ++i) {
+        const double xi = row_position(rules, i, NGPB);
         BMTXB_A(B1, xi, yf, NDOF, L, C, S, rI, rJ, 1);
         law(c, 1, fibre, i, row_times(B1, 1, U, NDOF) - e0, row_times(B1, 2, U, NDOF) - e0, row_times(B1, 3, U, NDOF),
             k, D, m, r.MATR, c1, nullptr);
@@ -202,34 +200,24 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
       const int p = 2 * (l - 1) + side;
       const double e0 = thermal_strain(T, y, true);
       const double e1 = thermal_strain(T, y, false);
-      double ss = 0.0;
-      double tau = 0.0;
-      double sh = 0.0;
       for (int i = 1; i <= NGPB; ++i) {
         const double xi = row_position(rules, i, NGPB);
         BMTXB_A(B1, xi, y, NDOF, L, C, S, rI, rJ, 1);
         const double history_weight = elastic ? 1.0 : static_cast<double>(step.HVAL[1]);
         const double w = L * history_weight * h * row_weight(rules, i, NGPB) * radius(xi);
-        if (IBMPT != 1 || i == 1) {
-          if (IBMPT == 1) {
-            BMTXB_A(B2, 0.5, y, NDOF, L, C, S, rI, rJ, 1);
-          } else {
-            B2 = B1;
-          }
-          law(c, 1, p, i, row_times(B2, 1, U, NDOF) - e0, row_times(B2, 2, U, NDOF) - e0, row_times(B2, 3, U, NDOF), k,
-              D, m, r.MATR, c1, &stiffness);
-          add_strain(st.epsm(1, p, i), e0);
-          add_strain(st.epsm(3, p, i), e0);
-          ss = st.sptm(2, p, i);
-          tau = st.sptm(3, p, i);
-          sh = st.sptm(4, p, i);
-          const double area = radius(xi) * h;
-          st.sfor(1, i) = to_single(st.sfor(1, i) + y * area * ss);
-          st.sfor(2, i) = to_single(st.sfor(2, i) + area * ss);
-          st.sfor(3, i) = to_single(st.sfor(3, i) + area * tau);
-          st.sfor(4, i) = to_single(st.sfor(4, i) + y * h * sh);
-          st.sfor(5, i) = to_single(st.sfor(5, i) + h * sh);
-        }
+        law(c, 1, p, i, row_times(B1, 1, U, NDOF) - e0, row_times(B1, 2, U, NDOF) - e0, row_times(B1, 3, U, NDOF), k, D,
+            m, r.MATR, c1, &stiffness);
+        add_strain(st.epsm(1, p, i), e0);
+        add_strain(st.epsm(3, p, i), e0);
+        const double ss = st.sptm(2, p, i);
+        const double tau = st.sptm(3, p, i);
+        const double sh = st.sptm(4, p, i);
+        const double area = radius(xi) * h;
+        st.sfor(1, i) = to_single(st.sfor(1, i) + y * area * ss);
+        st.sfor(2, i) = to_single(st.sfor(2, i) + area * ss);
+        st.sfor(3, i) = to_single(st.sfor(3, i) + area * tau);
+        st.sfor(4, i) = to_single(st.sfor(4, i) + y * h * sh);
+        st.sfor(5, i) = to_single(st.sfor(5, i) + h * sh);
         // The stress of the current temperature change: its strain acts in the meridional and in the
         // hoop direction alike.
         const double ss_free = ss - (D(1, 1) + D(1, 2)) * e1;
@@ -257,25 +245,17 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
         const double y = position(j);
         const double e0 = thermal_strain(T, y, true);
         const double e1 = thermal_strain(T, y, false);
-        double sigma = 0.0;
         for (int i = 1; i <= NGPB; ++i) {
           const double xi = row_position(rules, i, NGPB);
           const double w = A * L * row_weight(rules, i, NGPB);
           BMTXB_A(B1, xi, y, NDOF, L, C, S, rI, rJ, 2);
-          if (IBMPT != 1 || i == 1) {
-            if (IBMPT == 1) {
-              BMTXB_A(B2, 0.5, y, NDOF, L, C, S, rI, rJ, 2);
-            } else {
-              B2 = B1;
-            }
-            MODLB_A(c, 2, j, i, row_times(B2, 1, U, NDOF) - e0, 0.0, 0.0, k, D, 0, r.MATR, 1.0, &stiffness);
-            add_strain(st.epsr(1, j, i), e0);
-            sigma = st.sptr(2, j, i);
-            const double tau = st.sptr(3, j, i);
-            st.sfor(1, i) = to_single(st.sfor(1, i) + y * A * sigma);
-            st.sfor(2, i) = to_single(st.sfor(2, i) + A * sigma);
-            st.sfor(3, i) = to_single(st.sfor(3, i) + A * tau);
-          }
+          MODLB_A(c, 2, j, i, row_times(B1, 1, U, NDOF) - e0, 0.0, 0.0, k, D, 0, r.MATR, 1.0, &stiffness);
+          add_strain(st.epsr(1, j, i), e0);
+          const double sigma = st.sptr(2, j, i);
+          const double tau = st.sptr(3, j, i);
+          st.sfor(1, i) = to_single(st.sfor(1, i) + y * A * sigma);
+          st.sfor(2, i) = to_single(st.sfor(2, i) + A * sigma);
+          st.sfor(3, i) = to_single(st.sfor(3, i) + A * tau);
           const double free = sigma - D(1, 1) * e1;
           for (int d = 1; d <= NDOF; ++d) F[static_cast<std::size_t>(d - 1)] -= B1(1, d) * free * w;
           if (KFORM == 0) ELSTF_A(NDOF, B1, stiffness, K, w, 1.0, 2);
@@ -319,8 +299,8 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
 
 }  // namespace shell_steps
 
-void BELEM_A(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, int IDC) {
-  shell_steps::integrate_strip(c, U, F, K, IBMPT, IDC, false);
+void BELEM_A(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int /*IBMPT*/, int IDC) {
+  shell_steps::integrate_strip(c, U, F, K, IDC, false);
 }
 
 }  // namespace kolv

@@ -8,7 +8,7 @@ namespace kolv::shell_steps {
 // One strip: the main body with the point law of the kernel (elastic: MODLB_AE without the history
 // factor in the weights, and the closed-form stiffness when the shear factor is not above 0;
 // otherwise MODLB_A), the meridional and the hoop bars, the nine-freedom transformation and the end
-// conditions.
-void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, int IDC, bool elastic);
+// conditions. Every station of the beam rule keeps its own state.
+void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IDC, bool elastic);
 
 }  // namespace kolv::shell_steps

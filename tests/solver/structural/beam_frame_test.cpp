@@ -128,9 +128,11 @@ TEST_F(Frame, ReleasedRotationWithoutStiffnessStops) {
 namespace {
 
 TEST_F(Frame, StateAtTheElementMiddleUnderAConstantMoment) {
-  // Result points at the element middle with three stations: the state is kept in row 1 only and
-  // serves all three stations; under a tip moment M the curvature is uniform, theta = M L/(E I) and
-  // v = M L^2/(2 E I).
+  // Result points at the element middle with three stations; under a tip moment M the curvature is
+  // uniform, theta = M L/(E I) and v = M L^2/(2 E I). Every station keeps its own state (this test
+  // once asserted that only row 1 held one, taken at mid-length for all stations: under a varying
+  // moment such a beam found no equilibrium), so all three rows carry the same stress here, row 2
+  // being the middle station whose state the output prints.
   use(layered);
   line(frame, 2, 2.0, 0.0);
   frame.IBMPT = 1;
@@ -143,9 +145,9 @@ TEST_F(Frame, StateAtTheElementMiddleUnderAConstantMoment) {
   EXPECT_NEAR(frame.displacement(3, 2), M * L * L / (2 * E * I), 1e-5 * M * L * L / (2 * E * I));
   const kolv::BSTATE st = frame.state(1);
   // The top layer's upper point at y = 0.15 + 0.05/sqrt(3): sigma = -E kappa y.
-  EXPECT_NEAR(st.sptm(2, 8, 1), -M / I * (0.15 + 0.05 / std::sqrt(3.0)), 1e-5 * M / I * 0.2);
-  EXPECT_EQ(st.sptm(2, 8, 2), 0.0F);
-  EXPECT_EQ(st.sptm(2, 8, 3), 0.0F);
+  for (int row = 1; row <= 3; ++row) {
+    EXPECT_NEAR(st.sptm(2, 8, row), -M / I * (0.15 + 0.05 / std::sqrt(3.0)), 1e-5 * M / I * 0.2) << row;
+  }
 }
 
 TEST_F(Frame, ReinforcingBarsAddTheirStiffness) {

@@ -1,5 +1,6 @@
 // The beam block of the stress output, line by line: an active beam in the four beam files, an
-// inactive beam, a dummy beam, and the end forces printed for links and springs.
+// inactive beam, a dummy beam, the one print point at mid-length, and the end forces printed for
+// links and springs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -168,6 +169,71 @@ TEST_F(BeamOutput, ReinforcingBarsAtTheirPositionsAcrossTheSection) {
                                       "                                         0.0000E+00     0.0000E+00",
                                       "        2   0.258E+01 0.215E+01    0.   -0.1000E+03     0.0000E+00",
                                       "                                        -0.5000E-03     0.2000E-04"}));
+}
+
+TEST_F(BeamOutput, OnePrintPointAtMidLengthShowsTheMiddleStation) {
+  // Results at the element middle (IBMPT 1) with five stations: the one print point lies at
+  // mid-length, x = 1 + 2/2, where the middle station (row 3) lies; it carries the end forces of
+  // end I (row 1) and the fibre and bar states of row 3 (each row r here holds the bottom fibre
+  // stress 10 r, the top fibre -10 r, the strains -+1e-4 r and the lower bar 100 r). The history
+  // block shows the same point.
+  s.SIZES.IBMPT = 1;
+  s.SIZES.NMATR = 1;
+  s.MATTAB.CURV[1] = {{{-0.15F, 0.001F}, {0.15F, 0.002F}, {}, {}, {}}};
+  BeamRecord r = record_of(3);
+  r.NGPB = 5;
+  r.NBAR = 2;
+  r.IBAR = 1;
+  BSTATE st = state_of();
+  st.sfor(1, 3) = -6.0F;
+  st.sfor(3, 3) = 0.0F;
+  for (int row = 1; row <= 5; ++row) {
+    const auto f = static_cast<float>(row);
+    st.sptm(1, 5, row) = 0.0F;
+    st.sptm(2, 5, row) = 10.0F * f;
+    st.sptm(2, 6, row) = -10.0F * f;
+    st.epsm(1, 5, row) = 1.0E-4F * f;
+    st.epsm(1, 6, row) = -1.0E-4F * f;
+    st.sptr(2, 1, row) = 100.0F * f;
+  }
+  block(3, false, false, r, st);
+  EXPECT_EQ(lines(1, "BEAMSF.DAT"),
+            (std::vector<std::string>{"    3", "        1   0.200E+01 0.200E+01   -0.1000E+02     0.5000E+01     0.2500E+01"}));
+  EXPECT_EQ(lines(6, "T6.DAT"),
+            (std::vector<std::string>{
+                "    3",
+                "   1   0.20000E+01 0.20000E+01  -0.1000E+02   0.5000E+01   0.2500E+01   0.20000E+01 0.10000E+01",
+                " 0.3000E+02 -0.3000E+02  0.3000E-01 -0.3000E-01  0.3000E+03  0.0000E+00",
+                " 0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00  0.0000E+00"}));
+  EXPECT_EQ(lines(2, "BEAMSS.DAT"),
+            (std::vector<std::string>{"    3",
+                                      "        1   0.200E+01 0.180E+01    0.    0.3000E+02     0.0000E+00     0.0000E+00",
+                                      "                                         0.3000E-03     0.0000E+00",
+                                      "        2   0.200E+01 0.220E+01    0.   -0.3000E+02     0.0000E+00     0.0000E+00",
+                                      "                                        -0.3000E-03     0.0000E+00"}));
+  EXPECT_EQ(lines(3, "RBARSS.DAT"),
+            (std::vector<std::string>{"    3",
+                                      "        1   0.200E+01 0.185E+01    0.    0.3000E+03     0.0000E+00",
+                                      "                                         0.0000E+00     0.0000E+00",
+                                      "        2   0.200E+01 0.215E+01    0.    0.0000E+00     0.0000E+00",
+                                      "                                         0.0000E+00     0.0000E+00"}));
+
+  // The history block: thrust, shear and moment of end I, then the top fibre's strain and stress;
+  // the bars' strains and stresses (upper, lower), the bottom fibre's strain and stress.
+  s.THSTR.open("../THSTR.DAT");
+  const auto image = kolv::pack(st);
+  kolv::StressBlockCall call;
+  call.element = 3;
+  call.step = 1;
+  call.state = image;
+  kolv::beam_history(s, call);
+  s.THSTR.close();
+  const std::vector<std::string> history =
+      kolv::test::lines_of(kolv::test::TempProject::read(project.project() / "THSTR.DAT"));
+  ASSERT_GE(history.size(), 2U);
+  const std::string margin(20, ' ');
+  EXPECT_EQ(history[0], margin + " 0.5000E+01 0.2500E+01-0.1000E+02-0.3000E-03-0.3000E+02");
+  EXPECT_EQ(history[1], margin + " 0.0000E+00 0.0000E+00 0.0000E+00 0.3000E+03 0.3000E-03 0.3000E+02");
 }
 
 struct EndForceCase {

@@ -224,7 +224,67 @@ TEST_P(NineFreedomRun, ShearDeflectionStaticEndForcesAndNoSecondCorrection) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, NineFreedomRun, ::testing::Values(closed_form, integrated),
+TEST_P(NineFreedomRun, ResultsAtTheMiddleChangeOnlyThePrintPoints) {
+  // The model above with five stations and results at the element middle (IBMPT 1): the same
+  // shear deflection in the same two iterations, the statics at the ends, and one print point per
+  // element, at mid-length, with the forces of end I and the fibre stresses of the middle station:
+  // N/A + P (L - x) 0.2/I at the bottom, N/A - P (L - x) 0.2/I at the top (0.2 = D/2).
+  const Form form = GetParam();
+  line(2, 2.0, 0.0);
+  BeamRecord b1 = beam(1, 1, 2, form, 5);
+  BeamRecord b2 = beam(2, 2, 3, form, 5);
+  const float shear = form.SHRK > 0.0F ? form.SHRK : -0.8333333F;
+  b1.SHRK = b2.SHRK = shear;
+  b1.NDOF9 = b2.NDOF9 = 1;
+  deck.beams = {b1, b2};
+  deck.IBMPT = 1;
+  const double P = 1000.0;
+  const double N = 1000.0;
+  deck.loads = {{3, 1, N}, {3, 2, P}};
+  deck.TOL = 1.0E-5F;
+  deck.print_steps = {1};
+  run();
+  const double L = 4.0;
+  const double k = std::fabs(static_cast<double>(shear));
+  const double v = P * L * L * L / (3 * E * I) + P * L / (k * G * A);
+  EXPECT_NEAR(u(3, 2), v, 1e-5 * v);
+  ASSERT_GE(iterations.size(), 1U);
+  EXPECT_EQ(iterations[0], 2);
+  for (int e = 1; e <= 2; ++e) {
+    const BSTATE st = state(e);
+    const double x = 2.0 * (e - 1);
+    EXPECT_NEAR(st.sfor(1, 1), -P * (L - x), 1e-5 * P * L) << e;
+    EXPECT_NEAR(st.sfor(3, 1), P, 1e-5 * P) << e;
+    EXPECT_NEAR(st.sfor(1, 5), -P * (L - x - 2.0), 1e-5 * P * L) << e;
+  }
+  std::vector<kolv::test::BeamForceStep> printed;
+  ASSERT_NO_THROW(printed = kolv::test::read_beam_force_file(project.project() / "BEAMSF.DAT"));
+  ASSERT_EQ(printed.size(), 1U);
+  ASSERT_EQ(printed[0].elements.size(), 2U);
+  std::vector<kolv::test::BeamFibreStep> fibres;
+  ASSERT_NO_THROW(fibres = kolv::test::read_beam_fibre_file(project.project() / "BEAMSS.DAT"));
+  ASSERT_EQ(fibres.size(), 1U);
+  ASSERT_EQ(fibres[0].elements.size(), 2U);
+  for (std::size_t e = 0; e < 2; ++e) {
+    SCOPED_TRACE("element " + std::to_string(e + 1));
+    const double x = 2.0 * static_cast<double>(e);
+    const auto& points = printed[0].elements[e].points;
+    ASSERT_EQ(points.size(), 1U);
+    EXPECT_NEAR(points[0].x, x + 1.0, 1e-3);
+    EXPECT_NEAR(points[0].moment, -P * (L - x), 1e-4 * P * L);
+    EXPECT_NEAR(points[0].thrust, N, 1e-4 * N);
+    EXPECT_NEAR(points[0].shear, P, 1e-4 * P);
+    const auto& f = fibres[0].elements[e].fibres;
+    ASSERT_EQ(f.size(), 2U);
+    const double bending = P * (L - x - 1.0) * 0.2 / I;
+    EXPECT_NEAR(f[0].x, x + 1.0, 1e-3);
+    // Four digits in the file.
+    EXPECT_NEAR(f[0].stress[0], N / A + bending, 5e-4 * std::fabs(N / A + bending));
+    EXPECT_NEAR(f[1].stress[0], N / A - bending, 5e-4 * std::fabs(N / A - bending));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, NineFreedomRun, ::testing::Values(closed_form, integrated, layered),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BeamRun, SimplySupportedBeamUnderItsSelfWeight) {

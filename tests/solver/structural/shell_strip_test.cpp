@@ -603,27 +603,34 @@ TEST_F(ShellStrip, FreeHeatedStripGrowsWithoutStress) {
 }
 
 TEST_F(ShellStrip, StateAtTheMiddleOfTheStrip) {
-  // Results at the element middle: the points are updated in row 1 only, with the rows at mid-length,
-  // and serve all three rows of the integration; a uniform stretch of the cylinder strip gives the
-  // forces of the full state.
-  strip(6, 0.0, 1.0, rI, L);
-  const double d = 2.0e-4;
-  const Vec9 U = {0, -d, 0, 1e-4, -d, 0, 0, 0, 0};
-  Vec9 full;
-  Matrix9 K;
-  run(kolv::BELEM_AE, U, full, K);
-  state = BSTATE{};
-  Vec9 middle;
-  kolv::BeamKernelContext c = context();
-  kolv::BELEM_AE(c, U, middle, K, 1, 7);
-  for (int p = 1; p <= 10; ++p) {
-    EXPECT_NE(state.sptm(4, p, 1), 0.0F);
-    EXPECT_EQ(state.sptm(4, p, 2), 0.0F);
-    EXPECT_EQ(state.sptm(4, p, 3), 0.0F);
+  // Results at the element middle (IBMPT 1) change only what the output prints: the points are
+  // updated at every row, and a uniform stretch of the cylinder strip or a bending of the cone give
+  // the forces of IBMPT 0. (This test once asserted that rows 2 and 3 stayed empty, the state of
+  // mid-length serving every row: the forces then did not match the stiffness under bending.)
+  for (const bool cone : {false, true}) {
+    SCOPED_TRACE(cone ? "cone, bent" : "cylinder, stretched");
+    const double d = 2.0e-4;
+    const Vec9 U = cone ? Vec9{1e-4, -2e-4, 3e-4, 2e-4, 1e-4, -1e-4, 0, 0, 0} : Vec9{0, -d, 0, 1e-4, -d, 0, 0, 0, 0};
+    for (const kolv::BeamKernel kernel : {kolv::BELEM_AE, kolv::BELEM_A}) {
+      cone ? strip(6, C, S, rI, L) : strip(6, 0.0, 1.0, rI, L);
+      Vec9 full;
+      Matrix9 K;
+      run(kernel, U, full, K);
+      const BSTATE every_row = state;
+      state = BSTATE{};
+      Vec9 middle;
+      kolv::BeamKernelContext c = context();
+      kernel(c, U, middle, K, 1, 7);
+      for (int p = 1; p <= 10; ++p) {
+        for (int r = 1; r <= 3; ++r) {
+          EXPECT_NE(state.sptm(4, p, r), 0.0F) << p << ", " << r;
+          EXPECT_EQ(state.sptm(2, p, r), every_row.sptm(2, p, r)) << p << ", " << r;
+        }
+      }
+      for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(middle[i], full[i]) << i + 1;
+      for (int r = 1; r <= 3; ++r) EXPECT_EQ(state.sfor(5, r), every_row.sfor(5, r)) << r;
+    }
   }
-  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(middle[i], full[i], 1e-6 * std::fabs(full[1])) << i + 1;
-  EXPECT_NE(state.sfor(5, 1), 0.0F);
-  EXPECT_EQ(state.sfor(5, 2), 0.0F);
 }
 
 }  // namespace

@@ -44,7 +44,6 @@ struct BeamTemperature {
 // Work arrays of the kernels, kept between calls so that no call allocates.
 struct BeamWork {
   StrainRows B1;  // rows at the current point
-  StrainRows B2;  // rows at mid-length (result points at the element middle)
   Matrix9 KS;     // reordered stiffness and forces of the condensation
   Vec9 FS{};
   // BMPOINT: the equal-layer thicknesses of the three zones and the centre of the last layer.
@@ -68,7 +67,8 @@ struct BeamKernelContext {
   BeamTemperature temperature;
 };
 
-// A kernel: (U, F, K, IBMPT, IDC) with its context.
+// A kernel: (U, F, K, IBMPT, IDC) with its context. The kernels integrate every station of the
+// beam rule with its own state whatever IBMPT is: IBMPT only chooses the points the output prints.
 using BeamKernel = void (*)(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, int IBMPT, int IDC);
 
 // The first condensed freedom of a type code: 6 when |ITYPB| = 1, 5 when ITYPB = 2, else 7.

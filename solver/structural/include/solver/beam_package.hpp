@@ -31,9 +31,9 @@ struct BeamPackage {
 // One beam of the element pass, with the package's buffers. From the call: IFLAG (0 in the first
 // pass of the run, when the states are created), the channels IU9, IU10, IU11 and IU16, the
 // displacement increments DU of the last solution, the start of the step, the band system, IBMPT
-// (1: the section state is kept at the element middle only), the activity IACT (active, removed at
-// this step, added at this step or inactive) and the history tables. The step variables give
-// KSTEP, KFORM, KKK and the element's history values.
+// (1: the output prints one point, the station at the element middle), the activity IACT (active,
+// removed at this step, added at this step or inactive) and the history tables. The step variables
+// give KSTEP, KFORM, KKK and the element's history values.
 void BELPC(Solver& s, BeamPackage& package, const ElementCall& call);
 
 // The beam package for the table of element packages: BELPC with buffers of its own.
