@@ -42,7 +42,8 @@ namespace {
 namespace fs = std::filesystem;
 using kolv::bench::Run;
 
-constexpr int NITER = 200;
+// The iteration limit of card 3.1.2 unless --niter gives another.
+constexpr int default_NITER = 200;
 constexpr double TOL = 1.0e-4;
 constexpr double DEMAX = 1.0e-3;
 constexpr int NSUBMAX = 10;
@@ -300,7 +301,7 @@ std::ofstream open_file(const fs::path& path) {
 }
 
 // Writes "<name>.prj", "<name>.msh", "<name>.dat" and "<name>.pos" into the project folder.
-void write_deck(const SoilModel& m, int scheme, const fs::path& folder) {
+void write_deck(const SoilModel& m, int scheme, int NITER, const fs::path& folder) {
   const QuadMesh& mesh = m.mesh;
   {
     std::ofstream prj = open_file(folder / (m.name + ".prj"));
@@ -441,7 +442,7 @@ void read_history(SolverRun& r, const fs::path& file) {
   }
 }
 
-std::string converged_text(const SolverRun& r, std::size_t k) {
+std::string converged_text(const SolverRun& r, std::size_t k, int NITER) {
   const StepRecord& s = r.steps[k];
   if (r.run.exit_status != 0 && k + 1 == r.steps.size()) return "stopped";
   if (s.named) return "no";
@@ -457,6 +458,7 @@ struct Options {
   std::vector<int> schemes = {-1, 0};
   int repeats = 1;
   int threads = 0;
+  int NITER = default_NITER;
   fs::path keep;
 };
 
@@ -476,7 +478,7 @@ SolverRun run_chain(const Options& o, const SoilModel& m, int scheme, const fs::
   kolv::bench::write_file(config / "DEBUG" / "Kolv_Q7.dat", " -1 100000 0 1 0\n");
   kolv::bench::write_unit_file(config);
   kolv::bench::write_file(work / "TFNAME.TMP", "..\\" + m.name + ".prj\n");
-  write_deck(m, scheme, project);
+  write_deck(m, scheme, o.NITER, project);
 
   SolverRun r;
   const Run reader = kolv::bench::run_program(o.reader, work, kolv_root);
@@ -526,7 +528,7 @@ std::optional<std::array<double, 3>> wall_movement(const SoilModel& m, const Sol
   return w;
 }
 
-void report(const SoilModel& m, const std::vector<std::pair<int, SolverRun>>& runs) {
+void report(const SoilModel& m, const std::vector<std::pair<int, SolverRun>>& runs, int NITER) {
   const bool is_cavity = m.name == "cavity";
   std::printf("\n%s: %d eight-node elements, %d nodes, phi %g, c %g, E %g, nu %g, ECC %.4f; NITER %d, TOL %g, DEMAX "
               "%g, NSUBMAX %d\n",
@@ -564,7 +566,7 @@ void report(const SoilModel& m, const std::vector<std::pair<int, SolverRun>>& ru
         std::snprintf(text, sizeof text, "%.5f", -h->second[0][1]);
         result = text;
       }
-      std::printf(" %d | %s | %s | %s |", s.iterations, converged_text(r, k).c_str(), ratio, result.c_str());
+      std::printf(" %d | %s | %s | %s |", s.iterations, converged_text(r, k, NITER).c_str(), ratio, result.c_str());
     }
     std::printf("\n");
   }
@@ -607,6 +609,8 @@ Options parse(int argc, char** argv) {
     } else if (a == "--schemes") {
       o.schemes.clear();
       for (const std::string& s : kolv::bench::split_list(value())) o.schemes.push_back(integer(s));
+    } else if (a == "--niter") {
+      o.NITER = std::max(1, integer(value()));
     } else if (a == "--repeats") {
       o.repeats = std::max(1, integer(value()));
     } else if (a == "--threads") {
@@ -648,7 +652,7 @@ int main(int argc, char** argv) {
         runs.emplace_back(scheme, run_chain(options, model, scheme, root));
         if (options.keep.empty()) fs::remove_all(root);
       }
-      report(model, runs);
+      report(model, runs, options.NITER);
     }
     if (options.keep.empty()) fs::remove_all(scratch);
   } catch (const std::exception& e) {

@@ -102,7 +102,8 @@ TEST_P(PointCodeDecks, CantileverIsExactAfterOneSolution) {
   std::vector<std::pair<int, double>> ratios;
   const std::string label = " ITERATION NO. =";
   for (const std::string& line : kolv::test::lines_of(solver.out)) {
-    if (line.compare(0, label.size(), label) != 0) continue;
+    // Each iteration's line of the force test follows its displacement ratio.
+    if (line.compare(0, label.size(), label) != 0 || line.find("FORCE RATIO") != std::string::npos) continue;
     const std::size_t at = line.find("RATIO (DU/U) =");
     ASSERT_NE(at, std::string::npos) << line;
     ratios.emplace_back(std::atoi(line.c_str() + label.size()), std::strtod(line.c_str() + at + 14, nullptr));
