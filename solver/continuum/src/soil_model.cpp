@@ -117,12 +117,32 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
     IYLD = yield_elastic;
     SIG = trial;
   } else {
-    int ICUT = 0;
-    if (IYLD != yield_shear && mc.YTYPE != 0.0) CUTEN(IYLD, ICUT, D, trial, mc.CUTN, mc.CUTS, TLIM);
-    if (ICUT == 1) {
-      SIG = trial;
-      cut = true;
-    } else {
+    const bool cut_at_entry = IYLD == yield_tension_cut;
+    bool trial_cut = false;
+    if (IYLD != yield_shear && mc.YTYPE != 0.0) {
+      // The trial stress cut off in tension; taken when the cut stress lies inside the yield
+      // surface. Beyond it as well, the point flows in shear first and is cut where the flow leaves
+      // it in tension (below).
+      int IYLD_cut = IYLD;
+      int ICUT = 0;
+      Matrix4 D_cut = D;
+      Vec4 cut_trial = trial;
+      double TLIM_cut = TLIM;
+      CUTEN(IYLD_cut, ICUT, D_cut, cut_trial, mc.CUTN, mc.CUTS, TLIM_cut);
+      if (ICUT == 1) {
+        double F_cut = 0.0;
+        FORMF(mc, cut_trial, F_cut);
+        if (F_cut < 0.0) {
+          IYLD = IYLD_cut;
+          D = D_cut;
+          TLIM = TLIM_cut;
+          SIG = cut_trial;
+          trial_cut = true;
+          cut = true;
+        }
+      }
+    }
+    if (!trial_cut) {
       double F_trial = 0.0;
       FORMF(mc, trial, F_trial);
       if (F_trial < 0.0) {
@@ -144,6 +164,11 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
         for (std::size_t i = 0; i < 4; ++i) dde[i] = DEPS[i] * (1.0 - alpha) / plastic_substeps;
         if (KTYPE >= 2) DEPS[3] = 0.0;
         if (KTYPE == 3) DEPS[1] = 0.0;
+        // Once a sub-step has cut the stress off in tension the point is cut for the rest of the
+        // increment: its stress may lie inside the yield surface then, and the drift correction
+        // acts only on a stress beyond it (pulling a cut stress out to the surface would put the
+        // tension back), followed by the cut-off again.
+        bool cut_in_substeps = false;
         for (int step = 0; step < plastic_substeps; ++step) {
           DMTRX(mc, sc, dde, D, KTYPE);
           if (KTYPE >= 2) DEPS[3] += dde[3];
@@ -152,13 +177,40 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
           MLPLY(D.v, dde, dsc, 4);
           for (std::size_t i = 0; i < 4; ++i) sc[i] += dsc[i];
           if (mc.YTYPE != 0.0) {
-            int sub_cut = 0;
-            CUTEN(IYLD, sub_cut, D, sc, mc.CUTN, mc.CUTS, TLIM);
+            const auto cut_off = [&] {
+              int state = cut_at_entry || cut_in_substeps ? yield_tension_cut : yield_shear;
+              int sub_cut = 0;
+              CUTEN(state, sub_cut, D, sc, mc.CUTN, mc.CUTS, TLIM);
+              if (sub_cut == 1) cut_in_substeps = true;
+            };
+            cut_off();
+            if (cut_in_substeps) {
+              double F_sc = 0.0;
+              FORMF(mc, sc, F_sc);
+              if (F_sc > 0.0) {
+                DRFTA(mc, sc);
+                cut_off();
+              }
+            } else {
+              DRFTA(mc, sc);
+            }
+          } else {
+            DRFTA(mc, sc);
           }
-          DRFTA(mc, sc);
           CORSR(KTYPE, sc);
         }
         SIG = sc;
+        if (cut_in_substeps) {
+          // A point cut in its flow ends cut: its tangent is that of the cut at the final stress.
+          IYLD = yield_tension_cut;
+          cut = true;
+          DELAST(D, mc.D11, mc.D12, mc.DSH);
+          Vec4 final_stress = SIG;
+          int state = yield_tension_cut;
+          int ICUT = 0;
+          double TLIM_zero = 0.0;
+          CUTEN(state, ICUT, D, final_stress, mc.CUTN, mc.CUTS, TLIM_zero);
+        }
       }
     }
   }
