@@ -87,6 +87,22 @@ double far_side_fraction(const MATCUR& mc, const Vec4& S0, const Vec4& S1) {
   return inside + (1.0 - inside) * fraction;
 }
 
+// The drift correction of a stress that the tension cut-off has moved: only a stress beyond the
+// yield surface is corrected (pulling a cut stress inside out to the surface would put the tension
+// back), a few times, as the cut may leave it far beyond. Whether it corrected the stress.
+bool drift_back_from_beyond(const MATCUR& mc, Vec4& stress) {
+  double F = 0.0;
+  FORMF(mc, stress, F);
+  if (!(F > 1.0e-4)) return false;
+  for (int pass = 0; pass < 5 && F > 1.0e-4; ++pass) {
+    const Vec4 before = stress;
+    DRFTA(mc, stress);
+    if (stress == before) break;
+    FORMF(mc, stress, F);
+  }
+  return true;
+}
+
 }  // namespace
 
 void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
@@ -118,6 +134,7 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
     SIG = trial;
   } else {
     const bool cut_at_entry = IYLD == yield_tension_cut;
+    const bool entry_shear = IYLD == yield_shear;
     bool trial_cut = false;
     if (IYLD != yield_shear && mc.YTYPE != 0.0) {
       // The trial stress cut off in tension; taken when the cut stress lies inside the yield
@@ -148,6 +165,13 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
       if (F_trial < 0.0) {
         IYLD = yield_elastic;
         SIG = trial;
+        if (entry_shear && mc.YTYPE != 0.0) {
+          // A point that yielded in shear and now unloads into the elastic region is held to its
+          // tension limit as well.
+          int ICUT = 0;
+          CUTEN(IYLD, ICUT, D, SIG, mc.CUTN, mc.CUTS, TLIM);
+          cut = ICUT == 1;
+        }
       } else {
         IYLD = yield_shear;
         double F_old = 0.0;
@@ -185,12 +209,7 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
             };
             cut_off();
             if (cut_in_substeps) {
-              double F_sc = 0.0;
-              FORMF(mc, sc, F_sc);
-              if (F_sc > 0.0) {
-                DRFTA(mc, sc);
-                cut_off();
-              }
+              if (drift_back_from_beyond(mc, sc)) cut_off();
             } else {
               DRFTA(mc, sc);
             }
@@ -201,15 +220,22 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
         }
         SIG = sc;
         if (cut_in_substeps) {
-          // A point cut in its flow ends cut: its tangent is that of the cut at the final stress.
-          IYLD = yield_tension_cut;
-          cut = true;
-          DELAST(D, mc.D11, mc.D12, mc.DSH);
+          // A point cut in its flow ends cut while a direction of the cut is still open; the tangent
+          // is then that of the cut at the final stress. A crack that the flow closed again leaves
+          // a point yielding in shear without tensile strength.
+          Matrix4 D_cut;
+          DELAST(D_cut, mc.D11, mc.D12, mc.DSH);
           Vec4 final_stress = SIG;
           int state = yield_tension_cut;
           int ICUT = 0;
           double TLIM_zero = 0.0;
-          CUTEN(state, ICUT, D, final_stress, mc.CUTN, mc.CUTS, TLIM_zero);
+          CUTEN(state, ICUT, D_cut, final_stress, mc.CUTN, mc.CUTS, TLIM_zero);
+          if (ICUT == 1) {
+            IYLD = yield_tension_cut;
+            SIG = final_stress;
+            D = D_cut;
+            cut = true;
+          }
         }
       }
     }
