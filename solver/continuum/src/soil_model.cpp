@@ -193,6 +193,13 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
         // acts only on a stress beyond it (pulling a cut stress out to the surface would put the
         // tension back), followed by the cut-off again.
         bool cut_in_substeps = false;
+        const auto cut_off = [&] {
+          int state = cut_at_entry || cut_in_substeps ? yield_tension_cut : yield_shear;
+          int sub_cut = 0;
+          CUTEN(state, sub_cut, D, sc, mc.CUTN, mc.CUTS, TLIM);
+          if (sub_cut == 1) cut_in_substeps = true;
+        };
+        const bool cut_off_active = mc.YTYPE != 0.0;
         for (int step = 0; step < plastic_substeps; ++step) {
           DMTRX(mc, sc, dde, D, KTYPE);
           if (KTYPE >= 2) DEPS[3] += dde[3];
@@ -200,22 +207,18 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
           Vec4 dsc{};
           MLPLY(D.v, dde, dsc, 4);
           for (std::size_t i = 0; i < 4; ++i) sc[i] += dsc[i];
-          if (mc.YTYPE != 0.0) {
-            const auto cut_off = [&] {
-              int state = cut_at_entry || cut_in_substeps ? yield_tension_cut : yield_shear;
-              int sub_cut = 0;
-              CUTEN(state, sub_cut, D, sc, mc.CUTN, mc.CUTS, TLIM);
-              if (sub_cut == 1) cut_in_substeps = true;
-            };
-            cut_off();
-            if (cut_in_substeps) {
-              if (drift_back_from_beyond(mc, sc)) cut_off();
-            } else {
-              DRFTA(mc, sc);
-            }
-          } else {
+          if (cut_off_active) cut_off();
+          if (!cut_in_substeps) {
             DRFTA(mc, sc);
+          } else if (drift_back_from_beyond(mc, sc)) {
+            cut_off();
           }
+          CORSR(KTYPE, sc);
+        }
+        // The last drift correction must not leave the point above its limit either.
+        if (cut_off_active && !cut_in_substeps) {
+          cut_off();
+          if (cut_in_substeps && drift_back_from_beyond(mc, sc)) cut_off();
           CORSR(KTYPE, sc);
         }
         SIG = sc;
