@@ -293,8 +293,12 @@ double largest_principal(const Vec4& s) {
 // angle ends at the turned stress, in the same state, with the turned tangent. Mohr-Coulomb of phi
 // 30 degrees and c 2 (C + K = 6 c cos(phi) / (3 - sin(phi)) = 4.157, M = 6 sin(phi) / (3 -
 // sin(phi)) = 1.2, ECC 0.714), E 1000, nu 0.3, plane strain; the start stresses and increments are
-// given in their principal axes. Each case ends every principal stress at or below the point's
-// limit, or cut (flag 2) with its largest principal stress at 0.
+// given in their principal axes; the tensile strength 1 lies below that of the yield surface
+// (2 c cos(phi) / (1 + sin(phi)) = 2.31), so the cut-off acts on points flowing in shear too. Each
+// case ends every principal stress at or below the point's limit, or cut (flag 2) with its largest
+// principal stress at 0, and not beyond the yield surface. The first case by hand: the trial
+// stress (-20 + 0.03 D11, -20 + 0.03 D12, 0, -20 + 0.03 D12) = (20.38, -2.692, 0, -2.692) is cut
+// to (0, -2.692, 0, -2.692), inside the surface.
 TEST(SoilModel, CutOffGivesTheTurnedResultAtEveryAngle) {
   MATCUR mc = material(1000.0, 0.3, 1.0, 4.157, 1.2, 0.0, 0.714);
   mc.CUTN = 100.0;
@@ -331,6 +335,12 @@ TEST(SoilModel, CutOffGivesTheTurnedResultAtEveryAngle) {
     base.SIG = c.SIG;
     for (const Vec4& e : c.increments) base.update(mc, e, 1);
     EXPECT_EQ(base.IYLD, c.expected_IYLD);
+    if (&c == &cases[0]) {
+      const double lateral = -20.0 + 0.03 * mc.D12;
+      for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(base.SIG[i], (std::array<double, 4>{0.0, lateral, 0.0, lateral})[i], 1e-9);
+      }
+    }
     double scale = 0.0;
     for (double v : base.SIG) scale = std::max(scale, std::fabs(v));
     if (base.IYLD == 3) {
