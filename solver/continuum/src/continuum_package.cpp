@@ -177,7 +177,9 @@ struct ContinuumElement {
     if (joint()) {
       JELEM(s, state, W, S, F, call.NKOARG);
     } else {
-      if (modes_recovered && call.NKOARG == 0 && !linear_material(s.CONTROL.NLOPT)) balance_modes(NINC);
+      // The modes of an elastic element balance with the recovery itself.
+      const bool elastic = linear_material(s.CONTROL.NLOPT) || s.MATTAB.CMAT[record.IMAT][2] == -1.0F;
+      if (modes_recovered && call.NKOARG == 0 && !elastic) balance_modes(NINC);
       PackedStiffness P{};
       ModeTerms modes;
       CELEM(s, state, W, P, F, call.NKOARG, NINC, modes, true);
