@@ -7,6 +7,7 @@
 #include "solver/edge_tractions.hpp"
 #include "solver/material_point.hpp"
 #include "solver/shape_functions.hpp"
+#include "solver/soil_model.hpp"
 
 namespace kolv {
 
@@ -79,6 +80,40 @@ void add_stiffness(PackedStiffness& P, const ColumnMatrix<4, 16>& B, const Matri
   }
 }
 
+// The mode terms of one point: the forces of its stresses (times dV, the temperature terms taken
+// off) on the modes in the slots NNODE + 1 to NNODE + NINC, their magnitudes, and the modes' block
+// of B^T D B dV for the point's tangent D and its elastic matrix.
+void add_mode_terms(ModeTerms& modes, const ColumnMatrix<4, 16>& B, int NNODE, int NINC, double sxx, double syy,
+                    double sxy, double szz, bool axisymmetric, const Matrix4& D, const Matrix4& elastic, double dV,
+                    int NSTR) {
+  const int first = 2 * NNODE + 1;
+  const int count = 2 * NINC;
+  for (int a = 0; a < count; ++a) {
+    const int c = first + a;
+    const bool x = a % 2 == 0;
+    const std::array<double, 3> terms = x ? std::array<double, 3>{B(1, c) * sxx, B(3, c) * sxy,
+                                                                  axisymmetric ? B(4, c) * szz : 0.0}
+                                          : std::array<double, 3>{B(2, c) * syy, B(3, c) * sxy, 0.0};
+    modes.forces[static_cast<std::size_t>(a)] += terms[0] + terms[1] + terms[2];
+    modes.scale += std::fabs(terms[0]) + std::fabs(terms[1]) + std::fabs(terms[2]);
+  }
+  for (int a = 0; a < count; ++a) {
+    for (int b = 0; b < count; ++b) {
+      double t = 0.0;
+      double e = 0.0;
+      for (int i = 1; i <= NSTR; ++i) {
+        for (int k = 1; k <= NSTR; ++k) {
+          const double bb = B(i, first + a) * B(k, first + b);
+          t += bb * (i <= k ? D(i, k) : D(k, i));
+          e += bb * (i <= k ? elastic(i, k) : elastic(k, i));
+        }
+      }
+      modes.tangent[static_cast<std::size_t>(4 * b + a)] += t * dV;
+      modes.elastic[static_cast<std::size_t>(4 * b + a)] += e * dV;
+    }
+  }
+}
+
 }  // namespace
 
 void GETST(int IPT, std::array<float, 4>& SIG, const CSTATE& state, int I, int J) {
@@ -105,6 +140,12 @@ void NLCON(int NSTR, int NDOFT, double sxx, double sxy, double syy, double szz, 
 
 void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
            int NINC) {
+  ModeTerms modes;
+  CELEM(s, state, U, P, F, NKOARG, NINC, modes, true);
+}
+
+void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
+           int NINC, ModeTerms& modes, bool form_stiffness) {
   const ContinuumRecord& r = s.ELREC.continuum;
   const CONTROL& C = s.CONTROL;
   const STEPVAR& v = s.STEPVAR;
@@ -177,12 +218,13 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
       // The material point lies at the y of the point itself.
       const auto YPT = static_cast<float>(B2.YP);
 
+      Matrix4* const stiffness = form_stiffness ? &D_stiffness : nullptr;
       if (IPT != 1) {
         MATPC(s, MaterialPointName{r.NEL, 0, I, J}, in, PointState{state.point(I, J), state.point_strain(I, J)}, YPT,
-              DE, D, NKOARG, &D_stiffness);
+              DE, D, NKOARG, stiffness);
       } else if (m == 1) {
         MATPC(s, MaterialPointName{r.NEL, 0, 1, 1}, in, PointState{state.point(1, 1), state.point_strain(1, 1)}, YPT,
-              DE, D, NKOARG, &D_stiffness);
+              DE, D, NKOARG, stiffness);
       }
 
       double t = axisymmetric ? B2.RAD : static_cast<double>(THICK);
@@ -234,7 +276,12 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
         F[static_cast<std::size_t>(2 * k - 1)] -= N * JCODE * gy * dV;
       }
 
-      if (v.KFORM == 0) {
+      if (NINC != 0) {
+        Matrix4 elastic;
+        if (s.MATCUR.E != 0.0) elastic = elastic_tangent(s.MATCUR, KTYPE);
+        add_mode_terms(modes, B2.B, NNODE, NINC, sxx_t, syy_t, sxy, szz_t, axisymmetric, D, elastic, dV, NSTR);
+      }
+      if (form_stiffness && v.KFORM == 0) {
         add_stiffness(P, B2.B, D_stiffness, dV, NSTR, NDOFT);
         if (geometric) NLCON(NSTR, NDOFT, sxx, sxy, syy, szz, B2.B, P);
       }

@@ -20,6 +20,11 @@ namespace {
 
 bool finite(double v) { return std::isfinite(v); }
 
+bool linear_material(int NLOPT) { return NLOPT == 0 || NLOPT == 2; }
+
+// The share of the elastic block that holds the modes' block of a tangent regular.
+constexpr double mode_block_share = 1e-2;
+
 [[noreturn]] void singular_modes(Solver& s, int NEL) {
   static const Format message("('0*** Error',' Singular Incompatible Modes for Element (',I5,')')");
   error_stop(s, format_records(message, std::initializer_list<FormatItem>{NEL}));
@@ -167,12 +172,17 @@ struct ContinuumElement {
   void form(bool added_now) {
     const int NEDOF = this->NEDOF();
     const int NINC = this->NINC();
-    if (!added_now && call.IFLAG != 0 && NINC != 0) recover_modes(s, state, W, record.NEL);
+    const bool modes_recovered = !added_now && call.IFLAG != 0 && NINC != 0;
+    if (modes_recovered) recover_modes(s, state, W, record.NEL);
     if (joint()) {
       JELEM(s, state, W, S, F, call.NKOARG);
     } else {
+      // The modes of an elastic element balance with the recovery itself.
+      const bool elastic = linear_material(s.CONTROL.NLOPT) || s.MATTAB.CMAT[record.IMAT][2] == -1.0F;
+      if (modes_recovered && call.NKOARG == 0 && !elastic) balance_modes(NINC);
       PackedStiffness P{};
-      CELEM(s, state, W, P, F, call.NKOARG, NINC);
+      ModeTerms modes;
+      CELEM(s, state, W, P, F, call.NKOARG, NINC, modes, true);
       const int n = NEDOF + 2 * NINC;
       std::size_t next = 0;
       for (int j = 1; j <= n; ++j) {
@@ -182,6 +192,7 @@ struct ContinuumElement {
           ++next;
         }
       }
+      if (s.STEPVAR.KFORM == 0 && NINC != 0) regularise_mode_block(modes);
     }
     for (int k = 0; k < NEDOF; ++k) F[static_cast<std::size_t>(k)] = -F[static_cast<std::size_t>(k)];
     if (s.STEPVAR.KFORM == 0 && NINC != 0) {
@@ -189,6 +200,106 @@ struct ContinuumElement {
         for (int c = 1; c <= 12; ++c) state.crow(rr, c) = static_cast<float>(S(8 + rr, c));
       }
       if (!EXSTATCO(S, 12, 4)) singular_modes(s, record.NEL);
+    }
+  }
+
+  // The modes of a nonlinear element carry no force of their own in the state the pass ends with:
+  // the amplitudes that the stored rows give for the step's increments are corrected, with the
+  // element integrated anew from the start of the step each time, until the forces of the
+  // stresses on the modes vanish against the magnitudes of their terms. The corrections solve with
+  // the modes' block of the points' tangents (held regular by a share of the elastic block),
+  // improved by secant updates, and are halved while they do not bring the forces down. Without
+  // this balance a converged step would depend on the stiffness of the last formation: the
+  // tangent under scheme -1, the elastic matrix under scheme 0.
+  void balance_modes(int NINC) {
+    constexpr int most_corrections = 25;
+    constexpr double balanced = 1e-7;
+    const CSTATE from_start = state;
+    const auto integrate = [&](ModeTerms& modes) {
+      state = from_start;
+      PackedStiffness P{};
+      ElementVector forces{};
+      CELEM(s, state, W, P, forces, 0, NINC, modes, false);
+    };
+    const auto size = [](const ModeTerms& m) {
+      double r = 0.0;
+      for (double f : m.forces) r = std::max(r, std::fabs(f));
+      return r;
+    };
+    ModeTerms modes;
+    integrate(modes);
+    // The Jacobian of the mode forces by the amplitudes.
+    std::array<double, 16> J = modes.tangent;
+    for (std::size_t k = 0; k < 16; ++k) J[k] += mode_block_share * modes.elastic[k];
+    for (int pass = 0; pass < most_corrections && size(modes) > balanced * modes.scale; ++pass) {
+      std::array<double, 16> A = J;
+      std::array<double, 4> step = modes.forces;
+      if (!EXINVER(std::span<double>(A), std::span<double>(step), 4)) break;
+      const ElementIncrements before = W;
+      const double residual = size(modes);
+      bool reduced = false;
+      for (double f = 1.0; f > 1.0 / 64.0 && !reduced; f /= 2.0) {
+        for (std::size_t r = 0; r < 4; ++r) W[8 + r] = before[8 + r] - f * step[r];
+        ModeTerms trial;
+        integrate(trial);
+        if (!(size(trial) < residual)) continue;
+        // J += (dr - J da) da^T / (da . da): da the correction taken, dr the change of the forces.
+        std::array<double, 4> da{};
+        double dd = 0.0;
+        for (std::size_t r = 0; r < 4; ++r) {
+          da[r] = W[8 + r] - before[8 + r];
+          dd += da[r] * da[r];
+        }
+        if (dd > 0.0) {
+          std::array<double, 4> miss{};
+          for (std::size_t r = 0; r < 4; ++r) {
+            double Jda = 0.0;
+            for (std::size_t c = 0; c < 4; ++c) Jda += J[4 * c + r] * da[c];
+            miss[r] = trial.forces[r] - modes.forces[r] - Jda;
+          }
+          for (std::size_t r = 0; r < 4; ++r) {
+            for (std::size_t c = 0; c < 4; ++c) J[4 * c + r] += miss[r] * da[c] / dd;
+          }
+        }
+        modes = trial;
+        reduced = true;
+      }
+      if (!reduced) {
+        W = before;
+        break;
+      }
+    }
+    state = from_start;
+  }
+
+  // Under a tangent whose modes' block is singular (or all but singular), as points in perfectly
+  // plastic flow can make it, the block takes a share of its elastic block, so that the modes can
+  // be condensed and recovered; the balance of the modes, not the block, decides the converged
+  // state. A block singular on the element's elastic matrix too is a fault of its geometry.
+  void regularise_mode_block(const ModeTerms& modes) {
+    std::array<double, 16> L{};
+    bool regular = true;
+    for (int j = 0; j < 4 && regular; ++j) {
+      double pivot = S(9 + j, 9 + j);
+      for (int k = 0; k < j; ++k) pivot -= L[static_cast<std::size_t>(4 * k + j)] * L[static_cast<std::size_t>(4 * k + j)];
+      const double elastic = modes.elastic[static_cast<std::size_t>(5 * j)];
+      if (!(pivot > 1e-6 * elastic)) {
+        regular = false;
+        break;
+      }
+      const double root = std::sqrt(pivot);
+      L[static_cast<std::size_t>(5 * j)] = root;
+      for (int i = j + 1; i < 4; ++i) {
+        double v = S(9 + i, 9 + j);
+        for (int k = 0; k < j; ++k) {
+          v -= L[static_cast<std::size_t>(4 * k + i)] * L[static_cast<std::size_t>(4 * k + j)];
+        }
+        L[static_cast<std::size_t>(4 * j + i)] = v / root;
+      }
+    }
+    if (regular) return;
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) S(9 + i, 9 + j) += mode_block_share * modes.elastic[static_cast<std::size_t>(4 * j + i)];
     }
   }
 

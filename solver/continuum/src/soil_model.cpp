@@ -87,6 +87,22 @@ double far_side_fraction(const MATCUR& mc, const Vec4& S0, const Vec4& S1) {
   return inside + (1.0 - inside) * fraction;
 }
 
+// The drift correction of a stress that the tension cut-off has moved: only a stress beyond the
+// yield surface is corrected (pulling a cut stress inside out to the surface would put the tension
+// back), a few times, as the cut may leave it far beyond. Whether it corrected the stress.
+bool drift_back_from_beyond(const MATCUR& mc, Vec4& stress) {
+  double F = 0.0;
+  FORMF(mc, stress, F);
+  if (!(F > 1.0e-4)) return false;
+  for (int pass = 0; pass < 5 && F > 1.0e-4; ++pass) {
+    const Vec4 before = stress;
+    DRFTA(mc, stress);
+    if (stress == before) break;
+    FORMF(mc, stress, F);
+  }
+  return true;
+}
+
 }  // namespace
 
 void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
@@ -117,17 +133,45 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
     IYLD = yield_elastic;
     SIG = trial;
   } else {
-    int ICUT = 0;
-    if (IYLD != yield_shear && mc.YTYPE != 0.0) CUTEN(IYLD, ICUT, D, trial, mc.CUTN, mc.CUTS, TLIM);
-    if (ICUT == 1) {
-      SIG = trial;
-      cut = true;
-    } else {
+    const bool cut_at_entry = IYLD == yield_tension_cut;
+    const bool entry_shear = IYLD == yield_shear;
+    bool trial_cut = false;
+    if (IYLD != yield_shear && mc.YTYPE != 0.0) {
+      // The trial stress cut off in tension; taken when the cut stress lies inside the yield
+      // surface. Beyond it as well, the point flows in shear first and is cut where the flow leaves
+      // it in tension (below).
+      int IYLD_cut = IYLD;
+      int ICUT = 0;
+      Matrix4 D_cut = D;
+      Vec4 cut_trial = trial;
+      double TLIM_cut = TLIM;
+      CUTEN(IYLD_cut, ICUT, D_cut, cut_trial, mc.CUTN, mc.CUTS, TLIM_cut);
+      if (ICUT == 1) {
+        double F_cut = 0.0;
+        FORMF(mc, cut_trial, F_cut);
+        if (F_cut < 0.0) {
+          IYLD = IYLD_cut;
+          D = D_cut;
+          TLIM = TLIM_cut;
+          SIG = cut_trial;
+          trial_cut = true;
+          cut = true;
+        }
+      }
+    }
+    if (!trial_cut) {
       double F_trial = 0.0;
       FORMF(mc, trial, F_trial);
       if (F_trial < 0.0) {
         IYLD = yield_elastic;
         SIG = trial;
+        if (entry_shear && mc.YTYPE != 0.0) {
+          // A point that yielded in shear and now unloads into the elastic region is held to its
+          // tension limit as well.
+          int ICUT = 0;
+          CUTEN(IYLD, ICUT, D, SIG, mc.CUTN, mc.CUTS, TLIM);
+          cut = ICUT == 1;
+        }
       } else {
         IYLD = yield_shear;
         double F_old = 0.0;
@@ -144,6 +188,18 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
         for (std::size_t i = 0; i < 4; ++i) dde[i] = DEPS[i] * (1.0 - alpha) / plastic_substeps;
         if (KTYPE >= 2) DEPS[3] = 0.0;
         if (KTYPE == 3) DEPS[1] = 0.0;
+        // Once a sub-step has cut the stress off in tension the point is cut for the rest of the
+        // increment: its stress may lie inside the yield surface then, and the drift correction
+        // acts only on a stress beyond it (pulling a cut stress out to the surface would put the
+        // tension back), followed by the cut-off again.
+        bool cut_in_substeps = false;
+        const auto cut_off = [&] {
+          int state = cut_at_entry || cut_in_substeps ? yield_tension_cut : yield_shear;
+          int sub_cut = 0;
+          CUTEN(state, sub_cut, D, sc, mc.CUTN, mc.CUTS, TLIM);
+          if (sub_cut == 1) cut_in_substeps = true;
+        };
+        const bool cut_off_active = mc.YTYPE != 0.0;
         for (int step = 0; step < plastic_substeps; ++step) {
           DMTRX(mc, sc, dde, D, KTYPE);
           if (KTYPE >= 2) DEPS[3] += dde[3];
@@ -151,14 +207,39 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
           Vec4 dsc{};
           MLPLY(D.v, dde, dsc, 4);
           for (std::size_t i = 0; i < 4; ++i) sc[i] += dsc[i];
-          if (mc.YTYPE != 0.0) {
-            int sub_cut = 0;
-            CUTEN(IYLD, sub_cut, D, sc, mc.CUTN, mc.CUTS, TLIM);
+          if (cut_off_active) cut_off();
+          if (!cut_in_substeps) {
+            DRFTA(mc, sc);
+          } else if (drift_back_from_beyond(mc, sc)) {
+            cut_off();
           }
-          DRFTA(mc, sc);
+          CORSR(KTYPE, sc);
+        }
+        // The last drift correction must not leave the point above its limit either.
+        if (cut_off_active && !cut_in_substeps) {
+          cut_off();
+          if (cut_in_substeps && drift_back_from_beyond(mc, sc)) cut_off();
           CORSR(KTYPE, sc);
         }
         SIG = sc;
+        if (cut_in_substeps) {
+          // A point cut in its flow ends cut while a direction of the cut is still open; the tangent
+          // is then that of the cut at the final stress. A crack that the flow closed again leaves
+          // a point yielding in shear without tensile strength.
+          Matrix4 D_cut;
+          DELAST(D_cut, mc.D11, mc.D12, mc.DSH);
+          Vec4 final_stress = SIG;
+          int state = yield_tension_cut;
+          int ICUT = 0;
+          double TLIM_zero = 0.0;
+          CUTEN(state, ICUT, D_cut, final_stress, mc.CUTN, mc.CUTS, TLIM_zero);
+          if (ICUT == 1) {
+            IYLD = yield_tension_cut;
+            SIG = final_stress;
+            D = D_cut;
+            cut = true;
+          }
+        }
       }
     }
   }

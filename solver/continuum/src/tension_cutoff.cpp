@@ -39,7 +39,7 @@ void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double C
   // cut counts as tension until a compression closes the crack.
   const bool cut_before = IYLD == 3;
   const double closing = crack_closing * std::max({std::fabs(P1), std::fabs(P2), std::fabs(P3)});
-  const auto tensile = [noise, closing, cut_before](double P) { return cut_before ? P > -closing : P > noise; };
+  const auto tensile = [noise, closing, cut_before](double P) { return cut_before ? P >= -closing : P > noise; };
   // A positive limit is reached at equality; a limit of 0 (a cracked point) by any tension above
   // the rounding noise.
   const auto reaches_limit = [&](double P) { return tensile(P) && (TLIM > 0.0 ? P >= TLIM : cut_before || P > TLIM); };

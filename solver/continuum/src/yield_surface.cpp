@@ -146,14 +146,14 @@ void DRFTA(const MATCUR& mc, Vec4& stress) {
   if (std::fabs(F) <= 1.0e-4) return;
   Vec4 a{};
   VECTA(mc, stress, a);
-  double aa = 0.0;
-  XMMULT(a, 1, 4, a, 4, 1, 1.0, std::span(&aa, 1));
+  // The step follows the gradient taken as a tensor: a(3), the derivative by sxy as one variable,
+  // counts the shear stress twice, and a step along a itself would turn with the axes.
+  const Vec4 n = {a[0], a[1], a[2] / 2.0, a[3]};
+  const double aa = a[0] * n[0] + a[1] * n[1] + a[2] * n[2] + a[3] * n[3];
   // A stress without a gradient (a full tension cut where h does not depend on p) has no direction
   // to be corrected along.
   if (aa == 0.0) return;
-  Vec4 step{};
-  XMSCALR(a, 4, 1, F / aa, step);
-  XMADD(stress, 4, 1, step, 1.0, -1.0, stress);
+  for (std::size_t i = 0; i < 4; ++i) stress[i] -= F / aa * n[i];
 }
 
 void SHOOT(const MATCUR& mc, const Vec4& S0, const Vec4& S1, double& ALPHA) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
+#include <vector>
 
 #include "solver/soil_model.hpp"
 #include "solver/yield_surface.hpp"
@@ -241,6 +244,133 @@ TEST(SoilModel, FullTensionCutInASubStepLeavesFiniteStresses) {
     for (double s : p.SIG) EXPECT_TRUE(std::isfinite(s));
     for (double d : p.D.v) EXPECT_TRUE(std::isfinite(d));
     p.update(mc, {4e-2, 4e-2, 0.0, 4e-2}, 1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The stress (sx, sy, sxy, sz) turned by the angle t: the components in axes turned by -t, so that
+// a principal direction along x comes to lie at the angle t.
+Vec4 turned_stress(const Vec4& s, double t) {
+  const double c = std::cos(t);
+  const double n = std::sin(t);
+  return {c * c * s[0] + n * n * s[1] - 2.0 * c * n * s[2], n * n * s[0] + c * c * s[1] + 2.0 * c * n * s[2],
+          c * n * (s[0] - s[1]) + (c * c - n * n) * s[2], s[3]};
+}
+
+// The strain (ex, ey, gxy, ez) turned the same way (gxy the engineering shear strain).
+Vec4 turned_strain(const Vec4& e, double t) {
+  Vec4 half = {e[0], e[1], e[2] / 2.0, e[3]};
+  Vec4 r = turned_stress(half, t);
+  r[2] *= 2.0;
+  return r;
+}
+
+// The tangent turned the same way: D' e' = (D e) turned, for every strain e.
+Matrix4 turned_tangent(const Matrix4& D, double t) {
+  Matrix4 R;
+  for (int j = 1; j <= 4; ++j) {
+    Vec4 unit{};
+    unit[static_cast<std::size_t>(j - 1)] = 1.0;
+    // The strain e' = unit; e = e' turned back; D' e' = (D e) turned.
+    const Vec4 e = turned_strain(unit, -t);
+    Vec4 s{};
+    kolv::MLPLY(D.v, e, s, 4);
+    const Vec4 st = turned_stress(s, t);
+    for (int i = 1; i <= 4; ++i) R(i, j) = st[static_cast<std::size_t>(i - 1)];
+  }
+  return R;
+}
+
+// The largest principal stress, in-plane or out-of-plane (tension positive).
+double largest_principal(const Vec4& s) {
+  return std::max((s[0] + s[1]) / 2.0 + std::hypot((s[0] - s[1]) / 2.0, s[2]), s[3]);
+}
+
+// The cut-off has no favoured axes: a point whose stress and strain increment are turned by any
+// angle ends at the turned stress, in the same state, with the turned tangent. Mohr-Coulomb of phi
+// 30 degrees and c 2 (C + K = 6 c cos(phi) / (3 - sin(phi)) = 4.157, M = 6 sin(phi) / (3 -
+// sin(phi)) = 1.2, ECC 0.714), E 1000, nu 0.3, plane strain; the start stresses and increments are
+// given in their principal axes; the tensile strength 1 lies below that of the yield surface
+// (2 c cos(phi) / (1 + sin(phi)) = 2.31), so the cut-off acts on points flowing in shear too. Each
+// case ends every principal stress at or below the point's limit, or cut (flag 2) with its largest
+// principal stress at 0, and not beyond the yield surface. The first case by hand: the trial
+// stress (-20 + 0.03 D11, -20 + 0.03 D12, 0, -20 + 0.03 D12) = (20.38, -2.692, 0, -2.692) is cut
+// to (0, -2.692, 0, -2.692), inside the surface.
+TEST(SoilModel, CutOffGivesTheTurnedResultAtEveryAngle) {
+  MATCUR mc = material(1000.0, 0.3, 1.0, 4.157, 1.2, 0.0, 0.714);
+  mc.CUTN = 100.0;
+  mc.CUTS = 100.0;
+  // A start state and the increments that follow it, all in the principal axes of the start.
+  struct Case {
+    const char* name;
+    int IYLD;
+    double TLIM;
+    Vec4 SIG;
+    std::vector<Vec4> increments;
+    int expected_IYLD;
+  };
+  const std::array<Case, 7> cases = {{
+      {"elastic point pulled past its limit, cut inside the surface", 1, 1.0, {-20, -20, 0, -20}, {{0.03, 0, 0, 0}}, 3},
+      {"elastic point pulled past its limit and beyond the surface: the flow in shear ends below the limit", 1,
+       1.0, {-5, -5, 0, -5}, {{0.1, -0.1, 0, 0}}, 2},
+      {"point in shear flow pulled into tension", 1, 1.0, {-10, -10, 0, -10}, {{0.03, -0.1, 0, 0}, {0.1, 0.05, 0, 0.05}},
+       3},
+      {"point in shear flow unloading in compression", 1, 1.0, {-10, -10, 0, -10},
+       {{0.03, -0.1, 0, 0}, {0, -0.01, 0, 0}}, 1},
+      {"point in shear flow unloading into tension", 1, 1.0, {-10, -10, 0, -10}, {{0.03, -0.1, 0, 0}, {0, 0.1, 0, 0}},
+       3},
+      {"cracked point opened further inside the surface", 3, 0.0, {0, -10, 0, -8}, {{0.01, 0, 0, 0}}, 3},
+      {"cracked point opened beyond the surface: the flow in shear closes the crack", 3, 0.0, {0, -30, 0, -20},
+       {{0.03, -0.05, 0, 0}}, 2},
+  }};
+  const std::array<double, 8> degrees = {0.0, 10.0, 30.0, 45.0, 60.0, 90.0, 123.4, 200.0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Point base;
+    base.IYLD = c.IYLD;
+    base.TLIM = c.TLIM;
+    base.SIG = c.SIG;
+    for (const Vec4& e : c.increments) base.update(mc, e, 1);
+    EXPECT_EQ(base.IYLD, c.expected_IYLD);
+    if (&c == &cases[0]) {
+      const double lateral = -20.0 + 0.03 * mc.D12;
+      for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(base.SIG[i], (std::array<double, 4>{0.0, lateral, 0.0, lateral})[i], 1e-9);
+      }
+    }
+    double scale = 0.0;
+    for (double v : base.SIG) scale = std::max(scale, std::fabs(v));
+    if (base.IYLD == 3) {
+      EXPECT_EQ(base.TLIM, 0.0);
+      EXPECT_NEAR(largest_principal(base.SIG), 0.0, 1e-9 * scale);
+    } else {
+      EXPECT_LE(largest_principal(base.SIG), c.TLIM);
+    }
+    double F = 0.0;
+    Vec4 compression = base.SIG;
+    kolv::CSIGN(compression);
+    kolv::FORMF(mc, compression, F);
+    EXPECT_LE(F, 1e-3);
+    for (const double d : degrees) {
+      SCOPED_TRACE(std::to_string(d) + " degrees");
+      const double t = d * std::numbers::pi / 180.0;
+      Point p;
+      p.IYLD = c.IYLD;
+      p.TLIM = c.TLIM;
+      p.SIG = turned_stress(c.SIG, t);
+      for (const Vec4& e : c.increments) p.update(mc, turned_strain(e, t), 1);
+      EXPECT_EQ(p.IYLD, base.IYLD);
+      EXPECT_EQ(p.TLIM, base.TLIM);
+      const Vec4 expected = turned_stress(base.SIG, t);
+      for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(p.SIG[i], expected[i], 1e-6 * scale) << i;
+      const Matrix4 D = turned_tangent(base.D, t);
+      for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 3; ++j) EXPECT_NEAR(p.D(i, j), D(i, j), 1e-6 * mc.D11) << i << j;
+      }
+    }
   }
 }
 

@@ -33,12 +33,14 @@ inline ContinuumModel::Material mohr_coulomb(float E, float nu, double phi_degre
   return m;
 }
 
-// A quarter of the ring a <= r <= b in nr graded rings (finer at the cavity) by nt sectors of
-// eight-node quadrilaterals; the x axis on rollers in y, the y axis on rollers in x. Side 3 of the
-// mesh is the cavity wall, side 1 the outer boundary.
-inline MappedMesh quarter_ring(double a, double b, int nr, int nt) {
-  MappedMesh mesh = mapped_mesh(nr, nt, ElementKind::quad8, [a, b](double u, double v) -> std::array<double, 2> {
+// A quarter of the ring a <= r <= b in nr graded rings (finer at the cavity) by nt equal sectors
+// of quadrilaterals (eight-node, or four-node); the x axis on rollers in y, the y axis on rollers
+// in x. Side 3 of the mesh is the cavity wall, side 1 the outer boundary.
+inline MappedMesh quarter_ring(double a, double b, int nr, int nt, ElementKind kind = ElementKind::quad8) {
+  MappedMesh mesh = mapped_mesh(nr, nt, kind, [a, b](double u, double v) -> std::array<double, 2> {
     const double r = a * std::pow(b / a, u);
+    // The y axis exactly: x = 0 there, not the rounding of cos(pi/2).
+    if (v == 1.0) return {0.0, r};
     const double t = v * std::numbers::pi / 2.0;
     return {r * std::cos(t), r * std::sin(t)};
   });
@@ -49,19 +51,22 @@ inline MappedMesh quarter_ring(double a, double b, int nr, int nt) {
   return mesh;
 }
 
-// The cavity: radius 1 in a ring to radius 20, E 1000, nu 0.3, phi 30 degrees, c 1. Step 1 puts
-// the pressure p0 = 10 on the cavity wall and the outer boundary (a uniform state in the plane);
-// steps 2 to 14 take the pressure on the wall down to 0 in 13 equal steps.
+// The cavity: radius 1 in a ring to radius 20, by default E 1000, nu 0.3, phi 30 degrees, c 1 in
+// eight-node elements. Step 1 puts the pressure p0 (by default 10) on the cavity wall and the outer
+// boundary (a uniform state in the plane); steps 2 to 14 take the pressure on the wall down to 0 in
+// 13 equal steps.
 struct Cavity {
   static constexpr double a = 1.0;
   static constexpr double b = 20.0;
-  static constexpr double p0 = 10.0;
   static constexpr int unloading_steps = 13;
+  double p0 = 10.0;
   MappedMesh mesh;
   ContinuumModel model;
 
-  explicit Cavity(int nr = 12, int nt = 6, int ISCHEME = -1, int NITER = 50, float TOL = 1e-4F)
-      : mesh(quarter_ring(a, b, nr, nt)) {
+  explicit Cavity(int nr = 12, int nt = 6, int ISCHEME = -1, int NITER = 50, float TOL = 1e-4F,
+                  ElementKind kind = ElementKind::quad8, double pressure = 10.0,
+                  const ContinuumModel::Material& material = mohr_coulomb(1000.0F, 0.3F, 30.0, 1.0, 100.0F))
+      : p0(pressure), mesh(quarter_ring(a, b, nr, nt, kind)) {
     model.KTYPE = 1;
     model.NLOPT = 1;
     model.NSTEP = 1 + unloading_steps;
@@ -71,7 +76,7 @@ struct Cavity {
     model.nodes = mesh.nodes;
     model.NCORN = mesh.NCORN;
     model.elements = mesh.elements;
-    model.materials = {mohr_coulomb(1000.0F, 0.3F, 30.0, 1.0, 100.0F)};
+    model.materials = {material};
     // Curve 1 the outer pressure, curve 2 the pressure on the wall, at steps 0 to NSTEP + 1.
     model.times.clear();
     model.curves = {{}, {}};

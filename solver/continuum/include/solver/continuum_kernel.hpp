@@ -42,6 +42,23 @@ constexpr std::size_t packed_index(int r, int c, int n) {
 void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
            int NINC);
 
+// What the continuum kernel gives of the incompatible modes besides the stiffness: the forces of
+// the element's stresses on the four modes (their balance), the sum of the magnitudes of the terms
+// of those forces (their scale), and the modes' block of the tangent of the points' stress updates
+// and of their elastic matrices (4 by 4, column by column).
+struct ModeTerms {
+  std::array<double, 4> forces{};
+  double scale = 0.0;
+  std::array<double, 16> tangent{};
+  std::array<double, 16> elastic{};
+};
+
+// CELEM with the mode terms of an element with incompatible modes (NINC 2); with form_stiffness
+// false it forms no stiffness whatever KFORM says (and the material points skip their stiffness),
+// for a pass that only looks for the balance of the modes.
+void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
+           int NINC, ModeTerms& modes, bool form_stiffness);
+
 // Adds the geometric stiffness of one point to P over NDOFT degrees of freedom, from the point's
 // stresses times its volume factor and its strain-displacement matrix B; NSTR 4 (axisymmetric)
 // adds the hoop term.

@@ -16,8 +16,10 @@ struct Solver;
 // continuum buffer and its state (or creates the state in the first pass), gathers its increments
 // and recovers its incompatible modes, calls the continuum kernel, condenses the modes, handles
 // elements removed or added at this step and assembles. A joint element (JCODE below 0) goes to the
-// joint kernel JELEM and has no incompatible modes. A singular incompatible-mode block stops the
-// run naming the element.
+// joint kernel JELEM and has no incompatible modes. In a nonlinear analysis the recovered modes are
+// corrected until the element's stresses put no force on them, and a modes' block that the tangent
+// of yielding points makes singular takes a share of the elastic block; a block singular even so
+// (a degenerate element) stops the run naming the element.
 void CELPC(Solver& s, const ElementCall& call);
 
 // The continuum block of the stress output: the element's integration points to "..\CONTSS.DAT"

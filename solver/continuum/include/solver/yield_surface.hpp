@@ -26,8 +26,9 @@ void VECTA(const MATCUR& mc, const Vec4& stress, Vec4& a);
 // stresses at zero under that tangent. A stress without a gradient gives the elastic matrix and the
 // elastic out-of-plane rules.
 void DMTRX(const MATCUR& mc, const Vec4& stress, Vec4& DE, Matrix4& D, int KTYPE);
-// One correction of the stress back to the surface along the gradient, or to the apex below the apex
-// pressure. A stress within 1e-4 of the surface, or one without a gradient, is left as it is.
+// One correction of the stress back to the surface along the gradient taken as a tensor (the same
+// whatever the axes), or to the apex below the apex pressure. A stress within 1e-4 of the surface,
+// or one without a gradient, is left as it is.
 void DRFTA(const MATCUR& mc, Vec4& stress);
 // The elastic fraction ALPHA of the straight stress path from S0 (inside) to S1 (outside), where the
 // path crosses the surface (to rounding).
