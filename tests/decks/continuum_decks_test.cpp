@@ -84,16 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
         Variant{"Axisymmetric", [](std::string& d) { replace(d, "INCOMP\n1 0 0", "INCOMP\n0 0 0"); }},
         Variant{"IncompatibleModes", [](std::string& d) { replace(d, "INCOMP\n1 0 0", "INCOMP\n1 0 1"); }},
         Variant{"MidsideNodes", [](std::string& d) { replace(d, "DEMAX\n0 2 1 0 0.0", "DEMAX\n0 2 1 1 0.0"); }},
-        // The soil model with a straight meridian (friction angle 30 degrees, cohesion 2): the
-        // loaded corner yields, the block flowing to strains of some per cent under its point loads.
-        // Scheme -1 brings each step into balance in about a hundred iterations; scheme 0 with the
-        // example's ten iterations left the second far from balance.
+        // The soil model with a straight meridian (friction angle 30 degrees, cohesion 6): the
+        // points at the loaded corner yield. Scheme -1 brings each step into balance; scheme 0 with
+        // the example's ten iterations left the second far from balance (and with cohesion 2 the
+        // block flows to strains of some per cent under its point loads, near its collapse).
         Variant{"NonlinearSoil",
                 [](std::string& d) {
                   replace(d, "DEMAX\n0 2 1 0 0.0", "DEMAX\n1 2 1 0 0.001");
                   replace(d, "(RELAX)\n1 1 10 0 0.001", "(RELAX)\n1 1 300 -1 0.001");
                   replace(d, "copy\n1 1 0.0 0\n* 5.3.2.2  properties of model 1\n30000.0 0.3 0.0",
-                          "copy\n1 3 0.0 0\n30000.0 0.3 0.0\n30.0 2.0 0.8 1.0 100.0 100.0");
+                          "copy\n1 3 0.0 0\n30000.0 0.3 0.0\n30.0 6.0 0.8 1.0 100.0 100.0");
                 }},
         // Element 2 is excavated at step 2, its forces released over three iterations (and no
         // material-change history, card 9.2). The load on its corner node 6 is taken off with it, on
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
           replace(data, "DEMAX\n0 2 1 0 0.0", "DEMAX\n1 2 1 0 0.001");
           replace(data, "(RELAX)\n1 1 10 0 0.001", "(RELAX)\n1 1 300 -1 0.001");
           replace(data, "copy\n1 1 0.0 0\n* 5.3.2.2  properties of model 1\n30000.0 0.3 0.0",
-                  "copy\n1 3 0.0 0\n30000.0 0.3 0.0\n30.0 2.0 0.8 1.0 100.0 100.0");
+                  "copy\n1 3 0.0 0\n30000.0 0.3 0.0\n30.0 6.0 0.8 1.0 100.0 100.0");
           TempProject::write(chain.project.project() / "model.dat", data);
           chain.prepare();
         },
