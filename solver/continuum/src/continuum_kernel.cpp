@@ -145,7 +145,7 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
 }
 
 void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
-           int NINC, ModeTerms& modes, bool form_stiffness) {
+           int NINC, ModeTerms& modes, bool form_stiffness, ElementVector* force_size) {
   const ContinuumRecord& r = s.ELREC.continuum;
   const CONTROL& C = s.CONTROL;
   const STEPVAR& v = s.STEPVAR;
@@ -275,6 +275,18 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
         F[static_cast<std::size_t>(2 * k - 2)] -= N * JCODE * gx * dV;
         F[static_cast<std::size_t>(2 * k - 1)] -= N * JCODE * gy * dV;
       }
+      if (force_size != nullptr) {
+        ElementVector& f = *force_size;
+        for (int k = 1; k <= NNODE; ++k) {
+          const auto x = static_cast<std::size_t>(2 * k - 2);
+          const auto y = static_cast<std::size_t>(2 * k - 1);
+          const double N = B2.SN[static_cast<std::size_t>(k - 1)];
+          f[x] += std::fabs(B2.B(1, 2 * k - 1) * sxx_t) + std::fabs(B2.B(3, 2 * k - 1) * sxy) +
+                  std::fabs(N * JCODE * gx * dV);
+          f[y] += std::fabs(B2.B(2, 2 * k) * syy_t) + std::fabs(B2.B(3, 2 * k) * sxy) + std::fabs(N * JCODE * gy * dV);
+          if (axisymmetric) f[x] += std::fabs(B2.B(4, 2 * k - 1) * szz_t);
+        }
+      }
 
       if (NINC != 0) {
         Matrix4 elastic;
@@ -288,7 +300,11 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
     }
   }
 
+  const ElementVector before_edges = F;
   ESTRS(s, quadrilateral ? 1 : 2, F, THICK);
+  if (force_size != nullptr) {
+    for (std::size_t i = 0; i < F.size(); ++i) (*force_size)[i] += std::fabs(F[i] - before_edges[i]);
+  }
 
   const int corners = quadrilateral ? 4 : 3;
   for (int k = 1; k <= corners; ++k) {

@@ -139,6 +139,10 @@ struct ContinuumElement {
   ElementIncrements W{};  // the corrections since the start of the step, with the modes they excite
   ColumnMatrix<16, 16> S;
   ElementVector F{};
+  // The size of the forces of the element at each of its degrees of freedom (its stresses and the
+  // loads it applies); none for the released forces of a removal, whose own size is theirs.
+  ElementVector force_size{};
+  bool sized = false;
 
   bool joint() const { return record.JCODE < 0.0F; }
   int NEDOF() const { return 2 * record.NNODE; }
@@ -174,15 +178,16 @@ struct ContinuumElement {
     const int NINC = this->NINC();
     const bool modes_recovered = !added_now && call.IFLAG != 0 && NINC != 0;
     if (modes_recovered) recover_modes(s, state, W, record.NEL);
+    sized = true;
     if (joint()) {
-      JELEM(s, state, W, S, F, call.NKOARG);
+      JELEM(s, state, W, S, F, call.NKOARG, &force_size);
     } else {
       // The modes of an elastic element balance with the recovery itself.
       const bool elastic = linear_material(s.CONTROL.NLOPT) || s.MATTAB.CMAT[record.IMAT][2] == -1.0F;
       if (modes_recovered && call.NKOARG == 0 && !elastic) balance_modes(NINC);
       PackedStiffness P{};
       ModeTerms modes;
-      CELEM(s, state, W, P, F, call.NKOARG, NINC, modes, true);
+      CELEM(s, state, W, P, F, call.NKOARG, NINC, modes, true, &force_size);
       const int n = NEDOF + 2 * NINC;
       std::size_t next = 0;
       for (int j = 1; j <= n; ++j) {
@@ -308,11 +313,14 @@ struct ContinuumElement {
     for (std::size_t k = 0; k < 16; ++k) state.FREM[k] = static_cast<float>(F[k]);
   }
   void ramp_removal_forces(int NREMIT, int ITER) {
+    sized = false;
     for (std::size_t k = 0; k < 16; ++k) {
       F[k] = static_cast<double>(state.FREM[k]) * static_cast<double>(NREMIT - ITER) / static_cast<double>(NREMIT);
     }
   }
-  void assemble(BandSystem& band, int MODE) { ASMBL(band, S.v, F, LM(), MODE, NEDOF(), 16); }
+  void assemble(BandSystem& band, int MODE) {
+    ASMBL(band, S.v, F, LM(), MODE, NEDOF(), 16, sized ? std::span<const double>(force_size) : std::span<const double>{});
+  }
 };
 
 }  // namespace

@@ -109,7 +109,8 @@ void zero_jacobian(Solver& s, int NEL, double DET) {
                  free_format_record(std::initializer_list<FormatItem>{" DETERMINANT = ", DET})});
 }
 
-void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& S, ElementVector& F, int NKOARG) {
+void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& S, ElementVector& F, int NKOARG,
+           ElementVector* force_size) {
   const ContinuumRecord& r = s.ELREC.continuum;
   const STEPVAR& v = s.STEPVAR;
   const int KTYPE = s.CONTROL.KTYPE;
@@ -177,7 +178,11 @@ void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& 
   }
 
   JREFORM(std::span<double>(F.data(), 8), noc, 0);
+  const ElementVector stresses = F;
   ESTRS(s, 1, F, g.THICK);
+  if (force_size != nullptr) {
+    for (std::size_t i = 0; i < F.size(); ++i) (*force_size)[i] += std::fabs(stresses[i]) + std::fabs(F[i] - stresses[i]);
+  }
   if (v.KFORM == 0) JREFORM(S.v, noc, 1);
 }
 

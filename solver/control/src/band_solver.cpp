@@ -218,7 +218,7 @@ double BandSystem::entry(int i, int k) {
 }
 
 void ASMBL(BandSystem& band, std::span<const double> S, std::span<const double> F,
-           std::span<const int> LM, int MODE, int ND, int LDS) {
+           std::span<const int> LM, int MODE, int ND, int LDS, std::span<const double> size) {
   const bool matrix = MODE == 1 || MODE == 2;
   const bool vector = MODE == 1 || MODE == 3;
   if (!matrix && !vector) return;
@@ -242,8 +242,9 @@ void ASMBL(BandSystem& band, std::span<const double> S, std::span<const double> 
     for (std::size_t i = 0; i < nd; ++i)
       if (LM[i] > 0) band.RLOAD[static_cast<std::size_t>(LM[i] - 1)] += F[i];
     if (!band.force_scale.empty()) {
+      const bool sized = size.size() >= nd;
       for (std::size_t i = 0; i < nd; ++i)
-        if (LM[i] > 0) band.force_scale[static_cast<std::size_t>(LM[i] - 1)] += std::fabs(F[i]);
+        if (LM[i] > 0) band.force_scale[static_cast<std::size_t>(LM[i] - 1)] += sized ? size[i] : std::fabs(F[i]);
     }
   }
 }

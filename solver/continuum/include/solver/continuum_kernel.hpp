@@ -55,9 +55,11 @@ struct ModeTerms {
 
 // CELEM with the mode terms of an element with incompatible modes (NINC 2); with form_stiffness
 // false it forms no stiffness whatever KFORM says (and the material points skip their stiffness),
-// for a pass that only looks for the balance of the modes.
+// for a pass that only looks for the balance of the modes. With force_size, it adds to it, for each
+// nodal degree of freedom, the magnitudes of the terms of F: of the stresses, of the body loads and
+// of the edge loads (the size of the forces that meet there, for the force test of convergence).
 void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
-           int NINC, ModeTerms& modes, bool form_stiffness);
+           int NINC, ModeTerms& modes, bool form_stiffness, ElementVector* force_size = nullptr);
 
 // Adds the geometric stiffness of one point to P over NDOFT degrees of freedom, from the point's
 // stresses times its volume factor and its strain-displacement matrix B; NSTR 4 (axisymmetric)

@@ -34,7 +34,10 @@ using JointVector = std::array<double, 8>;
 // gives. A
 // side 1-2 (and, for the two-strut joints, a strut) of no length stops the run with " ZERO JACOBIAN
 // DETERMINANT FOR ELEMENT ".
-void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& S, ElementVector& F, int NKOARG);
+// With force_size, JELEM adds to it, for each degree of freedom, the magnitudes of the joint's
+// stress forces and of its edge loads (the size of the forces that meet there).
+void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& S, ElementVector& F, int NKOARG,
+           ElementVector* force_size = nullptr);
 
 // The record corner that is local node k (1 to 4) under node-order code noc (1 to 4).
 int joint_corner(int noc, int k);

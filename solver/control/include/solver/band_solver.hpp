@@ -248,9 +248,11 @@ class OutOfCoreBand final : public BandStorage {
 // equation number of each degree of freedom (0 or below: restrained, skipped); only the first ND of
 // each are used. MODE 1: matrix and vector; 2: matrix only; 3: vector only; any other: nothing.
 // Throws BandError when the element's equations do not fit the band (above NEQ, or two of them
-// MBAND or more apart) or when the arrays are shorter than ND and LDS state.
+// MBAND or more apart) or when the arrays are shorter than ND and LDS state. With the vector, the
+// band's force scale (when it has one) takes the size of each force: size[i] when given (the
+// magnitudes of the terms of F[i]), else |F[i]|.
 void ASMBL(BandSystem& band, std::span<const double> S, std::span<const double> F,
-           std::span<const int> LM, int MODE, int ND, int LDS);
+           std::span<const int> LM, int MODE, int ND, int LDS, std::span<const double> size = {});
 
 // Solves the band system in place: RLOAD becomes the solution. KKK = 2 solves with the stored
 // factors; any other value applies the small-diagonal rule, factorises and solves (the elimination
