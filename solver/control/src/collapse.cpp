@@ -108,21 +108,25 @@ PlasticZone plastic_zone(Solver& s, int channel) {
 }
 
 StepEnd judge_step_end(const StepMeasures& m, const StepMotion& motion) {
-  if (!(m.load > 0.0) || m.residual <= 0.25 * m.load) return StepEnd::near_balance;
-  if (!std::isfinite(m.residual) || m.corrections.empty()) return StepEnd::collapse;
+  if (!(m.load > 0.0)) return StepEnd::near_balance;
+  if (!std::isfinite(m.residual)) return StepEnd::collapse;
+  if (m.residual <= 0.01 * m.load || m.corrections.empty()) return StepEnd::near_balance;
   const double last = m.corrections.back();
   const double step_displacement = motion.size;
-  // The step ran away: it moved a node by half the model's extent, or by a hundredth of it and the
-  // model ten times as far as the displacements before the step (when there are any).
-  if (motion.largest > 0.5 * motion.extent ||
-      (motion.largest > 0.01 * motion.extent && m.start_displacement > 0.0 &&
-       step_displacement > 10.0 * m.start_displacement)) {
+  // The step ran away: far from balance, it moved a node by half the model's extent, or by a
+  // hundredth of it and the model ten times as far as the displacements before the step (when
+  // there are any).
+  const bool far = m.residual > 0.25 * m.load;
+  if (far && (motion.largest > 0.5 * motion.extent ||
+              (motion.largest > 0.01 * motion.extent && m.start_displacement > 0.0 &&
+               step_displacement > 10.0 * m.start_displacement))) {
     return StepEnd::collapse;
   }
   // The step creeps on: its last corrections point the same way and hardly shrink (by less than
   // half a percent an iteration), so that, going on at their rate, they would move the model four
-  // times as far as the step has. (A slow iteration that converges shrinks its corrections faster;
-  // over few iterations the two cannot be told apart, and the step is far from balance.)
+  // times as far as the step has, while part of its load stays out of balance. (A slow iteration
+  // that converges shrinks its corrections faster; over few iterations the two cannot be told
+  // apart, and such a step ends near balance or far from it.)
   const std::size_t n = std::min<std::size_t>(5, m.turns.size());
   const bool same_way = n >= 3 && std::all_of(m.turns.end() - static_cast<std::ptrdiff_t>(n), m.turns.end(),
                                               [](float c) { return c >= 0.9F; });

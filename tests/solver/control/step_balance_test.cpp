@@ -94,7 +94,7 @@ TEST(BalanceConfirms, NeedsTheForceTestAndTheErrorLeftWithinTheTolerance) {
   }
 }
 
-TEST(StepEnd, FarFromBalanceIsACollapseWhereTheStepRunsAwayOrCreepsOn) {
+TEST(StepEnd, IsACollapseWhereTheStepRunsAwayFarFromBalanceOrCreepsOn) {
   // A step of load 10 in a model 10 wide, that had moved 0.1 before it.
   struct Case {
     const char* what;
@@ -115,7 +115,11 @@ TEST(StepEnd, FarFromBalanceIsACollapseWhereTheStepRunsAwayOrCreepsOn) {
     slow.push_back(0.01F * static_cast<float>(std::pow(0.99, k)));
   }
   for (const Case& c : std::vector<Case>{
-           {"close to balance", 2.0, creeping, straight, 0.05, 0.05, StepEnd::near_balance},
+           {"close to balance", 2.0, slow, straight, 0.05, 0.05, StepEnd::near_balance},
+           // Creeping with a fifth of its load out of balance: the load the step adds is small against
+           // what the model cannot carry, and the iterations push the model along without end.
+           {"creeps on near balance", 2.0, creeping, straight, 0.07, 0.05, StepEnd::collapse},
+           {"a hundredth out of balance is balance", 0.1, creeping, straight, 0.07, 0.05, StepEnd::near_balance},
            {"ran away by the model's extent", 3.0, {0.01F, 1.0F, 6.0F}, wandering, 7.0, 6.0, StepEnd::collapse},
            {"ran away against the displacements before", 3.0, {0.01F, 0.3F, 0.5F}, wandering, 1.2, 0.5,
             StepEnd::collapse},

@@ -34,16 +34,17 @@ struct PlasticZone {
 PlasticZone plastic_zone(Solver& s, int channel);
 
 // How a step that ended at its iteration limit without convergence ended:
-// - near_balance: its out-of-balance load is at most a quarter of the load it started with, or the
-//   rest of these rules find no collapse and leave at most half of it; the run goes on and names
-//   the step;
-// - collapse: far from balance, and the step ran away (it moved a node by half the model's
-//   extent, or by a hundredth of it and the model ten times as far as the displacements
-//   before the step, when there are any) or creeps on (its last corrections point the same way
-//   and shrink by less than half a percent an iteration, so that they promise, going on at their
-//   rate, four times the motion the step has made): the model cannot carry the step's load;
+// - collapse: the model cannot carry the step's load. Either the step ran away, far from balance
+//   (more than a quarter of the load it started with left out of balance): it moved a node by half
+//   the model's extent, or by a hundredth of it and the model ten times as far as the
+//   displacements before the step, when there are any. Or it creeps on with more than a hundredth
+//   of its load out of balance: its last corrections point the same way and shrink by less than
+//   half a percent an iteration, so that they promise, going on at their rate, four times the
+//   motion the step has made;
 // - far_from_balance: more than half of its load left out of balance by iterations that neither
-//   settle nor show a collapse (they wander, or settle too slowly to tell).
+//   settle nor show a collapse (they wander, or settle too slowly to tell in the iterations
+//   given);
+// - near_balance: otherwise; the run goes on and names the step.
 // The motion of a step since its start: its size in the measure of the displacement test, its
 // largest component, and the largest extent of the model in x or y.
 struct StepMotion {
