@@ -99,9 +99,23 @@ TEST_F(SolverProgram, PreparedModelRunsItsStepsAndWritesTheResultsOfItsPrintStep
   EXPECT_LT(displacements[0].nodes[4][1], 0.0);  // the loaded nodes move down
 }
 
-// A nodal load on the support of three nodes without elements: every free degree of freedom lacks
-// stiffness and carries no load, so its equation is solved as 0. The run goes through all its load
-// steps and writes its files.
+// A nodal load on a node that no element names cannot be carried (the preprocessor fixes every
+// freedom of such a node, where the load would be dropped): the run stops at the first step where
+// the load is not 0, naming the node, the freedom and the step.
+TEST_F(SolverProgram, LoadOnANodeThatNoElementNamesStopsTheRun) {
+  TempProject::write(project.work() / "KVQ7DT.DAT", kolv::test::loads_only_input_with_load);
+  const auto r = run();
+  EXPECT_EQ(r.exit_status, 1) << r.out << r.err;
+  EXPECT_EQ(status(), 1);
+  EXPECT_EQ(TempProject::read(project.work() / "MESSAGE.INP"),
+            " 3\n A LOAD FALLS ON A FREEDOM WITHOUT STIFFNESS AND CANNOT     \n"
+            " BE CARRIED: THE LOAD ON THE Y DISPLACEMENT                 \n"
+            " OF NODE 1 AT LOAD STEP 1                                   \n");
+}
+
+// A nodal load of 0 on three nodes without elements: every free degree of freedom lacks stiffness
+// and carries no load, so its equation is solved as 0. The run goes through all its load steps and
+// writes its files.
 TEST_F(SolverProgram, ModelWithNodalLoadsAloneRunsAllItsSteps) {
   TempProject::write(project.work() / "KVQ7DT.DAT", loads_only_input);
   const auto r = run();

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -235,6 +236,98 @@ void stop_if_mechanism(Solver& s, int KKK, const BandSystem& band, int NUMNP, st
     error_stop(s, stiffness_message(where, equation, s.STEPVAR.KSTEP, s.STEPVAR.ITER));
   }
   error_stop(s, mechanism_message(where, equation, s.STEPVAR.KSTEP, s.STEPVAR.ITER));
+}
+
+void find_loads_without_element(Solver& s) {
+  std::vector<int>& found = s.loop.loads_without_element;
+  found.clear();
+  const int NLOAD = s.SIZES.NLOAD;
+  const int NUMNP = s.SIZES.NUMNP;
+  if (NLOAD <= 0 || NUMNP <= 0) return;
+  const auto words = static_cast<std::size_t>(s.layout.LOADI_words);
+  const std::span<const std::int32_t> LOADI = s.LOADI();
+  const LogicalArray<const std::int32_t> ID = s.ID();
+  // The loads on freedoms without an equation: on a support, or on a node no element reaches.
+  std::vector<char> candidate(static_cast<std::size_t>(NUMNP) + 1, 0);
+  bool any = false;
+  for (int k = 1; k <= NLOAD; ++k) {
+    const std::size_t at = static_cast<std::size_t>(k - 1) * words;
+    const int node = LOADI[at];
+    const int freedom = LOADI[at + 1];
+    if (node < 1 || node > NUMNP || freedom < 1 || freedom > 5) continue;
+    if (ID(std::int64_t{freedom - 1} * NUMNP + node) > 0) continue;
+    candidate[static_cast<std::size_t>(node)] = 1;
+    any = true;
+  }
+  if (!any) return;
+  // The nodes the element records name.
+  std::vector<char> reached(static_cast<std::size_t>(NUMNP) + 1, 0);
+  const auto reach = [&](std::int32_t n) {
+    if (n >= 1 && n <= NUMNP) reached[static_cast<std::size_t>(n)] = 1;
+  };
+  const LogicalArray<const std::int32_t> ITYPE = s.ITYPE();
+  RecordFile& t9 = s.scratch_unit(s.SIZES.IU9);
+  t9.rewind();
+  for (int e = 1; e <= s.SIZES.NUMEL; ++e) {
+    const int kind = ITYPE(e) < 0 ? -ITYPE(e) : ITYPE(e);
+    if (kind == 1) {
+      ContinuumRecord r;
+      if (!read_element_record(t9, r)) break;
+      for (const std::int32_t n : r.NODES) reach(n);
+    } else if (kind == 2) {
+      BeamRecord r;
+      if (!read_element_record(t9, r)) break;
+      reach(r.NODEI);
+      reach(r.NODEJ);
+    } else if (kind == 3) {
+      TrussRecord r;
+      if (!read_element_record(t9, r)) break;
+      reach(r.NODEI);
+      reach(r.NODEJ);
+    }
+  }
+  t9.rewind();
+  for (int k = 1; k <= NLOAD; ++k) {
+    const int node = LOADI[static_cast<std::size_t>(k - 1) * words];
+    if (node >= 1 && node <= NUMNP && candidate[static_cast<std::size_t>(node)] != 0 &&
+        reached[static_cast<std::size_t>(node)] == 0) {
+      found.push_back(k);
+    }
+  }
+}
+
+void stop_if_load_without_element(Solver& s, int KSTEP, int JRENUM, std::span<const std::int32_t> JNT) {
+  const std::vector<int>& found = s.loop.loads_without_element;
+  if (found.empty()) return;
+  const auto words = static_cast<std::size_t>(s.layout.LOADI_words);
+  const std::span<const std::int32_t> LOADI = s.LOADI();
+  const std::span<const float> LOADV = s.LOADV().span();
+  const std::span<const float> LDTAB = s.LDTAB().span();
+  const std::span<const float> axis = s.TIMES().span().first(static_cast<std::size_t>(std::max(s.SIZES.NUMSP, 0)));
+  const auto rows = static_cast<std::size_t>(s.SIZES.NUMLH) + 1;
+  const float t = static_cast<float>(KSTEP);
+  const std::optional<std::size_t> interval = curve_interval(axis, t);
+  if (!interval) return;  // the load vector of the step stops the run on its own
+  const std::size_t i = *interval;
+  for (const int k : found) {
+    const std::size_t at = static_cast<std::size_t>(k - 1) * words;
+    const auto c = static_cast<std::size_t>(LOADI[at + 2] - 1);
+    // The value of the load at the step, as the load vector takes it.
+    const double P = LOADV[static_cast<std::size_t>(k - 1)];
+    const float v0 = LDTAB[(i - 1) * rows + c];
+    const float v1 = LDTAB[i * rows + c];
+    double value = P * static_cast<double>(v0);
+    if (axis[i] != axis[i - 1]) {
+      value = value + static_cast<double>(t - axis[i - 1]) *
+                          (static_cast<double>(v1 - v0) * P / static_cast<double>(axis[i] - axis[i - 1]));
+    }
+    if (value == 0.0) continue;
+    NodeFreedom where;
+    where.node = user_node(LOADI[at], JRENUM, JNT);
+    where.freedom = LOADI[at + 1];
+    name_mid_side_node(s, where, JRENUM, JNT);
+    error_stop(s, dropped_load_message(where, 0, KSTEP));
+  }
 }
 
 bool stiffness_far_above_the_rest(const BandSystem& band, int equation) {

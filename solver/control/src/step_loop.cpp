@@ -374,6 +374,8 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
 
       trace(s, {" B CALL SLOAD IN SOLVE: NLOAD = ", NLOAD});
       SLOAD(s, NEQ, L.IFLAG, NLOAD, V.KSTEP, NUMNP, ID, LOADI, LOADV, LDTAB, TIMES, RLOAD, NUMLH, s.SIZES.NUMSP);
+      if (L.IFLAG == 0) find_loads_without_element(s);
+      if (V.ITER == 1) stop_if_load_without_element(s, V.KSTEP, JRENUM, JNT);
       band.force_scale.resize(RLOAD.size());
       for (std::size_t i = 0; i < RLOAD.size(); ++i) band.force_scale[i] = std::fabs(RLOAD[i]);
       timed_trace(s, " A CALL SLOAD IN SOLVE: ELTIME = ");

@@ -1,8 +1,7 @@
 // A one-element triaxial test in axisymmetry on the straight-meridian soil model: a cylindrical
 // sample under a confining pressure, then an axial load raised step by step. The elastic steps give
 // the homogeneous closed-form stresses, strains and factors of safety; the step whose load exceeds
-// the strength brings every point onto the yield surface, flagged as yielding, with a factor of
-// safety of 1.
+// the strength finds no equilibrium and is named a collapse.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,7 +27,7 @@ constexpr double failure = (K + confining * (1.0 + 2.0 * M / 3.0)) / (1.0 - M / 
 
 class Triaxial : public kolv::solver_test::ContinuumRun {};
 
-TEST_F(Triaxial, ElasticStepsFollowTheClosedFormAndTheOverloadReachesTheYieldSurface) {
+TEST_F(Triaxial, ElasticStepsFollowTheClosedFormAndTheOverloadIsNamedACollapse) {
   // The sample: radius 1, height 1, on the axis; the bottom on rollers.
   ContinuumModel model;
   model.KTYPE = 0;
@@ -50,10 +49,18 @@ TEST_F(Triaxial, ElasticStepsFollowTheClosedFormAndTheOverloadReachesTheYieldSur
                  {3, 2, -confining / 3.0, 1}, {4, 2, -1.0 / 6.0, 2},        {3, 2, -1.0 / 3.0, 2}};
   model.times = {0.0F, 1.0F, 2.0F, 3.0F, 4.0F, 5.0F};
   model.curves = {{0.0F, 1.0F, 1.0F, 1.0F, 1.0F, 1.0F}, {0.0F, 0.0F, 10.0F, 20.0F, 30.0F, 30.0F}};
-  ASSERT_EQ(run(model), 0) << err.str() << console_text();
+  // Step 4 asks for an axial stress of 50, above the strength of 47.5: under the kept stiffness the
+  // corrections push the sample along its flow without end, with a fifth of the step's load out of
+  // balance, and the run stops with the collapse (before, the step ended at its iteration limit and
+  // the run went on with status 0).
+  ASSERT_GT(50.0, failure);
+  ASSERT_EQ(run(model), 1) << err.str() << console_text();
+  const std::string message = message_file();
+  EXPECT_NE(message.find(" THE MODEL CANNOT CARRY THE LOAD OF LOAD STEP 4 (A COLLAPSE"), std::string::npos) << message;
+  EXPECT_NE(message.find("THE LAST CONVERGED STEP IS 3,"), std::string::npos) << message;
 
   const auto steps = kolv::test::read_stress_file(result("CONTSS.DAT"));
-  ASSERT_EQ(steps.size(), 4U);
+  ASSERT_EQ(steps.size(), 3U);
   for (int k = 1; k <= 3; ++k) {
     SCOPED_TRACE("step " + std::to_string(k));
     const double axial = confining + 10.0 * (k - 1);
@@ -74,22 +81,6 @@ TEST_F(Triaxial, ElasticStepsFollowTheClosedFormAndTheOverloadReachesTheYieldSur
       EXPECT_NEAR(point.strain[0], er, 1e-3 * std::fabs(ey));
       EXPECT_NEAR(point.strain[1], ey, 1e-3 * std::fabs(ey));
     }
-  }
-  // Step 4 asks for an axial stress of 50, above the strength of 47.5: the points yield and their
-  // stresses lie on the surface q = K + M p (the compression meridian, radial and hoop stress equal).
-  ASSERT_GT(50.0, failure);
-  for (const auto& point : steps[3].elements.at(0).points) {
-    EXPECT_EQ(point.flag, 1.0);
-    EXPECT_EQ(point.safety, 1.0);
-    const double sr = -point.stress[0];
-    const double sy = -point.stress[1];
-    const double st = -point.stress[3];
-    EXPECT_NEAR(sr, st, 1e-3 * failure);
-    EXPECT_NEAR(point.stress[2], 0.0, 1e-3 * failure);
-    const double p = (sr + sy + st) / 3.0;
-    const double q = std::sqrt(((sr - sy) * (sr - sy) + (sy - st) * (sy - st) + (st - sr) * (st - sr)) / 2.0);
-    EXPECT_GT(sy, sr);
-    EXPECT_NEAR(q, K + M * p, 2e-3 * K);
   }
 }
 

@@ -38,6 +38,14 @@ void name_mid_side_node(Solver& s, NodeFreedom& where, int JRENUM, std::span<con
 // iteration; the equation stands in for a freedom that no node has.
 std::vector<std::string> mechanism_message(const NodeFreedom& where, int equation, int KSTEP, int ITER);
 
+// The nodal loads (their record numbers, from 1) on nodes that no element of the model names, where
+// the preprocessor has fixed every freedom: the load vector would drop them. Kept in the loop state;
+// read once the load records are in.
+void find_loads_without_element(Solver& s);
+// A load of those that is not zero at step KSTEP stops the run with the message of a load on a
+// freedom without stiffness, naming the user's node, the freedom and the step.
+void stop_if_load_without_element(Solver& s, int KSTEP, int JRENUM, std::span<const std::int32_t> JNT);
+
 // Whether the assembled diagonal of an equation is more than 1e12 times the smallest of the model
 // (the equations whose diagonal the small-diagonal rule replaced aside): a stiffness so far above
 // the rest that the stiffness of what holds it is lost in the rounding of the elimination.

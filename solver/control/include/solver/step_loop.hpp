@@ -106,6 +106,8 @@ struct SolveState {
   // The channel of the states the last element pass wrote (IU10 after the exchange, IU11 when the
   // pass left the files unexchanged).
   int latest_states = 0;
+  // The nodal loads on nodes that no element names (find_loads_without_element).
+  std::vector<int> loads_without_element;
   // The last factorisation formed the stiffness of material points in plastic flow from their
   // tangents (not the kept stiffness of scheme 0, which gives them their elastic matrix).
   bool plastic_tangent = false;
