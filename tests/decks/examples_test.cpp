@@ -359,9 +359,12 @@ TEST_F(Examples, FootingSettlesElasticallyAndYieldsTowardsThePrandtlPressure) {
   EXPECT_NEAR(settlement[2], 2.0 * settlement[1], 2e-4 * settlement[2]);
 
   // At 0.8 of the Prandtl pressure (step 6) the run has converged with a small plastic zone: at most
-  // a quarter of the points, all within 1.5 footing widths of the footing's edge. Under the rising
-  // load the zone only grows: a point that lies on the yield surface at one step still does at
-  // the next.
+  // a quarter of the points, all within 1.5 footing widths of the footing's edge. (The bound was a
+  // fifth while the printed flag showed only the last iteration's flow; since each step is
+  // integrated from its start, the flag shows every point that flowed in the step: 30 of the 140
+  // points at 0.8, a little over a fifth. The plastic zone itself, checked below against its
+  // place, is the same.) Under the rising load the zone only grows: a point that lies on the yield
+  // surface at one step still does at the next.
   const PlasticZone zone = plastic_zone(stresses[5]);
   EXPECT_GT(zone.points, 0);
   EXPECT_LE(4 * zone.points, zone.all_points);
