@@ -180,9 +180,18 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
     }
     if (stiffness != nullptr) *stiffness = D;
   } else {
+    // The pass of step 1 of the initial-stress procedure forms the stiffness under which the
+    // weight is solved, and the initial-stress pass that follows turns that solution into stresses
+    // elastically: both take the material as elastic. Under the material law a point of zero
+    // stress on the yield surface (the apex of a material without cohesion) would give a plastic
+    // stiffness, and one below the water table, under the effective tension of its pore pressure,
+    // a cut-off stiffness: the weight's displacements, and so the stresses, would come out too
+    // large.
+    const bool weight_step = s.CONTROL.NKOTYP > 0 && s.STEPVAR.KSTEP == 1;
+    const int nl = weight_step ? 0 : NLOPT;
     int n = 1;
     const float DEMAX = s.SUBINC.DEMAX;
-    if (IYLD != yield_tension_cut && mc.E != 0.0 && !linear_material(NLOPT) && DEMAX > 0.0F) {
+    if (IYLD != yield_tension_cut && mc.E != 0.0 && !linear_material(nl) && DEMAX > 0.0F) {
       double m = 0.0;
       for (double d : DEPS) m = std::max(m, std::fabs(d));
       n = sub_increment_count(m, DEMAX, s.SUBINC.NSUBMAX);
@@ -202,7 +211,7 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
       Vec4 DEPS1 = step_increment;
       double TLIM1 = tension_limit;
       Matrix4 D1;
-      MAT2D(m, IYLD1, EPS1, DEPS1, SIG1, KTYPE, D1, NLOPT, TLIM1, 1.0);
+      MAT2D(m, IYLD1, EPS1, DEPS1, SIG1, KTYPE, D1, nl, TLIM1, 1.0);
       if (IYLD1 == yield_elastic) {
         whole = true;
         mc = m;
@@ -213,7 +222,7 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
         D = D1;
       }
     }
-    for (int k = 0; k < n && !whole; ++k) MAT2D(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, tension_limit, 1.0);
+    for (int k = 0; k < n && !whole; ++k) MAT2D(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, nl, tension_limit, 1.0);
     // The stiffness of a point in plastic flow: the tangent of its integration over the step, or
     // its elastic matrix when the step's increment took it through the elastic region.
     std::optional<Matrix4> consistent;
@@ -221,7 +230,7 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
       if (start.IYLD == yield_shear && turns_inward(mc, start.SIG, step_increment, KTYPE)) {
         consistent = elastic_tangent(mc, KTYPE);
       } else {
-        consistent = integration_tangent(mc, start, increment, n, KTYPE, NLOPT, D);
+        consistent = integration_tangent(mc, start, increment, n, KTYPE, nl, D);
       }
     }
     // At a new step the stresses were formed with the modulus of the previous step; the tangent of

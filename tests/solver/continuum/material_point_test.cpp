@@ -111,6 +111,48 @@ TEST_F(MaterialPoint, InitialStressPassWithLateralStresses) {
   }
 }
 
+TEST_F(MaterialPoint, TheWeightStepOfTheInitialStressProcedureTakesTheMaterialAsElastic) {
+  // A material without cohesion (straight meridian q = 1.2 p) and without tensile strength: a point
+  // of zero stress lies at the apex of the surface, and below the water table (2.0 down, factor 10)
+  // it carries an effective tension of 20. Under the law it yields or is cut off, with a stiffness
+  // far below the constrained modulus 1200; in step 1 of the initial-stress procedure, whose
+  // stiffness carries the weight, it stays elastic and unchanged, with the elastic matrix.
+  row[2] = 1.0F;
+  row[4] = 1.2F;
+  struct Case {
+    int NKOTYP, KSTEP;
+    float YPT;
+    float flag;
+  };
+  for (const Case c : {Case{2, 1, 0.0F, 0.0F}, Case{1, 1, 0.0F, 0.0F}, Case{2, 1, -2.0F, 0.0F},
+                       Case{0, 1, 0.0F, 1.0F}, Case{2, 3, 0.0F, 1.0F}, Case{0, 1, -2.0F, 2.0F}}) {
+    SCOPED_TRACE("NKOTYP " + std::to_string(c.NKOTYP) + " step " + std::to_string(c.KSTEP) + " y " +
+                 std::to_string(c.YPT));
+    s.CONTROL.NKOTYP = c.NKOTYP;
+    s.STEPVAR.KSTEP = c.KSTEP;
+    YPT = c.YPT;
+    in.pore_water_factor = 10.0F;
+    record = {};
+    record[word::TLIM] = 1.0e-10F;
+    strain = {};
+    kolv::Matrix4 stiffness;
+    kolv::MATPC(s, {12, 0, 1, 1}, in, {record, strain}, YPT, {0.0, 0.0, 0.0, 0.0, 0.0}, D, 0, &stiffness);
+    EXPECT_EQ(record[word::YFLAG], c.flag);
+    if (c.flag == 0.0F) {
+      EXPECT_EQ(stresses(), (std::array<float, 4>{}));
+      EXPECT_EQ(record[word::TLIM], 1.0e-10F);
+      for (int i = 1; i <= 4; ++i) {
+        for (int j = 1; j <= 4; ++j) {
+          const double elastic = i == 3 || j == 3 ? (i == j ? 400.0 : 0.0) : (i == j ? 1200.0 : 400.0);
+          EXPECT_NEAR(stiffness(i, j), elastic, 1e-9) << i << ',' << j;
+        }
+      }
+    } else {
+      EXPECT_LT(stiffness(2, 2), 0.9 * 1200.0);
+    }
+  }
+}
+
 TEST_F(MaterialPoint, HistoryFactorScalesTheModulusAndTheFirstTangentOfAStep) {
   // The stress increment takes the modulus of the previous step; in iteration 1 the tangent takes
   // the ratio of the current to the previous factor.

@@ -59,8 +59,9 @@ struct MaterialPointInput {
 // Updates the point at height YPT (its pore pressure below the water table) with the strain
 // increment DE = (du/dx, dv/dy, du/dy, dv/dx, u/r) and returns its tangent D; NKOARG 0 in normal
 // passes, NKOTYP in the initial-stress pass (2: the horizontal stresses follow the vertical one with
-// the coefficient of lateral stress). Loads MATCUR. A stress that is not
-// finite ends the run through the error stop, naming the point. When stiffness is given it receives
+// the coefficient of lateral stress); the pass of step 1 before it (CONTROL NKOTYP > 0, STEPVAR
+// KSTEP 1) updates the point elastically too. Loads MATCUR. A stress that is not finite ends the
+// run through the error stop, naming the point. When stiffness is given it receives
 // the matrix for the element stiffness: D, or the elastic matrix of a yielding or cut point when the
 // stiffness is kept (MaterialPointInput::kept_stiffness).
 void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& in, PointState state, float YPT,
