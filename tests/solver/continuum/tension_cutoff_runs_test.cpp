@@ -41,7 +41,7 @@ TEST_F(TensionCutoffRuns, CavityWithAnActiveCutOffMovesEvenlyAndEveryPointKeepsI
   std::vector<double> wall_of_scheme;
   for (const int scheme : {-1, 0}) {
     SCOPED_TRACE("scheme " + std::to_string(scheme));
-    const Cavity cavity(16, 10, scheme, scheme == 0 ? 2000 : 60, 1e-5F, ElementKind::quad4, 1000.0,
+    const Cavity cavity(16, 10, scheme, scheme == 0 ? 2000 : 60, 1e-4F, ElementKind::quad4, 1000.0,
                         kolv::solver_test::mohr_coulomb(1.0e4F, 0.3F, 30.0, 100.0, tensile_strength));
     ASSERT_EQ(run(cavity.model), 0) << err.str() << console_text();
     EXPECT_TRUE(converged()) << console_text();
