@@ -31,11 +31,23 @@ std::string_view freedom_name(const NodeFreedom& where) {
   return freedom_names[static_cast<std::size_t>(where.freedom - 1)];
 }
 
+// "OF NODE n", or for a mid-side node that the preprocessor added "OF THE MID-SIDE NODE BETWEEN
+// NODES a AND b".
+std::string node_text(const NodeFreedom& where) {
+  return where.corner_a != 0 ? "OF THE MID-SIDE NODE BETWEEN NODES " + std::to_string(where.corner_a) + " AND " +
+                                   std::to_string(where.corner_b)
+                             : "OF NODE " + std::to_string(where.node);
+}
+
+// "THE X DISPLACEMENT OF NODE n", or "EQUATION e" where no node has the equation.
+std::string freedom_text(const NodeFreedom& where, int equation) {
+  if (!names_a_freedom(where)) return "EQUATION " + std::to_string(equation);
+  return "THE " + std::string(freedom_name(where)) + " " + node_text(where);
+}
+
 // The node line and the line of the step: on one line where they fit the message file's width.
 void add_node_and_when(std::vector<std::string>& lines, const NodeFreedom& where, const std::string& when) {
-  const std::string node = where.corner_a != 0 ? " OF THE MID-SIDE NODE BETWEEN NODES " + std::to_string(where.corner_a) +
-                                                     " AND " + std::to_string(where.corner_b)
-                                               : " OF NODE " + std::to_string(where.node);
+  const std::string node = " " + node_text(where);
   if (node.size() + when.size() <= message_width) {
     lines.push_back(node + when);
   } else {
@@ -209,17 +221,9 @@ void stop_if_mechanism(Solver& s, int KKK, const BandSystem& band, int NUMNP, st
   // tangents, is the ground failing: the elastic model has stiffness there.
   const auto collapse_at = [&](int equation, const std::string& what) {
     if (!s.loop.plastic_tangent || !plastic_zone(s, s.loop.latest_states).holds(equation)) return;
-    const NodeFreedom where = locate(s, equation, NUMNP, ID, JRENUM, JNT);
-    std::string node = "EQUATION " + std::to_string(equation);
-    if (names_a_freedom(where)) {
-      node = "THE " + std::string(freedom_name(where)) +
-             (where.corner_a != 0 ? " OF THE MID-SIDE NODE BETWEEN NODES " + std::to_string(where.corner_a) + " AND " +
-                                        std::to_string(where.corner_b)
-                                  : " OF NODE " + std::to_string(where.node));
-    }
     collapse_stop(s, s.STEPVAR.KSTEP,
                   "AT ITERATION " + std::to_string(s.STEPVAR.ITER) + " THE YIELDING GROUND HAS NO STIFFNESS LEFT " +
-                      what + node);
+                      what + freedom_text(locate(s, equation, NUMNP, ID, JRENUM, JNT), equation));
   };
   // The replaced diagonals, of this factorisation or of the stored one, solve their loads as zero.
   if (const int dropped = dropped_load_equation(s, band); dropped != 0) {
@@ -345,14 +349,7 @@ bool stiffness_far_above_the_rest(const BandSystem& band, int equation) {
 }
 
 std::vector<std::string> stiffness_message(const NodeFreedom& where, int equation, int KSTEP, int ITER) {
-  std::string at = "EQUATION " + std::to_string(equation);
-  if (names_a_freedom(where)) {
-    at = "THE " + std::string(freedom_name(where)) +
-         (where.corner_a != 0 ? " OF THE MID-SIDE NODE BETWEEN NODES " + std::to_string(where.corner_a) + " AND " +
-                                    std::to_string(where.corner_b)
-                              : " OF NODE " + std::to_string(where.node));
-  }
-  return message_lines("THE STIFFNESS AT " + at +
+  return message_lines("THE STIFFNESS AT " + freedom_text(where, equation) +
                        " IS OVER 1E12 TIMES THE SMALLEST OF THE MODEL, SO THAT THE STIFFNESS OF WHAT HOLDS IT IS "
                        "LOST IN THE ROUNDING OF THE SOLUTION: A MODULUS OR STIFFNESS FAR ABOVE THE REST (A RIGID "
                        "PART), AT LOAD STEP " +
