@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../solver/result_files.hpp"
+#include "cantilever_mesh.hpp"
 #include "chain_fixture.hpp"
 
 #if defined(KOLV_READER_EXE) && defined(KOLV_PREPROCESSOR_EXE)
@@ -317,25 +318,12 @@ const char* const cantilever_data =
     "1\n"
     "1\n";
 
-const char* const cantilever_mesh =
-    "Cantilever\n"
-    "three nodes along x\n"
-    "    3    0    2    0\n"
-    "Nodes\n"
-    " NODE  IDX  IDY  IDT  IEX  IEY     X     Y\n"
-    "    1    1    1    1    1    1   0.0   0.0\n"
-    "    2    0    0    0    1    1   2.0   0.0\n"
-    "    3    0    0    0    1    1   4.0   0.0\n"
-    "Beam elements\n"
-    "  NEL    I    J MSEC NODEK\n"
-    "    1    1    2    1    0\n"
-    "    2    2    3    1    0\n";
 
 using BeamChain = PreprocessorToSolver;
 
 TEST_F(BeamChain, CantileverInClosedFormThroughTheChain) {
   TempProject::write(project.project() / "model.dat", cantilever_data);
-  TempProject::write(project.project() / "model.msh", cantilever_mesh);
+  TempProject::write(project.project() / "model.msh", kolv::test::cantilever_mesh);
   prepare();
   solve();
   // Tip: u = N L/(E A), v = P L^3/(3 E I), theta = P L^2/(2 E I); node 2 at half the length:
@@ -493,7 +481,7 @@ std::vector<kolv::test::FixedCapacityCase> beam_models() {
                                        "1 0 0 4 10 0 2.5 1.2 5.0 6.0\n0.5 0.05 0.001 0.05 0.002 1.0\n"
                                        "2 0 0 16 0 0 0 0\n0.1 0.4 0.1 1.0 0.2 0.5\n0.05 0.002 0.05 0.003");
   lined.replace(lined.size() - 2, 2, "1\n2\n");
-  return {beam_model("Cantilever", cantilever_data, cantilever_mesh, "\n    1\n"),
+  return {beam_model("Cantilever", cantilever_data, kolv::test::cantilever_mesh, "\n    1\n"),
           beam_model("RingUnderThePlateRule", ring_data(2), ring_mesh(), "\n    1\n"),
           beam_model("LinedBlockWithReinforcingBars", lined, lined_block, "\n    3\n")};
 }

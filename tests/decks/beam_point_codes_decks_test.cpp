@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../solver/result_files.hpp"
+#include "cantilever_mesh.hpp"
 #include "chain_fixture.hpp"
 
 #if defined(KOLV_READER_EXE) && defined(KOLV_PREPROCESSOR_EXE) && defined(KOLV_SOLVER_EXE)
@@ -71,26 +72,13 @@ std::string point_code_data(const PointCodeCase& c) {
          "0\n0\n0 0.0 0.0\n2\n3 1 1 100.0\n3 2 1 -10.0\n1 3\n0.0 0.0\n1.0 1.0\n2.0 1.0\n0\n0\n1\n1\n";
 }
 
-const char* const point_code_mesh =
-    "Cantilever\n"
-    "three nodes along x\n"
-    "    3    0    2    0\n"
-    "Nodes\n"
-    " NODE  IDX  IDY  IDT  IEX  IEY     X     Y\n"
-    "    1    1    1    1    1    1   0.0   0.0\n"
-    "    2    0    0    0    1    1   2.0   0.0\n"
-    "    3    0    0    0    1    1   4.0   0.0\n"
-    "Beam elements\n"
-    "  NEL    I    J MSEC NODEK\n"
-    "    1    1    2    1    0\n"
-    "    2    2    3    1    0\n";
 
 class PointCodeDecks : public kolv::test::PreprocessorToSolver, public ::testing::WithParamInterface<PointCodeCase> {};
 
 TEST_P(PointCodeDecks, CantileverIsExactAfterOneSolution) {
   const PointCodeCase& c = GetParam();
   TempProject::write(project.project() / "model.dat", point_code_data(c));
-  TempProject::write(project.project() / "model.msh", point_code_mesh);
+  TempProject::write(project.project() / "model.msh", kolv::test::cantilever_mesh);
   // The solver's trace of the convergence ratio of every iteration, on the console.
   TempProject::write(project.config() / "DEBUG" / "Kolv_Q7.dat", " 1 99 0 1 0\n");
   prepare();
@@ -225,7 +213,7 @@ std::vector<kolv::test::FixedCapacityCase> point_code_models() {
   return {{"LayeredCantileverWithResultsAtTheMiddle",
            [layered](kolv::test::PreprocessorToSolver& chain) {
              TempProject::write(chain.project.project() / "model.dat", point_code_data(layered));
-             TempProject::write(chain.project.project() / "model.msh", point_code_mesh);
+             TempProject::write(chain.project.project() / "model.msh", kolv::test::cantilever_mesh);
              chain.prepare();
            },
            0,

@@ -171,29 +171,38 @@ INSTANTIATE_TEST_SUITE_P(Forms, HeatedCantilever,
                                   (std::get<1>(info.param) == 2 ? "UnderThePlateRule" : "");
                          });
 
-class NineFreedomRun : public BeamRun, public ::testing::WithParamInterface<Form> {};
+class NineFreedomRun : public BeamRun, public ::testing::WithParamInterface<Form> {
+ protected:
+  static constexpr double P = 1000.0;  // the tip's shear load
+  static constexpr double N = 1000.0;  // and its axial load
+  static constexpr double L = 4.0;
+  // Two beams of the form along x, clamped at node 1, with nine freedoms and a shear factor, under
+  // N and P at the tip, stations points along each, results at IBMPT; the tip deflection
+  // v = P L^3/(3 E I) + P L/(|s| G A) is checked.
+  void run_cantilever(int stations, int IBMPT) {
+    const Form form = GetParam();
+    line(2, 2.0, 0.0);
+    BeamRecord b1 = beam(1, 1, 2, form, stations);
+    BeamRecord b2 = beam(2, 2, 3, form, stations);
+    const float shear = form.SHRK > 0.0F ? form.SHRK : -0.8333333F;
+    b1.SHRK = b2.SHRK = shear;
+    b1.NDOF9 = b2.NDOF9 = 1;
+    deck.beams = {b1, b2};
+    deck.IBMPT = IBMPT;
+    deck.loads = {{3, 1, N}, {3, 2, P}};
+    deck.TOL = 1.0E-5F;
+    deck.print_steps = {1};
+    run();
+    const double k = std::fabs(static_cast<double>(shear));
+    const double v = P * L * L * L / (3 * E * I) + P * L / (k * G * A);
+    EXPECT_NEAR(u(3, 2), v, 1e-5 * v);
+  }
+};
 
 TEST_P(NineFreedomRun, ShearDeflectionStaticEndForcesAndNoSecondCorrection) {
   // v = P L^3/(3 E I) + P L/(|s| G A); the end forces of each element are the statics; the step
   // converges in its second iteration, whose correction is nothing.
-  const Form form = GetParam();
-  line(2, 2.0, 0.0);
-  BeamRecord b1 = beam(1, 1, 2, form);
-  BeamRecord b2 = beam(2, 2, 3, form);
-  const float shear = form.SHRK > 0.0F ? form.SHRK : -0.8333333F;
-  b1.SHRK = b2.SHRK = shear;
-  b1.NDOF9 = b2.NDOF9 = 1;
-  deck.beams = {b1, b2};
-  const double P = 1000.0;
-  const double N = 1000.0;
-  deck.loads = {{3, 1, N}, {3, 2, P}};
-  deck.TOL = 1.0E-5F;
-  deck.print_steps = {1};
-  run();
-  const double L = 4.0;
-  const double k = std::fabs(static_cast<double>(shear));
-  const double v = P * L * L * L / (3 * E * I) + P * L / (k * G * A);
-  EXPECT_NEAR(u(3, 2), v, 1e-5 * v);
+  run_cantilever(2, 0);
   EXPECT_NEAR(u(3, 1), N * L / (E * A), 1e-5 * N * L / (E * A));
   ASSERT_GE(iterations.size(), 1U);
   EXPECT_EQ(iterations[0], 2);
@@ -229,25 +238,7 @@ TEST_P(NineFreedomRun, ResultsAtTheMiddleChangeOnlyThePrintPoints) {
   // shear deflection in the same two iterations, the statics at the ends, and one print point per
   // element, at mid-length, with the forces of end I and the fibre stresses of the middle station:
   // N/A + P (L - x) 0.2/I at the bottom, N/A - P (L - x) 0.2/I at the top (0.2 = D/2).
-  const Form form = GetParam();
-  line(2, 2.0, 0.0);
-  BeamRecord b1 = beam(1, 1, 2, form, 5);
-  BeamRecord b2 = beam(2, 2, 3, form, 5);
-  const float shear = form.SHRK > 0.0F ? form.SHRK : -0.8333333F;
-  b1.SHRK = b2.SHRK = shear;
-  b1.NDOF9 = b2.NDOF9 = 1;
-  deck.beams = {b1, b2};
-  deck.IBMPT = 1;
-  const double P = 1000.0;
-  const double N = 1000.0;
-  deck.loads = {{3, 1, N}, {3, 2, P}};
-  deck.TOL = 1.0E-5F;
-  deck.print_steps = {1};
-  run();
-  const double L = 4.0;
-  const double k = std::fabs(static_cast<double>(shear));
-  const double v = P * L * L * L / (3 * E * I) + P * L / (k * G * A);
-  EXPECT_NEAR(u(3, 2), v, 1e-5 * v);
+  run_cantilever(5, 1);
   ASSERT_GE(iterations.size(), 1U);
   EXPECT_EQ(iterations[0], 2);
   for (int e = 1; e <= 2; ++e) {
