@@ -8,7 +8,8 @@
 #   3. the four programs and all end-to-end decks (the programs run as processes on small models)
 #      in the release build, with the fixed-capacity solver beside it, whose result files must be
 #      the same bytes; and the solver's long runs of plastic models (the soil model's iterations
-#      under both schemes to tight tolerances), which take minutes under the sanitizers;
+#      under both schemes to tight tolerances, their own test program labelled long), which would
+#      take minutes under the sanitizers;
 #   4. the tests that run the band elimination, the clearing of the band's rows and the
 #      node-numbering search on several threads, under ThreadSanitizer: any data race reported
 #      fails the stage;
@@ -23,9 +24,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
-# The solver's long runs of plastic models: in the release build (stage 3), not under the
-# sanitizers (stage 5).
-long_runs='SoilModelRuns.*:TensionCutoffRuns.*'
 # Each stage's header says how long the stages before it took.
 started=$SECONDS
 stage() {
@@ -50,18 +48,11 @@ rm -rf "$probe"
 
 stage "3. end-to-end decks, release build"
 cmake --preset release -DKOLV_WERROR=ON -DKOLV_UNITY_TESTS=ON >/dev/null
-# The four programs, the end-to-end tests and the continuum tests for their long runs: the other
-# unit tests run in stage 5.
-cmake --build --preset release -j "$jobs" --target DkolvQ7 MervaQ7 KolvQ7 Ringcalc e2e_tests solver_continuum_tests
-# The label e2e matches e2e-sanitize as well: all end-to-end decks.
+# The four programs, the end-to-end tests and the solver's long runs: the unit tests run in stage 5.
+cmake --build --preset release -j "$jobs" --target DkolvQ7 MervaQ7 KolvQ7 Ringcalc e2e_tests solver_long_runs_tests
+# The label e2e matches e2e-sanitize as well: all end-to-end decks; the label long the long runs.
 KOLV_FIXED_CAPACITY_SOLVER="$PWD/build/fixed-capacity/solver/control/KolvQ7" \
-  ctest --preset release -L e2e -j "$jobs" --no-label-summary
-# A filter that selects nothing is an error, not a pass.
-if [ "$(build/release/tests/solver_continuum_tests --gtest_list_tests --gtest_filter="$long_runs" | grep -c '^  ' || true)" -eq 0 ]; then
-  echo "no long run matches $long_runs" >&2
-  exit 1
-fi
-(cd build/release/tests && ./solver_continuum_tests --gtest_brief=1 --gtest_filter="$long_runs")
+  ctest --preset release -L 'e2e|long' -j "$jobs" --no-label-summary
 
 stage "4. threaded tests, ThreadSanitizer"
 cmake --preset thread-sanitize -DKOLV_WERROR=ON >/dev/null
@@ -98,7 +89,7 @@ run_unit_program() {
   local log status=0
   log="$(mktemp)"
   (cd "$(dirname "$1")" && "$1" --gtest_brief=1 --gtest_also_run_disabled_tests \
-     --gtest_filter="-*Neq1000Mband301*:$long_runs") >"$log" 2>&1 || status=$?
+     --gtest_filter='-*Neq1000Mband301*') >"$log" 2>&1 || status=$?
   if [ "$status" -eq 0 ]; then
     echo "$(basename "$1"): $(grep -E '^\[  PASSED  \]' "$log" | tail -1)"
   else
@@ -109,7 +100,6 @@ run_unit_program() {
   [ "$status" -eq 0 ]
 }
 export -f run_unit_program
-export long_runs
 mapfile -t unit_programs < <(ctest --preset debug-sanitize -L '^unit$' --show-only=json-v1 |
                              sed -n 's/^ *"\(\/[^"]*\)",$/\1/p' | sort -u)
 if [ "${#unit_programs[@]}" -eq 0 ]; then
