@@ -1,7 +1,8 @@
 // The worked examples of examples/ through the chain (DkolvQ7, MervaQ7 and KolvQ7 as processes), each
 // to status 0 with every step converged, and their figures against closed forms computed here from
 // the examples' input values: the tunnel's wall displacement (Lame's thick cylinder) and its liner's
-// thrust (a ring in elastic ground); the footing's settlement under a surcharge (uniaxial strain),
+// thrust (a ring in elastic ground), also with a rigid liner and with a weak layered liner of concrete
+// modulus that flows at its squash stress; the footing's settlement under a surcharge (uniaxial strain),
 // its elastic first steps, its small plastic zone at 0.8 of the Prandtl pressure and its bearing
 // capacity bracketed around the Prandtl pressure.
 #include <gtest/gtest.h>
