@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "solver/soil_model.hpp"
 #include "solver/yield_surface.hpp"
