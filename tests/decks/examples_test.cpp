@@ -1,7 +1,8 @@
 // The worked examples of examples/ through the chain (DkolvQ7, MervaQ7 and KolvQ7 as processes), each
 // to status 0 with every step converged, and their figures against closed forms computed here from
 // the examples' input values: the tunnel's wall displacement (Lame's thick cylinder) and its liner's
-// thrust (a ring in elastic ground); the footing's settlement under a surcharge (uniaxial strain),
+// thrust (a ring in elastic ground), also with a rigid liner and with a weak layered liner of concrete
+// modulus that flows at its squash stress; the footing's settlement under a surcharge (uniaxial strain),
 // its elastic first steps, its small plastic zone at 0.8 of the Prandtl pressure and its bearing
 // capacity bracketed around the Prandtl pressure.
 #include <gtest/gtest.h>
@@ -295,6 +296,72 @@ TEST_F(Examples, TunnelWithARigidLinerOfTheLargestModulusTakesAllThePressureLeft
     }
   }
 }
+
+// The same tunnel in a nonlinear analysis under scheme -1, its liner made of layered sections of beam
+// type 3 as plate strips (beam condition 2) whose layers follow the soil and rock law with phi 30
+// and a cohesion of 10, at moduli of concrete and steel and beyond. Placed, each point of the liner
+// is strained by thousands of its yield strains: the liner flows at the squash stress X of a plate
+// strip throughout, a thrust X t without bending, and the ground takes the rest of the (1 - lambda)
+// p0 left. With s0 = C + K and M of the material row (g = 1 on the circular section, compression
+// positive), the plate strip's flow along its axis (no stress through the depth, no strain across
+// the width, whose stress Y the flow sets by dF/dY = 0) gives X = s0 / ((sqrt(3)/2) sqrt(1 - M^2/9)
+// - M/2).
+class TunnelWithWeakLayeredLiner : public Examples, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TunnelWithWeakLayeredLiner, LinerFlowsAtItsSquashStressAndTheGroundTakesTheRest) {
+  using namespace tunnel;
+  copy_example("tunnel");
+  change_card("0 4 1 0 0.0", "1 4 1 0 0.0");
+  change_card("1 1 1 0 0.001", "1 1 30 -1 0.001");
+  change_card("1 0 2", "2 0 3");
+  // Cards 6.6.1.2-1 (E nu phi c), 6.6.1.2-2 (the bars, elastic) and 6.6.1.3; then 6.6.1.4-1 (depth
+  // 0.2, no bars) and 6.6.1.4-2.
+  change_card("1 0 0 0 0.0 -1.0", std::string(GetParam()) + " 0.2 30.0 10.0\n2.1E8 0.3 0.0\n1 0 0 0 0.0 1.0");
+  change_card("0.1 0.1 1.0 0.2 0.00066666667 15000000.0 0.2", "0.2 0 0 0 0\n0 0 0 0 0");
+  ASSERT_NO_FATAL_FAILURE(run_to_convergence());
+  std::vector<kolv::test::DisplacementStep> displacements;
+  ASSERT_NO_THROW(displacements = kolv::test::read_displacement_file(project.project() / "DISPLT.DAT"));
+  std::vector<kolv::test::BeamForceStep> forces;
+  ASSERT_NO_THROW(forces = kolv::test::read_beam_force_file(project.project() / "BEAMSF.DAT"));
+  // Steps 1 and 2 of the initial stresses iterate now: no displacement block of their own.
+  ASSERT_EQ(displacements.size(), 2U);
+  ASSERT_EQ(forces.size(), 3U);
+
+  // The row as the preprocessor makes it (pi as 3.1416): M = 6 sin(phi)/(3 - sin(phi)),
+  // s0 = 6 c cos(phi)/(3 - sin(phi)).
+  const double phi = 30.0 * 3.1416 / 180.0;
+  const double M = 6.0 * std::sin(phi) / (3.0 - std::sin(phi));
+  const double s0 = 60.0 * std::cos(phi) / (3.0 - std::sin(phi));
+  const double X = s0 / (std::sqrt(3.0) / 2.0 * std::sqrt(1.0 - M * M / 9.0) - M / 2.0);
+  const double thrust = X * 0.2;
+  ASSERT_EQ(forces[2].elements.size(), 16U);
+  for (const auto& beam : forces[2].elements) {
+    for (const auto& p : beam.points) {
+      EXPECT_NEAR(p.thrust, -thrust, 0.002 * thrust) << "beam " << beam.number << ", point " << p.number;
+      EXPECT_NEAR(p.moment, 0.0, 1e-4 * thrust * a) << "beam " << beam.number << ", point " << p.number;
+    }
+  }
+  const double k_g = 1.0 / wall_compliance();
+  const double u3 = lambda * p0 * wall_compliance();
+  const double u4 = u3 + ((1.0 - lambda) * p0 - thrust / a) / k_g;
+  for (std::size_t n = 0; n < mesh.nodes.size(); ++n) {
+    const auto [x, y] = mesh.nodes[n];
+    const double r = std::hypot(x, y);
+    if (std::fabs(r - a) > 1e-4 * a) continue;
+    const auto& u = displacements[1].nodes[n];
+    // Four-node elements 7.5 degrees wide at the wall: 1.5 %.
+    EXPECT_NEAR(-(u[0] * x + u[1] * y) / r, u4, 0.015 * u4) << "node " << n + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moduli, TunnelWithWeakLayeredLiner, ::testing::Values("3.0E7", "1.0E8", "2.0E8", "1.0E12"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = std::string("E") + info.param;
+                           for (char& ch : name) {
+                             if (ch == '.') ch = '_';
+                           }
+                           return name;
+                         });
 
 // The footing (examples/footing): a half model of clay H deep, modulus E, Poisson's ratio nu and
 // von Mises strength Y (undrained shear strength su = Y/sqrt(3) in plane strain); a surcharge q0

@@ -11,6 +11,7 @@
 #include "kolv/format.hpp"
 #include "solver/array_utilities.hpp"
 #include "solver/material_point.hpp"
+#include "solver/section_stress_update.hpp"
 #include "solver/soil_model.hpp"
 
 namespace kolv {
@@ -92,7 +93,7 @@ void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, f
     if (cracking) {
       NDMATB(mc, code, EPS, DEPS, SIG, KTYPEB, D, NLOPT, TLIM, ratio, k);
     } else {
-      MAT2D(mc, code, EPS, DEPS, SIG, KTYPEB, D4, NLOPT, TLIM, k);
+      section_stress_update(mc, code, EPS, DEPS, SIG, KTYPEB, D4, NLOPT, TLIM, k);
     }
   }
   if (!cracking) {
@@ -151,7 +152,7 @@ void plane_stress_bar(BeamKernelContext& c, int p, int r, double de, double dg, 
   Vec4 DEPS = {de, 0.0, dg, 0.0};
   double TLIM = no_tension_limit;
   Matrix4 D4;
-  MAT2D(mc, code, EPS, DEPS, SIG, 2, D4, s.CONTROL.NLOPT, TLIM, k);
+  section_stress_update(mc, code, EPS, DEPS, SIG, 2, D4, s.CONTROL.NLOPT, TLIM, k);
   set_tangent(D, D4(1, 1), D4(3, 1), D4(1, 3), D4(3, 3));
   if (stiffness != nullptr) {
     *stiffness = D;

@@ -12,6 +12,7 @@
 #include "solver/array_utilities.hpp"
 #include "solver/beam_section_laws.hpp"
 #include "solver/material_point.hpp"
+#include "solver/section_stress_update.hpp"
 #include "solver/soil_model.hpp"
 
 namespace kolv {
@@ -70,7 +71,7 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
     const int NLOPT = s.CONTROL.NLOPT;
     const int n = section_sub_increments(s, code, mc.E, DEPS);
     Matrix4 D4;
-    for (int i = 0; i < n; ++i) MAT2D(mc, code, EPS, DEPS, SIG, plane_stress, D4, NLOPT, TLIM, k);
+    for (int i = 0; i < n; ++i) section_stress_update(mc, code, EPS, DEPS, SIG, plane_stress, D4, NLOPT, TLIM, k);
     for (int i = 1; i <= 3; ++i) {
       for (int j = 1; j <= 3; ++j) D(i, j) = D4(i, j);
     }
