@@ -64,44 +64,65 @@ PlasticZone plastic_zone(Solver& s, int channel) {
   PlasticZone zone;
   const int NEQ = std::max(s.SIZES.NEQ, 0);
   zone.equations.assign(static_cast<std::size_t>(NEQ), 0);
-  if (!s.packages.continuum_plastic || s.SIZES.NCONT <= 0 || channel == 0) return zone;
+  if (channel == 0 || (!s.packages.continuum_plastic && !s.packages.beam_plastic)) return zone;
   const LogicalArray<const std::int32_t> ITYPE = s.ITYPE();
   const LogicalArray<const std::int32_t> NAC = s.NAC();
   const LogicalArray<const std::int32_t> NDAC = s.NDAC();
+  const LogicalArray<const float> X = s.X();
+  const LogicalArray<const float> Y = s.Y();
   RecordFile& t9 = s.scratch_unit(s.SIZES.IU9);
   RecordFile& states = s.scratch_unit(channel);
   t9.rewind();
   states.rewind();
-  std::vector<std::byte> state(state_record_bytes(1));
-  ContinuumRecord r;
+  std::vector<std::byte> state(state_record_bytes(2));
   bool first = true;
-  // Continuum and joint elements come first in element order.
-  for (int e = 1; e <= s.SIZES.NCONT; ++e) {
-    if (!states.read(state) || !read_element_record(t9, r)) break;
-    if (ITYPE(e) <= 0 || r.NEL < 1) continue;
+  const auto widen = [&](float x, float y) {
+    if (first) {
+      zone.xmin = zone.xmax = x;
+      zone.ymin = zone.ymax = y;
+      first = false;
+    }
+    zone.xmin = std::min(zone.xmin, x);
+    zone.xmax = std::max(zone.xmax, x);
+    zone.ymin = std::min(zone.ymin, y);
+    zone.ymax = std::max(zone.ymax, y);
+  };
+  const auto mark = [&](std::int32_t q) {
+    if (q >= 1 && q <= NEQ) zone.equations[static_cast<std::size_t>(q - 1)] = 1;
+  };
+  const auto active = [&](int e) {
     Activity IACT = Activity::active;
     int IREMOV = 0;
     ADFLG(s.CONTROL.ISTAGE, e, s.STEPVAR.KSTEP, NAC, NDAC, s.SIZES.NUMEL, IACT, IREMOV);
-    if (IACT != Activity::active && IACT != Activity::added) continue;
-    if (!s.packages.continuum_plastic(r, state)) continue;
-    ++zone.elements;
-    const int nodes = std::clamp(r.NNODE, 0, 8);
-    for (int k = 0; k < nodes; ++k) {
-      const float x = r.XY[static_cast<std::size_t>(2 * k)];
-      const float y = r.XY[static_cast<std::size_t>(2 * k + 1)];
-      if (first) {
-        zone.xmin = zone.xmax = x;
-        zone.ymin = zone.ymax = y;
-        first = false;
+    return IACT == Activity::active || IACT == Activity::added;
+  };
+  // Continuum and joint elements come first in element order, then beams; trusses last.
+  for (int e = 1; e <= s.SIZES.NUMEL; ++e) {
+    const int kind = ITYPE(e) < 0 ? -ITYPE(e) : ITYPE(e);
+    if (kind != 1 && kind != 2) break;
+    const std::span<std::byte> image(state.data(), state_record_bytes(kind));
+    if (!states.read(image)) break;
+    if (kind == 1) {
+      ContinuumRecord r;
+      if (!read_element_record(t9, r)) break;
+      if (ITYPE(e) <= 0 || r.NEL < 1 || !active(e)) continue;
+      if (!s.packages.continuum_plastic || !s.packages.continuum_plastic(r, image)) continue;
+      ++zone.elements;
+      const int nodes = std::clamp(r.NNODE, 0, 8);
+      for (int k = 0; k < nodes; ++k) {
+        widen(r.XY[static_cast<std::size_t>(2 * k)], r.XY[static_cast<std::size_t>(2 * k + 1)]);
       }
-      zone.xmin = std::min(zone.xmin, x);
-      zone.xmax = std::max(zone.xmax, x);
-      zone.ymin = std::min(zone.ymin, y);
-      zone.ymax = std::max(zone.ymax, y);
-    }
-    for (int k = 0; k < 2 * nodes; ++k) {
-      const int q = r.LM[static_cast<std::size_t>(k)];
-      if (q >= 1 && q <= NEQ) zone.equations[static_cast<std::size_t>(q - 1)] = 1;
+      for (int k = 0; k < 2 * nodes; ++k) mark(r.LM[static_cast<std::size_t>(k)]);
+    } else {
+      BeamRecord r;
+      if (!read_element_record(t9, r)) break;
+      if (ITYPE(e) <= 0 || r.NEL < 1 || !active(e)) continue;
+      if (!s.packages.beam_plastic || !s.packages.beam_plastic(image)) continue;
+      ++zone.elements;
+      for (const std::int32_t n : {r.NODEI, r.NODEJ}) {
+        if (n >= 1 && n <= static_cast<std::int32_t>(X.size())) widen(X(n), Y(n));
+      }
+      for (const std::int32_t q : r.LM) mark(q);
     }
   }
   return zone;

@@ -222,7 +222,7 @@ void stop_if_mechanism(Solver& s, int KKK, const BandSystem& band, int NUMNP, st
   const auto collapse_at = [&](int equation, const std::string& what) {
     if (!s.loop.plastic_tangent || !plastic_zone(s, s.loop.latest_states).holds(equation)) return;
     collapse_stop(s, s.STEPVAR.KSTEP,
-                  "AT ITERATION " + std::to_string(s.STEPVAR.ITER) + " THE YIELDING GROUND HAS NO STIFFNESS LEFT " +
+                  "AT ITERATION " + std::to_string(s.STEPVAR.ITER) + " THE YIELDING MATERIAL HAS NO STIFFNESS LEFT " +
                       what + freedom_text(locate(s, equation, NUMNP, ID, JRENUM, JNT), equation));
   };
   // The replaced diagonals, of this factorisation or of the stored one, solve their loads as zero.

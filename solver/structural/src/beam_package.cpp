@@ -189,10 +189,22 @@ ElementPackage beam_element_package() {
   return [package](Solver& s, const ElementCall& call) { BELPC(s, *package, call); };
 }
 
+bool beam_points_plastic(std::span<const std::byte> state) {
+  if (state.size() != beam_state_bytes) return false;
+  BSTATE st;
+  unpack(std::span<const std::byte, beam_state_bytes>(state.data(), beam_state_bytes), st);
+  // The yield flag is the first of each point's five values; points a section does not use stay 0.
+  for (std::size_t i = 0; i < st.SPTM.size(); i += 5) {
+    if (st.SPTM[i] != 0.0F || st.SPTR[i] != 0.0F) return true;
+  }
+  return false;
+}
+
 void register_beam_package(ElementPackages& packages) {
   packages.BELPC = beam_element_package();
   packages.beam_block = beam_block;
   packages.beam_history = beam_history;
+  packages.beam_plastic = beam_points_plastic;
 }
 
 namespace {

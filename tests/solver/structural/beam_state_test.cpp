@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "solver/beam_package.hpp"
 #include "solver/beam_state.hpp"
 #include "temp_folder.hpp"
 
@@ -89,6 +90,31 @@ TEST(BeamState, RecordsPassThroughAStateFileInOrder) {
   ASSERT_TRUE(kolv::read_beam_state(file, r));
   EXPECT_EQ(kolv::pack(r), kolv::pack(b));
   EXPECT_FALSE(kolv::read_beam_state(file, r));
+}
+
+// The report of a collapse and the test that tells it from a missing support see a beam as yielding
+// when a main-body point or a bar layer of any row is in plastic flow (flag 1) or cut off (2).
+TEST(BeamState, PlasticPointsAreSeenInEveryRowAndInTheBars) {
+  struct Case {
+    bool bar;
+    int point;
+    int row;
+    float flag;
+  };
+  for (const Case& c : {Case{false, 1, 1, 1.0F}, Case{false, 50, 5, 2.0F}, Case{true, 3, 2, 1.0F}}) {
+    BSTATE st;
+    st.NEL = 1;
+    // Stresses alone do not make a point plastic.
+    st.sptm(2, 1, 1) = 100.0F;
+    st.sptr(2, 1, 1) = 100.0F;
+    auto bytes = pack(st);
+    EXPECT_FALSE(kolv::beam_points_plastic(bytes));
+    (c.bar ? st.sptr(1, c.point, c.row) : st.sptm(1, c.point, c.row)) = c.flag;
+    bytes = pack(st);
+    EXPECT_TRUE(kolv::beam_points_plastic(bytes)) << c.bar << " " << c.point << " " << c.row;
+  }
+  // A record of another length is no beam's.
+  EXPECT_FALSE(kolv::beam_points_plastic(std::span<const std::byte>()));
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ struct Solver;
 struct StepMeasures;
 
 // The yielding part of the model at the end of the last element pass: the continuum elements active
-// at the step with an integration point in plastic flow or cut off in tension, the box around
-// their nodes, and a flag for each equation (NEQ values) of their freedoms.
+// at the step with an integration point in plastic flow or cut off in tension and the beams and
+// shell strips with such a main-body point or bar layer, the box around their nodes, and a flag
+// for each equation (NEQ values) of their freedoms.
 struct PlasticZone {
   int elements = 0;
   float xmin = 0.0F;

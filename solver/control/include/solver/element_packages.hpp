@@ -143,6 +143,9 @@ using EdgeLoads = std::function<void(Solver&, int KSHAPE, std::array<double, 16>
 // and the test that tells a collapse from a missing support use it.
 struct ContinuumRecord;
 using PlasticPoints = std::function<bool(const ContinuumRecord&, std::span<const std::byte> state)>;
+// The same for a beam or shell strip from its state record: a main-body point or a bar layer in
+// plastic flow or cut off in tension.
+using StatePlasticPoints = std::function<bool(std::span<const std::byte> state)>;
 
 // The length of the state record of an element kind (1 continuum and joint, 2 beam, 3 truss; a
 // dummy's kind negated too): 936, 16388 and 200 bytes; 0 for any other kind.
@@ -161,6 +164,7 @@ struct ElementPackages {
   StressBlock truss_history;
   EdgeLoads edge_loads;
   PlasticPoints continuum_plastic;
+  StatePlasticPoints beam_plastic;
 
   // The package, the block writer and the history writer of element kind 1, 2 or 3 (a dummy
   // element's kind negated, too); null for any other kind or one that is not registered.

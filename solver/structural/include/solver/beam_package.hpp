@@ -39,6 +39,10 @@ void BELPC(Solver& s, BeamPackage& package, const ElementCall& call);
 // The beam package for the table of element packages: BELPC with buffers of its own.
 ElementPackage beam_element_package();
 // Registers the beam package and the beam block of the stress output.
+// Whether a beam or shell strip has a main-body point or a bar layer in plastic flow or cut off in
+// tension, from its state record.
+bool beam_points_plastic(std::span<const std::byte> state);
+// Registers BELPC, the beam block, the beam history block and the test of plastic points.
 void register_beam_package(ElementPackages& packages);
 
 // The kernel that KBEAM selects: 2 the linear-elastic beam, 3 the axisymmetric shell strip (elastic
