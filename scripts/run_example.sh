@@ -40,7 +40,7 @@ step() {
 
 step reader/DkolvQ7 DKOLV.DAT "DkolvQ7 (input-deck reader)"
 step preprocessor/MervaQ7 MERVA.DAT "MervaQ7 (preprocessor)"
-step solver/control/KolvQ7 KOLVMS.DAT "KolvQ7 (solver)"
+step solver/app/KolvQ7 KOLVMS.DAT "KolvQ7 (solver)"
 
 if [ "$name" != block ]; then
   echo

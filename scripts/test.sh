@@ -51,7 +51,7 @@ cmake --preset release -DKOLV_WERROR=ON -DKOLV_UNITY_TESTS=ON >/dev/null
 # The four programs, the end-to-end tests and the solver's long runs: the unit tests run in stage 5.
 cmake --build --preset release -j "$jobs" --target DkolvQ7 MervaQ7 KolvQ7 Ringcalc e2e_tests solver_long_runs_tests
 # The label e2e matches e2e-sanitize as well: all end-to-end decks; the label long the long runs.
-KOLV_FIXED_CAPACITY_SOLVER="$PWD/build/fixed-capacity/solver/control/KolvQ7" \
+KOLV_FIXED_CAPACITY_SOLVER="$PWD/build/fixed-capacity/solver/app/KolvQ7" \
   ctest --preset release -L 'e2e|long' -j "$jobs" --no-label-summary
 
 stage "4. threaded tests, ThreadSanitizer"

@@ -45,7 +45,7 @@ const Callable* registered(int kind, const Callable& continuum, const Callable& 
     case 3: callable = &truss; break;
     default: return nullptr;
   }
-  return *callable ? callable : nullptr;
+  return callable;
 }
 
 }  // namespace
@@ -160,11 +160,7 @@ void ELPAC(Solver& s, int JMAX) {
     }
     const int kind = t < 0 ? -t : t;
     const ElementPackage* package = s.packages.of_kind(kind);
-    if (kind < 1 || kind > 3) continue;
-    if (package == nullptr) {
-      error_stop(s, {" THE " + std::string(package_name(kind)) + " ELEMENT PACKAGE IS NOT BUILT YET",
-                     " ELEMENT " + std::to_string(e) + " OF THE MODEL NEEDS IT"});
-    }
+    if (package == nullptr) continue;
     const auto k = static_cast<std::size_t>(kind - 1);
     if (s.debug.DBGEL > 0) DEB_EL(s, before_call[k], static_cast<float>(kind), trace_text_length, 0, e);
     (*package)(s, call);

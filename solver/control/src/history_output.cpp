@@ -22,12 +22,7 @@ void PTHSTR(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL, std::span
   visit_element_results(s, ITYPE, NUMEL, NAC, NDAC, ISTAGE, {}, {}, [&](int kind, const StressBlockCall& call) {
     if (call.element != u.IHS[p]) return true;
     out.write(element_position, {call.element});
-    const StressBlock* writer = s.packages.history_of_kind(kind);
-    if (writer == nullptr) {
-      error_stop(s, {" THE HISTORY OUTPUT OF " + std::string(package_name(kind)) + " ELEMENTS IS NOT BUILT YET",
-                     " ELEMENT " + std::to_string(call.element) + " OF THE MODEL NEEDS IT"});
-    }
-    (*writer)(s, call);
+    (*s.packages.history_of_kind(kind))(s, call);
     return ++p < listed;
   });
 }

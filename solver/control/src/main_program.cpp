@@ -315,31 +315,7 @@ void allocate_vector_and_band_arrays(Solver& s) {
   }
 }
 
-void refuse_what_is_not_built(Solver& s) {
-  const LogicalArray<const std::int32_t> kinds = s.ITYPE();
-  for (std::size_t e = 1; e <= kinds.size(); ++e) {
-    const int kind = kinds(e) < 0 ? -kinds(e) : kinds(e);
-    if (kind < 1 || kind > 3 || s.packages.of_kind(kind) != nullptr) continue;
-    error_stop(s, {" THE " + std::string(package_name(kind)) + " ELEMENT PACKAGE IS NOT BUILT YET",
-                   " ELEMENT " + std::to_string(e) + " OF THE MODEL NEEDS IT"});
-  }
-  // The stress output of the print steps writes a block per element through its kind's writer.
-  if (s.SUBINC.NPRT > 0 && s.CONTROL.NOUTI > 0) {
-    for (std::size_t e = 1; e <= kinds.size(); ++e) {
-      const int kind = kinds(e) < 0 ? -kinds(e) : kinds(e);
-      if (kind < 1 || kind > 3 || s.packages.block_of_kind(kind) != nullptr) continue;
-      error_stop(s, {" THE STRESS OUTPUT OF " + std::string(package_name(kind)) + " ELEMENTS IS NOT BUILT YET",
-                     " ELEMENT " + std::to_string(e) + " OF THE MODEL NEEDS IT FOR ITS PRINT STEPS"});
-    }
-  }
-  // The history output writes the block of each history element through its kind's writer.
-  for (const int e : s.SUBINC.IHS) {
-    const int t = kinds(e);
-    const int kind = t < 0 ? -t : t;
-    if (kind < 1 || kind > 3 || s.packages.history_of_kind(kind) != nullptr) continue;
-    error_stop(s, {" THE HISTORY OUTPUT OF " + std::string(package_name(kind)) + " ELEMENTS IS NOT BUILT YET",
-                   " HISTORY ELEMENT " + std::to_string(e) + " OF THE MODEL NEEDS IT"});
-  }
+void check_corner_count(Solver& s) {
   if (s.INTRULE.NCORN > s.SIZES.NUMNP) {
     error_stop(s, {" ERROR IN THE SOLVER INPUT FILE KVQ7DT.DAT",
                    " CONTROL DATA: NCORN = " + std::to_string(s.INTRULE.NCORN) + " IS ABOVE NUMNP = " +
@@ -386,7 +362,7 @@ void KOLVQ7(Solver& s) {
   RELEM(s, s.SIZES.NUMNP, s.SIZES.NUMEL, s.ID(), s.ITYPE(), s.NAC(), s.NDAC(), s.IHIS(), s.X(), s.Y());
   timing_line(s, " A CALL RELEM IN KOLVQ7: ELTIME = ");
 
-  refuse_what_is_not_built(s);
+  check_corner_count(s);
   size_vector_and_band_arrays(s, model_counts(s, JRENUM, IHTAB, NHTAB, JMAX));
   store_load_table_offsets(s);
   if constexpr (!fixed_capacity_build) {

@@ -141,12 +141,7 @@ void SPRINT(Solver& s, std::span<const std::int32_t> ITYPE, int NUMEL, std::span
   if (s.SIZES.NTRUSS > 0) truss_headings(s, n);
 
   visit_element_results(s, ITYPE, NUMEL, NAC, NDAC, ISTAGE, X, Y, [&s](int kind, const StressBlockCall& call) {
-    const StressBlock* block = s.packages.block_of_kind(kind);
-    if (block == nullptr) {
-      error_stop(s, {" THE STRESS OUTPUT OF " + std::string(package_name(kind)) + " ELEMENTS IS NOT BUILT YET",
-                     " ELEMENT " + std::to_string(call.element) + " OF THE MODEL NEEDS IT"});
-    }
-    (*block)(s, call);
+    (*s.packages.block_of_kind(kind))(s, call);
     return true;
   });
 }

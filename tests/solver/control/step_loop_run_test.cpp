@@ -514,18 +514,6 @@ TEST_P(StoppedRuns, EndWithTheirMessageAndStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoppedRuns,
     ::testing::Values(
-        StoppedRun{"TrussPackageNotBuilt", [](Solver& s, InputDeck&) { s.packages = {}; },
-                   {" THE TRUSS ELEMENT PACKAGE IS NOT BUILT YET", " ELEMENT 1 OF THE MODEL NEEDS IT"}},
-        StoppedRun{"StressOutputNotBuilt", [](Solver& s, InputDeck&) { s.packages.truss_block = nullptr; },
-                   {" THE STRESS OUTPUT OF TRUSS ELEMENTS IS NOT BUILT YET",
-                    " ELEMENT 1 OF THE MODEL NEEDS IT FOR ITS PRINT STEPS"}},
-        StoppedRun{"HistoryOutputOfAKindNotBuilt",
-                   [](Solver& s, InputDeck& d) {
-                     s.packages.truss_history = nullptr;
-                     d.read12 = "      0      1      0      1      3";
-                     d.lists.insert(d.lists.begin(), "      1");
-                   },
-                   {" THE HISTORY OUTPUT OF TRUSS ELEMENTS IS NOT BUILT YET", " HISTORY ELEMENT 1 OF THE MODEL NEEDS IT"}},
         StoppedRun{"TemperatureFileMissing",
                    [](Solver&, InputDeck& d) { d.read5 = kolv::solver_test::control_read5(0, 1, 0, 1, 1.0F); },
                    {" ERROR IN THE TEMPERATURE FILE ..\\ELTEMP.DAT", " THE FILE IS MISSING OR CANNOT BE OPENED"}},

@@ -155,15 +155,6 @@ TEST_F(StressOutput, StepThatIsNotAnOutputStepWritesNothing) {
   }
 }
 
-TEST_F(StressOutput, KindWithoutItsBlockWriterStopsTheRun) {
-  s.packages.beam_block = nullptr;
-  EXPECT_THROW(print(), kolv::StopError);
-  EXPECT_EQ(kolv::test::lines_of(message_file()),
-            (std::vector<std::string>{" 2",
-                                      " THE STRESS OUTPUT OF BEAM ELEMENTS IS NOT BUILT YET" + std::string(8, ' '),
-                                      " ELEMENT 2 OF THE MODEL NEEDS IT" + std::string(28, ' ')}));
-}
-
 TEST(PlotCoordinates, BeamPointsAndTheirPlotPoints) {
   // A beam from (1, 2) along (0.6, 0.8): 5 along it and 1 across it.
   float x = 0.0F;

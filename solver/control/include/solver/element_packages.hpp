@@ -2,9 +2,8 @@
 // The seam between the element pass and the element packages. The solver's control library knows
 // no package: the program registers, in the Solver's table ElementPackages, one callable per element
 // kind (continuum and joint elements, beams, trusses) and, with it, the kind's block writer of the
-// stress output; the element pass and the stress output call them through it. A kind whose package
-// is not registered stops a model that has such an element before its first load step, with a
-// message naming the package.
+// stress output; the element pass and the stress output call them through it. The program registers
+// every kind (solver/app), so the pass calls a kind's package without asking whether it is there.
 //
 // The contract of a package call (one element, one pass):
 // - It reads exactly the element's next fixed record from the channel IU9 ("T9.TMP", records in
@@ -167,7 +166,7 @@ struct ElementPackages {
   StatePlasticPoints beam_plastic;
 
   // The package, the block writer and the history writer of element kind 1, 2 or 3 (a dummy
-  // element's kind negated, too); null for any other kind or one that is not registered.
+  // element's kind negated, too); null for any other kind.
   const ElementPackage* of_kind(int kind) const;
   const StressBlock* block_of_kind(int kind) const;
   const StressBlock* history_of_kind(int kind) const;

@@ -257,7 +257,7 @@ struct Solver {
 
 // The program: runs the solver with the element packages given and returns the process exit status
 // (0 after a normal end, 1 after an error stop, with "STOP 1" on err).
-int solver_main(Console& console, std::ostream& err, const ElementPackages& packages = {});
+int solver_main(Console& console, std::ostream& err, const ElementPackages& packages);
 // The same for a context built by the caller.
 int run_solver_program(Solver& s, std::ostream& err);
 
@@ -334,11 +334,8 @@ void check_fixed_capacity(Solver& s, const WorkArrayLayout& fixed_layout,
 void size_vector_and_band_arrays(Solver& s, const ModelCounts& counts);
 // Allocates RB and the band system of the layout; memory that cannot be had is an error stop.
 void allocate_vector_and_band_arrays(Solver& s);
-// A model that needs what is not built yet stops here, before its first load step: an element kind
-// without its package, print steps without the stress output (when elements produce states), a
-// history element of a kind without its history output; and a control record whose corner-node
-// count exceeds NUMNP.
-void refuse_what_is_not_built(Solver& s);
+// A control record whose corner-node count exceeds NUMNP stops the run before its first load step.
+void check_corner_count(Solver& s);
 // The trace block of the work-array sizes, written to the trace file when it is open.
 void write_size_block(Solver& s);
 // Stores the offsets of the load-time table in RB and the copies of NUMLH and NUMSP in SIZES.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "solver/band_solver.hpp"  // fixed_capacity_build
+#include "solver/fixed_capacity.hpp"
 
 namespace kolv {
 

@@ -22,14 +22,9 @@
 
 #include "kolv/record_file.hpp"
 #include "solver/band_rows.hpp"
+#include "solver/fixed_capacity.hpp"
 
 namespace kolv {
-
-#if defined(KOLV_FIXED_CAPACITY) && KOLV_FIXED_CAPACITY
-inline constexpr bool fixed_capacity_build = true;
-#else
-inline constexpr bool fixed_capacity_build = false;
-#endif
 
 // An element that would write outside the band matrix, or arrays too short for their stated sizes.
 // The solver's error stop reports the message.

@@ -3,11 +3,8 @@
 
 #include "kolv/command_line.hpp"
 #include "kolv/console.hpp"
-#include "solver/beam_package.hpp"
-#include "solver/continuum_package.hpp"
-#include "solver/edge_tractions.hpp"
+#include "solver/element_registry.hpp"
 #include "solver/solver.hpp"
-#include "solver/truss_package.hpp"
 
 namespace {
 
@@ -36,13 +33,5 @@ int main(int argc, char** argv) {
     return start;
   }
   kolv::Console console(std::cin, std::cout);
-  // The element packages register here with the block writers of their stress output (continuum
-  // and joint elements: CELPC, beams: BELPC, trusses: TELPC).
-  kolv::ElementPackages packages;
-  kolv::register_continuum_package(packages);
-  kolv::register_beam_package(packages);
-  kolv::register_truss_package(packages);
-  // The edge loads, for the test of loads that fall on freedoms without stiffness.
-  packages.edge_loads = kolv::ESTRS;
-  return kolv::solver_main(console, std::cerr, packages);
+  return kolv::solver_main(console, std::cerr, kolv::element_packages());
 }
