@@ -31,11 +31,13 @@
 #include <thread>
 #include <vector>
 
+#include "options.hpp"
 #include "solver/band_solver.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using kolv::bench::OptionValue;
 
 struct Size {
   int neq;
@@ -432,31 +434,44 @@ int main(int argc, char** argv) {
   bool out_of_core = true;
   bool compare = false;
   kolv::VectorUnit other_unit = kolv::VectorUnit::automatic;
-  bool units_known = true;
-  for (int a = 1; a < argc; ++a) {
-    const std::string arg = argv[a];
-    if (arg == "--quick") sizes = {{4000, 100}, {8000, 200}};
-    else if (arg == "--sizes" && a + 1 < argc) sizes = parse_sizes(argv[++a]);
-    else if (arg == "--repeats" && a + 1 < argc) repeats = std::atoi(argv[++a]);
-    else if (arg == "--threads" && a + 1 < argc) threads = std::atoi(argv[++a]);
-    else if (arg == "--no-out-of-core") out_of_core = false;
-    else if (arg == "--unit" && a + 1 < argc) units_known = parse_unit(argv[++a], our_unit) && units_known;
-    else if (arg == "--compare-unit" && a + 1 < argc) {
-      compare = true;
-      units_known = parse_unit(argv[++a], other_unit) && units_known;
-    } else if (arg == "--reference-lapack" && a + 1 < argc) reference_lapack = argv[++a];
-    else if (arg == "--reference-blas" && a + 1 < argc) reference_blas = argv[++a];
-    else if (arg == "--openblas" && a + 1 < argc) openblas = argv[++a];
-    else {
-      sizes.clear();
-      break;
-    }
+  const char* const usage =
+      "usage: band_bench [--quick] [--sizes NEQxMBAND,...] [--repeats N] [--threads N] [--no-out-of-core]\n"
+      "                  [--unit U] [--compare-unit U] [--openblas FILE]\n"
+      "                  [--reference-lapack FILE [--reference-blas FILE]]\n"
+      "U: automatic, baseline, avx2, avx512 or avx2_128\n";
+  const auto unit_of = [](const OptionValue& v) {
+    kolv::VectorUnit unit{};
+    if (!parse_unit(v.text(), unit)) v.reject("unknown vector unit " + v.text());
+    return unit;
+  };
+  try {
+    kolv::bench::OptionParser(usage)
+        .flag("--quick", [&] { sizes = {{4000, 100}, {8000, 200}}; })
+        .option("--sizes",
+                [&](const OptionValue& v) {
+                  sizes = parse_sizes(v.text());
+                  if (sizes.empty()) v.reject("--sizes takes NEQxMBAND,..., not " + v.text());
+                })
+        .option("--repeats", [&](const OptionValue& v) { repeats = v.integer(); })
+        .option("--threads", [&](const OptionValue& v) { threads = v.integer(); })
+        .flag("--no-out-of-core", [&] { out_of_core = false; })
+        .option("--unit", [&](const OptionValue& v) { our_unit = unit_of(v); })
+        .option("--compare-unit",
+                [&](const OptionValue& v) {
+                  compare = true;
+                  other_unit = unit_of(v);
+                })
+        .option("--reference-lapack", [&](const OptionValue& v) { reference_lapack = v.text(); })
+        .option("--reference-blas", [&](const OptionValue& v) { reference_blas = v.text(); })
+        .option("--openblas", [&](const OptionValue& v) { openblas = v.text(); })
+        .parse(argc, argv);
+  } catch (const kolv::bench::UsageError& e) {
+    std::fprintf(stderr, "band_bench: %s\n", e.problem().c_str());
+    std::fputs(usage, stdout);
+    return 2;
   }
-  if (sizes.empty() || repeats < 1 || threads < 0 || !units_known) {
-    std::printf("usage: band_bench [--quick] [--sizes NEQxMBAND,...] [--repeats N] [--threads N] [--no-out-of-core]\n"
-                "                  [--unit U] [--compare-unit U] [--openblas FILE]\n"
-                "                  [--reference-lapack FILE [--reference-blas FILE]]\n"
-                "U: automatic, baseline, avx2, avx512 or avx2_128\n");
+  if (repeats < 1 || threads < 0) {
+    std::fputs(usage, stdout);
     return 2;
   }
   setenv("OPENBLAS_NUM_THREADS", "1", 1);

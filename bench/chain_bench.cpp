@@ -22,11 +22,13 @@
 #include <vector>
 
 #include "mesh_generator.hpp"
+#include "options.hpp"
 #include "program_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kolv::bench::OptionValue;
 using kolv::bench::Run;
 
 struct Options {
@@ -172,37 +174,21 @@ void run_case(const Options& options, const kolv::bench::StructuredMesh& mesh, b
 
 Options parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
-      return argv[++i];
-    };
-    if (a == "--quick") {
-      o.sizes = {2000, 5000, 10000};
-    } else if (a == "--sizes") {
-      o.sizes.clear();
-      for (const std::string& size : kolv::bench::split_list(value())) o.sizes.push_back(std::stoll(size));
-    } else if (a == "--elastic-only") {
-      o.nonlinear = false;
-    } else if (a == "--nonlinear-only") {
-      o.elastic = false;
-    } else if (a == "--keep") {
-      o.keep = value();
-    } else if (a == "--reader") {
-      o.reader = value();
-    } else if (a == "--preprocessor") {
-      o.preprocessor = value();
-    } else if (a == "--solver") {
-      o.solver = value();
-    } else if (a == "--compare-solver") {
-      o.compare_solver = value();
-    } else if (a == "--rounds") {
-      o.rounds = std::max(1, std::stoi(value()));
-    } else {
-      throw std::invalid_argument("unknown option " + a);
-    }
-  }
+  kolv::bench::OptionParser(
+      "usage: chain_bench [--quick] [--sizes N,...] [--elastic-only] [--nonlinear-only] [--keep DIR]\n"
+      "                   [--reader FILE] [--preprocessor FILE] [--solver FILE] [--compare-solver FILE]\n"
+      "                   [--rounds N]\n")
+      .flag("--quick", [&] { o.sizes = {2000, 5000, 10000}; })
+      .option("--sizes", [&](const OptionValue& v) { o.sizes = v.whole_numbers(); })
+      .flag("--elastic-only", [&] { o.nonlinear = false; })
+      .flag("--nonlinear-only", [&] { o.elastic = false; })
+      .option("--keep", [&](const OptionValue& v) { o.keep = v.text(); })
+      .option("--reader", [&](const OptionValue& v) { o.reader = v.text(); })
+      .option("--preprocessor", [&](const OptionValue& v) { o.preprocessor = v.text(); })
+      .option("--solver", [&](const OptionValue& v) { o.solver = v.text(); })
+      .option("--compare-solver", [&](const OptionValue& v) { o.compare_solver = v.text(); })
+      .option("--rounds", [&](const OptionValue& v) { o.rounds = std::max(1, v.integer()); })
+      .parse(argc, argv);
   return o;
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "mesh_generator.hpp"
+#include "options.hpp"
 #include "program_run.hpp"
 
 namespace {
@@ -33,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using kolv::bench::CellShape;
 using kolv::bench::Line;
+using kolv::bench::OptionValue;
 using kolv::bench::Run;
 using kolv::bench::run_program;
 using kolv::bench::write_file;
@@ -153,37 +155,21 @@ void print_result(const Result& r) {
 
 Options parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
-      return argv[++i];
-    };
-    if (a == "--quick") {
-      o.sizes = {1000, 2000, 5000, 10000};
-    } else if (a == "--sizes") {
-      o.sizes.clear();
-      for (const std::string& s : kolv::bench::split_list(value())) o.sizes.push_back(std::stoll(s));
-    } else if (a == "--meshes") {
-      o.meshes = kolv::bench::split_list(value());
-    } else if (a == "--ordered-too") {
-      o.ordered_too = true;
-    } else if (a == "--idmal") {
-      o.IDMAL = std::stoi(value());
-    } else if (a == "--runs") {
-      o.runs = std::max(1, std::stoi(value()));
-    } else if (a == "--threads") {
-      o.threads = std::stoi(value());
-    } else if (a == "--keep") {
-      o.keep = value();
-    } else if (a == "--reader") {
-      o.reader = value();
-    } else if (a == "--preprocessor") {
-      o.preprocessor = value();
-    } else {
-      throw std::invalid_argument("unknown option " + a);
-    }
-  }
+  kolv::bench::OptionParser(
+      "usage: preprocessor_bench [--quick] [--sizes N,...] [--meshes quad4,quad8,tri3,tri6] [--ordered-too]\n"
+      "                          [--idmal N] [--runs N] [--threads N] [--keep DIR] [--reader FILE]\n"
+      "                          [--preprocessor FILE]\n")
+      .flag("--quick", [&] { o.sizes = {1000, 2000, 5000, 10000}; })
+      .option("--sizes", [&](const OptionValue& v) { o.sizes = v.whole_numbers(); })
+      .option("--meshes", [&](const OptionValue& v) { o.meshes = v.list(); })
+      .flag("--ordered-too", [&] { o.ordered_too = true; })
+      .option("--idmal", [&](const OptionValue& v) { o.IDMAL = v.integer(); })
+      .option("--runs", [&](const OptionValue& v) { o.runs = std::max(1, v.integer()); })
+      .option("--threads", [&](const OptionValue& v) { o.threads = v.integer(); })
+      .option("--keep", [&](const OptionValue& v) { o.keep = v.text(); })
+      .option("--reader", [&](const OptionValue& v) { o.reader = v.text(); })
+      .option("--preprocessor", [&](const OptionValue& v) { o.preprocessor = v.text(); })
+      .parse(argc, argv);
   return o;
 }
 

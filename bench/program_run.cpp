@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -106,13 +105,6 @@ void write_file(const fs::path& path, const std::string& text) {
 
 void write_unit_file(const std::filesystem::path& config) {
   write_file(config / "UNIT.DAT", "\n\n\n\nUnits: KN, m, sec\n\n\n\n\n\n\n\n\n\n\n2 2 1 1 1\n");
-}
-
-std::vector<std::string> split_list(const std::string& list) {
-  std::vector<std::string> parts;
-  std::stringstream in(list);
-  for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
-  return parts;
 }
 
 }  // namespace kolv::bench

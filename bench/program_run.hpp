@@ -55,7 +55,4 @@ void write_file(const std::filesystem::path& path, const std::string& text);
 // configuration folder.
 void write_unit_file(const std::filesystem::path& config);
 
-// The parts of a comma-separated list.
-std::vector<std::string> split_list(const std::string& list);
-
 }  // namespace kolv::bench

@@ -35,11 +35,13 @@
 #include <utility>
 #include <vector>
 
+#include "options.hpp"
 #include "program_run.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kolv::bench::OptionValue;
 using kolv::bench::Run;
 
 // The iteration limit of card 3.1.2 unless --niter gives another.
@@ -584,49 +586,25 @@ void report(const SoilModel& m, const std::vector<std::pair<int, SolverRun>>& ru
 
 Options parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
-      return argv[++i];
-    };
-    const auto integer = [&](const std::string& text) {
-      std::size_t used = 0;
-      int n = 0;
-      try {
-        n = std::stoi(text, &used);
-      } catch (const std::exception&) {
-        used = 0;
-      }
-      if (used == 0 || used != text.size()) throw std::invalid_argument(a + " takes whole numbers, not " + text);
-      return n;
-    };
-    if (a == "--cases") {
-      o.cases = kolv::bench::split_list(value());
-      for (const std::string& c : o.cases) {
-        if (c != "cavity" && c != "footing") throw std::invalid_argument("unknown case " + c);
-      }
-    } else if (a == "--schemes") {
-      o.schemes.clear();
-      for (const std::string& s : kolv::bench::split_list(value())) o.schemes.push_back(integer(s));
-    } else if (a == "--niter") {
-      o.NITER = std::max(1, integer(value()));
-    } else if (a == "--repeats") {
-      o.repeats = std::max(1, integer(value()));
-    } else if (a == "--threads") {
-      o.threads = integer(value());
-    } else if (a == "--keep") {
-      o.keep = value();
-    } else if (a == "--reader") {
-      o.reader = value();
-    } else if (a == "--preprocessor") {
-      o.preprocessor = value();
-    } else if (a == "--solver") {
-      o.solver = value();
-    } else {
-      throw std::invalid_argument("unknown option " + a);
-    }
-  }
+  kolv::bench::OptionParser(
+      "usage: soil_bench [--cases cavity,footing] [--schemes -1,0] [--niter N] [--repeats N] [--threads N]\n"
+      "                  [--keep DIR] [--reader FILE] [--preprocessor FILE] [--solver FILE]\n")
+      .option("--cases",
+              [&](const OptionValue& v) {
+                o.cases = v.list();
+                for (const std::string& c : o.cases) {
+                  if (c != "cavity" && c != "footing") v.reject("unknown case " + c);
+                }
+              })
+      .option("--schemes", [&](const OptionValue& v) { o.schemes = v.integers(); })
+      .option("--niter", [&](const OptionValue& v) { o.NITER = std::max(1, v.integer()); })
+      .option("--repeats", [&](const OptionValue& v) { o.repeats = std::max(1, v.integer()); })
+      .option("--threads", [&](const OptionValue& v) { o.threads = v.integer(); })
+      .option("--keep", [&](const OptionValue& v) { o.keep = v.text(); })
+      .option("--reader", [&](const OptionValue& v) { o.reader = v.text(); })
+      .option("--preprocessor", [&](const OptionValue& v) { o.preprocessor = v.text(); })
+      .option("--solver", [&](const OptionValue& v) { o.solver = v.text(); })
+      .parse(argc, argv);
   // The programs run in their working folders.
   o.reader = fs::absolute(o.reader);
   o.preprocessor = fs::absolute(o.preprocessor);
