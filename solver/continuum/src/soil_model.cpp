@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "solver/update_pieces.hpp"
 #include "solver/yield_surface.hpp"
 
 namespace kolv {
@@ -87,6 +88,13 @@ double far_side_fraction(const MATCUR& mc, const Vec4& S0, const Vec4& S1) {
   return inside + (1.0 - inside) * fraction;
 }
 
+// The yield function at zero stress: negative where the material has strength without pressure.
+double F_at_zero_stress(const MATCUR& mc) {
+  double F = 0.0;
+  FORMF(mc, Vec4{}, F);
+  return F;
+}
+
 // The drift correction of a stress that the tension cut-off has moved: only a stress beyond the
 // yield surface is corrected (pulling a cut stress inside out to the surface would put the tension
 // back), a few times, as the cut may leave it far beyond. Whether it corrected the stress.
@@ -103,10 +111,9 @@ bool drift_back_from_beyond(const MATCUR& mc, Vec4& stress) {
   return true;
 }
 
-}  // namespace
-
-void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
-           double& TLIM, double GFAC) {
+// One update over the whole increment.
+void update_once(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
+                 double& TLIM, double GFAC) {
   if (mc.E == 0.0) {
     D.fill(0.0);
     for (std::size_t i = 0; i < 4; ++i) EPS[i] += DEPS[i];
@@ -136,7 +143,11 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
     const bool cut_at_entry = IYLD == yield_tension_cut;
     const bool entry_shear = IYLD == yield_shear;
     bool trial_cut = false;
-    if (IYLD != yield_shear && mc.YTYPE != 0.0) {
+    // Under uniaxial stress a cut leaves the axial stress alone (any shear stress is a principal
+    // tension there), whose update is exact whatever the increment: the trial stress is checked in
+    // tension in every state, and a cut axial stress beyond the surface flows at the surface.
+    const bool uniaxial = KTYPE == 3;
+    if ((IYLD != yield_shear || uniaxial) && mc.YTYPE != 0.0) {
       // The trial stress cut off in tension; taken when the cut stress lies inside the yield
       // surface. Beyond it as well, the point flows in shear first and is cut where the flow leaves
       // it in tension (below).
@@ -145,12 +156,20 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
       Matrix4 D_cut = D;
       Vec4 cut_trial = trial;
       double TLIM_cut = TLIM;
-      CUTEN(IYLD_cut, ICUT, D_cut, cut_trial, mc.CUTN, mc.CUTS, TLIM_cut);
+      tension_cutoff(IYLD_cut, ICUT, D_cut, cut_trial, mc.CUTN, mc.CUTS, TLIM_cut, KTYPE);
       if (ICUT == 1) {
         double F_cut = 0.0;
         FORMF(mc, cut_trial, F_cut);
-        if (F_cut < 0.0) {
-          IYLD = IYLD_cut;
+        if (F_cut < 0.0 || uniaxial) {
+          IYLD = yield_tension_cut;
+          if (F_cut >= 0.0) {
+            // The axial stress where the surface meets the path from zero stress, and the point
+            // flows in shear there.
+            IYLD = yield_shear;
+            double fraction = 0.0;
+            if (F_at_zero_stress(mc) < 0.0) SHOOT(mc, Vec4{}, cut_trial, fraction);
+            for (double& component : cut_trial) component *= fraction;
+          }
           D = D_cut;
           TLIM = TLIM_cut;
           SIG = cut_trial;
@@ -169,7 +188,7 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
           // A point that yielded in shear and now unloads into the elastic region is held to its
           // tension limit as well.
           int ICUT = 0;
-          CUTEN(IYLD, ICUT, D, SIG, mc.CUTN, mc.CUTS, TLIM);
+          tension_cutoff(IYLD, ICUT, D, SIG, mc.CUTN, mc.CUTS, TLIM, KTYPE);
           cut = ICUT == 1;
         }
       } else {
@@ -196,7 +215,7 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
         const auto cut_off = [&] {
           int state = cut_at_entry || cut_in_substeps ? yield_tension_cut : yield_shear;
           int sub_cut = 0;
-          CUTEN(state, sub_cut, D, sc, mc.CUTN, mc.CUTS, TLIM);
+          tension_cutoff(state, sub_cut, D, sc, mc.CUTN, mc.CUTS, TLIM, KTYPE);
           if (sub_cut == 1) cut_in_substeps = true;
         };
         const bool cut_off_active = mc.YTYPE != 0.0;
@@ -232,7 +251,7 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
           int state = yield_tension_cut;
           int ICUT = 0;
           double TLIM_zero = 0.0;
-          CUTEN(state, ICUT, D_cut, final_stress, mc.CUTN, mc.CUTS, TLIM_zero);
+          tension_cutoff(state, ICUT, D_cut, final_stress, mc.CUTN, mc.CUTS, TLIM_zero, KTYPE);
           if (ICUT == 1) {
             IYLD = yield_tension_cut;
             SIG = final_stress;
@@ -257,6 +276,22 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
     condense_out_of_plane(D, KTYPE);
   }
   for (std::size_t i = 0; i < 4; ++i) EPS[i] += DEPS[i];
+}
+
+}  // namespace
+
+void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
+           double& TLIM, double GFAC) {
+  const Vec4 whole = DEPS;
+  const PointStart start{IYLD, EPS, SIG, TLIM};
+  update_once(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC);
+  // A point cut off in tension takes its whole increment here (the material point driver does not
+  // divide it). Where its crack closes and it flows in shear, an increment of many yield strains is
+  // more than the explicit steps can follow: it is taken in pieces then.
+  if (start.IYLD == yield_tension_cut && mc.E != 0.0 && !linear_material(NLOPT) && mc.YTYPE != -1.0 &&
+      !ends_on_surface(mc, IYLD, SIG)) {
+    update_in_pieces(update_once, mc, start, whole, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC);
+  }
 }
 
 bool turns_inward(const MATCUR& mc, const Vec4& SIG, const Vec4& DEPS, int KTYPE) {
