@@ -13,6 +13,8 @@ namespace kolv {
 namespace {
 
 constexpr int plastic_substeps = 10;
+// The drift correction leaves a stress within this distance of the surface as it is.
+constexpr double drift_tolerance = 1.0e-4;
 
 bool linear_material(int NLOPT) { return NLOPT == 0 || NLOPT == 2; }
 
@@ -111,9 +113,47 @@ bool drift_back_from_beyond(const MATCUR& mc, Vec4& stress) {
   return true;
 }
 
-// One update over the whole increment.
+// Whether a stress lies beyond the yield surface by more than the update leaves a point: a thousandth
+// of its strength there, or the drift tolerance.
+bool beyond_surface(const MATCUR& mc, const Vec4& stress) {
+  double F = 0.0;
+  FORMF(mc, stress, F);
+  double P = 0.0;
+  double Q = 0.0;
+  double G = 0.0;
+  double THETA = 0.0;
+  INVRS(mc, stress, P, Q, G, THETA);
+  return F > std::max(surface_tolerance * std::max(Q - F, 0.0), drift_tolerance);
+}
+
+// Brings a stress of a cracked point (no tensile strength) from beyond the yield surface back within
+// it: drift corrections, each followed by the cut of the open directions of its crack and the zeroing
+// of the released components, until it lies within the drift tolerance; should that not settle, the
+// stress is scaled down towards zero stress, which keeps its cut and released components at zero.
+void back_within_surface(const MATCUR& mc, Vec4& stress, int KTYPE) {
+  constexpr int passes = 50;
+  double F = 0.0;
+  FORMF(mc, stress, F);
+  for (int pass = 0; pass < passes && F > drift_tolerance; ++pass) {
+    DRFTA(mc, stress);
+    int state = yield_tension_cut;
+    int ICUT = 0;
+    Matrix4 scratch;
+    double TLIM_zero = 0.0;
+    tension_cutoff(state, ICUT, scratch, stress, mc.CUTN, mc.CUTS, TLIM_zero, KTYPE);
+    CORSR(KTYPE, stress);
+    FORMF(mc, stress, F);
+  }
+  if (F <= drift_tolerance) return;
+  double fraction = 0.0;
+  if (F_at_zero_stress(mc) < 0.0) SHOOT(mc, Vec4{}, stress, fraction);
+  for (double& component : stress) component *= fraction;
+}
+
+// One update over the whole increment; `cut_off` tells whether the tension cut-off acted in it.
 void update_once(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
-                 double& TLIM, double GFAC) {
+                 double& TLIM, double GFAC, bool& cut_off) {
+  cut_off = false;
   if (mc.E == 0.0) {
     D.fill(0.0);
     for (std::size_t i = 0; i < 4; ++i) EPS[i] += DEPS[i];
@@ -160,21 +200,35 @@ void update_once(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KT
       if (ICUT == 1) {
         double F_cut = 0.0;
         FORMF(mc, cut_trial, F_cut);
-        if (F_cut < 0.0 || uniaxial) {
+        if (F_cut < 0.0 || uniaxial || cut_at_entry) {
           IYLD = yield_tension_cut;
-          if (F_cut >= 0.0) {
+          cut = true;
+          if (F_cut >= 0.0 && uniaxial) {
             // The axial stress where the surface meets the path from zero stress, and the point
             // flows in shear there.
             IYLD = yield_shear;
             double fraction = 0.0;
             if (F_at_zero_stress(mc) < 0.0) SHOOT(mc, Vec4{}, cut_trial, fraction);
             for (double& component : cut_trial) component *= fraction;
+          } else if (F_cut >= 0.0) {
+            // An open crack beyond the surface: the cut stress is brought back within it, and the
+            // point stays cut while a direction of its crack is open, and otherwise flows in shear.
+            back_within_surface(mc, cut_trial, KTYPE);
+            DELAST(D_cut, mc.D11, mc.D12, mc.DSH);
+            int state = yield_tension_cut;
+            int ICUT_end = 0;
+            double TLIM_zero = 0.0;
+            tension_cutoff(state, ICUT_end, D_cut, cut_trial, mc.CUTN, mc.CUTS, TLIM_zero, KTYPE);
+            if (ICUT_end == 0) {
+              IYLD = yield_shear;
+              cut = false;
+            }
           }
-          D = D_cut;
+          if (cut) D = D_cut;
           TLIM = TLIM_cut;
           SIG = cut_trial;
           trial_cut = true;
-          cut = true;
+          cut_off = true;
         }
       }
     }
@@ -190,6 +244,7 @@ void update_once(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KT
           int ICUT = 0;
           tension_cutoff(IYLD, ICUT, D, SIG, mc.CUTN, mc.CUTS, TLIM, KTYPE);
           cut = ICUT == 1;
+          cut_off = cut;
         }
       } else {
         IYLD = yield_shear;
@@ -212,7 +267,7 @@ void update_once(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KT
         // acts only on a stress beyond it (pulling a cut stress out to the surface would put the
         // tension back), followed by the cut-off again.
         bool cut_in_substeps = false;
-        const auto cut_off = [&] {
+        const auto cut_substep = [&] {
           int state = cut_at_entry || cut_in_substeps ? yield_tension_cut : yield_shear;
           int sub_cut = 0;
           tension_cutoff(state, sub_cut, D, sc, mc.CUTN, mc.CUTS, TLIM, KTYPE);
@@ -226,21 +281,22 @@ void update_once(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KT
           Vec4 dsc{};
           MLPLY(D.v, dde, dsc, 4);
           for (std::size_t i = 0; i < 4; ++i) sc[i] += dsc[i];
-          if (cut_off_active) cut_off();
+          if (cut_off_active) cut_substep();
           if (!cut_in_substeps) {
             DRFTA(mc, sc);
           } else if (drift_back_from_beyond(mc, sc)) {
-            cut_off();
+            cut_substep();
           }
           CORSR(KTYPE, sc);
         }
         // The last drift correction must not leave the point above its limit either.
         if (cut_off_active && !cut_in_substeps) {
-          cut_off();
-          if (cut_in_substeps && drift_back_from_beyond(mc, sc)) cut_off();
+          cut_substep();
+          if (cut_in_substeps && drift_back_from_beyond(mc, sc)) cut_substep();
           CORSR(KTYPE, sc);
         }
         SIG = sc;
+        cut_off = cut_in_substeps;
         if (cut_in_substeps) {
           // A point cut in its flow ends cut while a direction of the cut is still open; the tangent
           // is then that of the cut at the final stress. A crack that the flow closed again leaves
@@ -284,14 +340,46 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
            double& TLIM, double GFAC) {
   const Vec4 whole = DEPS;
   const PointStart start{IYLD, EPS, SIG, TLIM};
-  update_once(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC);
+  bool cut_off = false;
+  update_once(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC, cut_off);
   // A point cut off in tension takes its whole increment here (the material point driver does not
-  // divide it). Where its crack closes and it flows in shear, an increment of many yield strains is
-  // more than the explicit steps can follow: it is taken in pieces then.
-  if (start.IYLD == yield_tension_cut && mc.E != 0.0 && !linear_material(NLOPT) && mc.YTYPE != -1.0 &&
-      !ends_on_surface(mc, IYLD, SIG)) {
-    update_in_pieces(update_once, mc, start, whole, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC);
+  // divide it), and the cut-off may act within the explicit steps of the plastic flow. An increment
+  // of many yield strains is more than those steps can follow: such a point that ends off its yield
+  // surface takes the increment in pieces, and if no size of piece ends on the surface, is brought
+  // back within it.
+  if (mc.E == 0.0 || linear_material(NLOPT) || mc.YTYPE == -1.0) return;
+  if (!(start.IYLD == yield_tension_cut || cut_off) || ends_on_surface(mc, IYLD, SIG)) return;
+  const PointUpdate once = [](MATCUR& m, int& code, Vec4& strain, Vec4& increment, Vec4& stress, int type,
+                              Matrix4& tangent, int option, double& limit, double factor) {
+    bool cut = false;
+    update_once(m, code, strain, increment, stress, type, tangent, option, limit, factor, cut);
+  };
+  if (update_in_pieces(once, mc, start, whole, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC)) return;
+  Vec4 s = SIG;
+  CSIGN(s);
+  if (!beyond_surface(mc, s)) return;
+  back_within_surface(mc, s, KTYPE);
+  // The state and tangent of the returned stress: cut while a direction of its crack is open.
+  Matrix4 D_cut;
+  DELAST(D_cut, mc.D11, mc.D12, mc.DSH);
+  int state = yield_tension_cut;
+  int ICUT = 0;
+  double TLIM_zero = 0.0;
+  tension_cutoff(state, ICUT, D_cut, s, mc.CUTN, mc.CUTS, TLIM_zero, KTYPE);
+  if (ICUT == 1) {
+    IYLD = yield_tension_cut;
+    D = D_cut;
+  } else {
+    IYLD = yield_shear;
+    Vec4 scratch{};
+    DMTRX(mc, s, scratch, D, KTYPE);
   }
+  if (KTYPE >= 2) {
+    mc.DNMEAN = (D(1, 1) + D(1, 2) + D(1, 4) + D(2, 1) + D(2, 2) + D(2, 4) + D(4, 1) + D(4, 2) + D(4, 4)) / 9.0;
+    condense_out_of_plane(D, KTYPE);
+  }
+  CSIGN(s);
+  SIG = s;
 }
 
 bool turns_inward(const MATCUR& mc, const Vec4& SIG, const Vec4& DEPS, int KTYPE) {
