@@ -150,10 +150,12 @@ void back_within_surface(const MATCUR& mc, Vec4& stress, int KTYPE) {
   for (double& component : stress) component *= fraction;
 }
 
-// One update over the whole increment; `cut_off` tells whether the tension cut-off acted in it.
+// One update over the whole increment; `cut_off` tells whether the tension cut-off acted in it, and
+// `returned` whether an open crack's cut trial stress was brought back from beyond the surface.
 void update_once(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
-                 double& TLIM, double GFAC, bool& cut_off) {
+                 double& TLIM, double GFAC, bool& cut_off, bool& returned) {
   cut_off = false;
+  returned = false;
   if (mc.E == 0.0) {
     D.fill(0.0);
     for (std::size_t i = 0; i < 4; ++i) EPS[i] += DEPS[i];
@@ -214,6 +216,7 @@ void update_once(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KT
             // An open crack beyond the surface: the cut stress is brought back within it, and the
             // point stays cut while a direction of its crack is open, and otherwise flows in shear.
             back_within_surface(mc, cut_trial, KTYPE);
+            returned = true;
             DELAST(D_cut, mc.D11, mc.D12, mc.DSH);
             int state = yield_tension_cut;
             int ICUT_end = 0;
@@ -341,19 +344,28 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
   const Vec4 whole = DEPS;
   const PointStart start{IYLD, EPS, SIG, TLIM};
   bool cut_off = false;
-  update_once(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC, cut_off);
+  bool returned = false;
+  update_once(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC, cut_off, returned);
   // A point cut off in tension takes its whole increment here (the material point driver does not
   // divide it), and the cut-off may act within the explicit steps of the plastic flow. An increment
   // of many yield strains is more than those steps can follow: such a point that ends off its yield
   // surface takes the increment in pieces, and if no size of piece ends on the surface, is brought
   // back within it.
   if (mc.E == 0.0 || linear_material(NLOPT) || mc.YTYPE == -1.0) return;
-  if (!(start.IYLD == yield_tension_cut || cut_off) || ends_on_surface(mc, IYLD, SIG)) return;
   const PointUpdate once = [](MATCUR& m, int& code, Vec4& strain, Vec4& increment, Vec4& stress, int type,
                               Matrix4& tangent, int option, double& limit, double factor) {
     bool cut = false;
-    update_once(m, code, strain, increment, stress, type, tangent, option, limit, factor, cut);
+    bool back = false;
+    update_once(m, code, strain, increment, stress, type, tangent, option, limit, factor, cut, back);
   };
+  if (returned) {
+    // The return of a cut stress from beyond the surface depends on how far beyond it lies: from
+    // far beyond, the corrections close a crack that the path keeps open (at the corner of the
+    // surface and the cut). The increment is followed in pieces fine enough that finer ones end at
+    // the same stress.
+    update_in_converged_pieces(once, mc, start, whole, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC);
+  }
+  if (!(start.IYLD == yield_tension_cut || cut_off) || ends_on_surface(mc, IYLD, SIG)) return;
   if (update_in_pieces(once, mc, start, whole, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC)) return;
   Vec4 s = SIG;
   CSIGN(s);

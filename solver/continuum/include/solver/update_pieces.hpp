@@ -41,4 +41,12 @@ struct PointStart {
 bool update_in_pieces(PointUpdate update, MATCUR& mc, const PointStart& start, const Vec4& whole, int& IYLD,
                       Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT, double& TLIM, double GFAC);
 
+// Takes the strain increment `whole` from the state `start` in pieces of `update`, halved until the
+// stress where they end changes by no more than a small fraction of the strength from one halving to
+// the next (or until many updates have been made): the end of the path the increment describes,
+// for a point whose single update may not follow it. Sets the arguments as update_in_pieces does.
+void update_in_converged_pieces(PointUpdate update, MATCUR& mc, const PointStart& start, const Vec4& whole, int& IYLD,
+                                Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT, double& TLIM,
+                                double GFAC);
+
 }  // namespace kolv
