@@ -12,6 +12,7 @@
 #include "kolv/format.hpp"
 #include "solver/array_utilities.hpp"
 #include "solver/soil_model.hpp"
+#include "solver/update_pieces.hpp"
 
 namespace kolv {
 
@@ -25,14 +26,6 @@ void store_total_stress(std::span<float, 9> record, const Vec4& SIG, double pp) 
   const Vec4 total = {SIG[0] + pp, SIG[1] + pp, SIG[2], SIG[3] + pp};
   VVCOPY(record.subspan(point_word::SXX, 4), total, 4);
 }
-
-// The state of a point before its update.
-struct PointStart {
-  int IYLD = yield_elastic;
-  Vec4 EPS{};
-  Vec4 SIG{};
-  double TLIM = 0.0;
-};
 
 // Whether the leading n by n block of D is positive semi-definite, to a tolerance of a millionth of
 // the scale (an elastic stiffness), by a Cholesky factorisation.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "solver/update_pieces.hpp"
 #include "solver/yield_surface.hpp"
 
 namespace kolv {
@@ -12,6 +13,8 @@ namespace kolv {
 namespace {
 
 constexpr int plastic_substeps = 10;
+// The drift correction leaves a stress within this distance of the surface as it is.
+constexpr double drift_tolerance = 1.0e-4;
 
 bool linear_material(int NLOPT) { return NLOPT == 0 || NLOPT == 2; }
 
@@ -87,6 +90,13 @@ double far_side_fraction(const MATCUR& mc, const Vec4& S0, const Vec4& S1) {
   return inside + (1.0 - inside) * fraction;
 }
 
+// The yield function at zero stress: negative where the material has strength without pressure.
+double F_at_zero_stress(const MATCUR& mc) {
+  double F = 0.0;
+  FORMF(mc, Vec4{}, F);
+  return F;
+}
+
 // The drift correction of a stress that the tension cut-off has moved: only a stress beyond the
 // yield surface is corrected (pulling a cut stress inside out to the surface would put the tension
 // back), a few times, as the cut may leave it far beyond. Whether it corrected the stress.
@@ -103,10 +113,49 @@ bool drift_back_from_beyond(const MATCUR& mc, Vec4& stress) {
   return true;
 }
 
-}  // namespace
+// Whether a stress lies beyond the yield surface by more than the update leaves a point: a thousandth
+// of its strength there, or the drift tolerance.
+bool beyond_surface(const MATCUR& mc, const Vec4& stress) {
+  double F = 0.0;
+  FORMF(mc, stress, F);
+  double P = 0.0;
+  double Q = 0.0;
+  double G = 0.0;
+  double THETA = 0.0;
+  INVRS(mc, stress, P, Q, G, THETA);
+  return F > std::max(surface_tolerance * std::max(Q - F, 0.0), drift_tolerance);
+}
 
-void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
-           double& TLIM, double GFAC) {
+// Brings a stress of a cracked point (no tensile strength) from beyond the yield surface back within
+// it: drift corrections, each followed by the cut of the open directions of its crack and the zeroing
+// of the released components, until it lies within the drift tolerance; should that not settle, the
+// stress is scaled down towards zero stress, which keeps its cut and released components at zero.
+void back_within_surface(const MATCUR& mc, Vec4& stress, int KTYPE) {
+  constexpr int passes = 50;
+  double F = 0.0;
+  FORMF(mc, stress, F);
+  for (int pass = 0; pass < passes && F > drift_tolerance; ++pass) {
+    DRFTA(mc, stress);
+    int state = yield_tension_cut;
+    int ICUT = 0;
+    Matrix4 scratch;
+    double TLIM_zero = 0.0;
+    tension_cutoff(state, ICUT, scratch, stress, mc.CUTN, mc.CUTS, TLIM_zero, KTYPE);
+    CORSR(KTYPE, stress);
+    FORMF(mc, stress, F);
+  }
+  if (F <= drift_tolerance) return;
+  double fraction = 0.0;
+  if (F_at_zero_stress(mc) < 0.0) SHOOT(mc, Vec4{}, stress, fraction);
+  for (double& component : stress) component *= fraction;
+}
+
+// One update over the whole increment; `cut_off` tells whether the tension cut-off acted in it, and
+// `returned` whether an open crack's cut trial stress was brought back from beyond the surface.
+void update_once(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
+                 double& TLIM, double GFAC, bool& cut_off, bool& returned) {
+  cut_off = false;
+  returned = false;
   if (mc.E == 0.0) {
     D.fill(0.0);
     for (std::size_t i = 0; i < 4; ++i) EPS[i] += DEPS[i];
@@ -136,7 +185,11 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
     const bool cut_at_entry = IYLD == yield_tension_cut;
     const bool entry_shear = IYLD == yield_shear;
     bool trial_cut = false;
-    if (IYLD != yield_shear && mc.YTYPE != 0.0) {
+    // Under uniaxial stress a cut leaves the axial stress alone (any shear stress is a principal
+    // tension there), whose update is exact whatever the increment: the trial stress is checked in
+    // tension in every state, and a cut axial stress beyond the surface flows at the surface.
+    const bool uniaxial = KTYPE == 3;
+    if ((IYLD != yield_shear || uniaxial) && mc.YTYPE != 0.0) {
       // The trial stress cut off in tension; taken when the cut stress lies inside the yield
       // surface. Beyond it as well, the point flows in shear first and is cut where the flow leaves
       // it in tension (below).
@@ -145,17 +198,40 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
       Matrix4 D_cut = D;
       Vec4 cut_trial = trial;
       double TLIM_cut = TLIM;
-      CUTEN(IYLD_cut, ICUT, D_cut, cut_trial, mc.CUTN, mc.CUTS, TLIM_cut);
+      tension_cutoff(IYLD_cut, ICUT, D_cut, cut_trial, mc.CUTN, mc.CUTS, TLIM_cut, KTYPE);
       if (ICUT == 1) {
         double F_cut = 0.0;
         FORMF(mc, cut_trial, F_cut);
-        if (F_cut < 0.0) {
-          IYLD = IYLD_cut;
-          D = D_cut;
+        if (F_cut < 0.0 || uniaxial || cut_at_entry) {
+          IYLD = yield_tension_cut;
+          cut = true;
+          if (F_cut >= 0.0 && uniaxial) {
+            // The axial stress where the surface meets the path from zero stress, and the point
+            // flows in shear there.
+            IYLD = yield_shear;
+            double fraction = 0.0;
+            if (F_at_zero_stress(mc) < 0.0) SHOOT(mc, Vec4{}, cut_trial, fraction);
+            for (double& component : cut_trial) component *= fraction;
+          } else if (F_cut >= 0.0) {
+            // An open crack beyond the surface: the cut stress is brought back within it, and the
+            // point stays cut while a direction of its crack is open, and otherwise flows in shear.
+            back_within_surface(mc, cut_trial, KTYPE);
+            returned = true;
+            DELAST(D_cut, mc.D11, mc.D12, mc.DSH);
+            int state = yield_tension_cut;
+            int ICUT_end = 0;
+            double TLIM_zero = 0.0;
+            tension_cutoff(state, ICUT_end, D_cut, cut_trial, mc.CUTN, mc.CUTS, TLIM_zero, KTYPE);
+            if (ICUT_end == 0) {
+              IYLD = yield_shear;
+              cut = false;
+            }
+          }
+          if (cut) D = D_cut;
           TLIM = TLIM_cut;
           SIG = cut_trial;
           trial_cut = true;
-          cut = true;
+          cut_off = true;
         }
       }
     }
@@ -169,8 +245,9 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
           // A point that yielded in shear and now unloads into the elastic region is held to its
           // tension limit as well.
           int ICUT = 0;
-          CUTEN(IYLD, ICUT, D, SIG, mc.CUTN, mc.CUTS, TLIM);
+          tension_cutoff(IYLD, ICUT, D, SIG, mc.CUTN, mc.CUTS, TLIM, KTYPE);
           cut = ICUT == 1;
+          cut_off = cut;
         }
       } else {
         IYLD = yield_shear;
@@ -193,10 +270,10 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
         // acts only on a stress beyond it (pulling a cut stress out to the surface would put the
         // tension back), followed by the cut-off again.
         bool cut_in_substeps = false;
-        const auto cut_off = [&] {
+        const auto cut_substep = [&] {
           int state = cut_at_entry || cut_in_substeps ? yield_tension_cut : yield_shear;
           int sub_cut = 0;
-          CUTEN(state, sub_cut, D, sc, mc.CUTN, mc.CUTS, TLIM);
+          tension_cutoff(state, sub_cut, D, sc, mc.CUTN, mc.CUTS, TLIM, KTYPE);
           if (sub_cut == 1) cut_in_substeps = true;
         };
         const bool cut_off_active = mc.YTYPE != 0.0;
@@ -207,21 +284,22 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
           Vec4 dsc{};
           MLPLY(D.v, dde, dsc, 4);
           for (std::size_t i = 0; i < 4; ++i) sc[i] += dsc[i];
-          if (cut_off_active) cut_off();
+          if (cut_off_active) cut_substep();
           if (!cut_in_substeps) {
             DRFTA(mc, sc);
           } else if (drift_back_from_beyond(mc, sc)) {
-            cut_off();
+            cut_substep();
           }
           CORSR(KTYPE, sc);
         }
         // The last drift correction must not leave the point above its limit either.
         if (cut_off_active && !cut_in_substeps) {
-          cut_off();
-          if (cut_in_substeps && drift_back_from_beyond(mc, sc)) cut_off();
+          cut_substep();
+          if (cut_in_substeps && drift_back_from_beyond(mc, sc)) cut_substep();
           CORSR(KTYPE, sc);
         }
         SIG = sc;
+        cut_off = cut_in_substeps;
         if (cut_in_substeps) {
           // A point cut in its flow ends cut while a direction of the cut is still open; the tangent
           // is then that of the cut at the final stress. A crack that the flow closed again leaves
@@ -232,7 +310,7 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
           int state = yield_tension_cut;
           int ICUT = 0;
           double TLIM_zero = 0.0;
-          CUTEN(state, ICUT, D_cut, final_stress, mc.CUTN, mc.CUTS, TLIM_zero);
+          tension_cutoff(state, ICUT, D_cut, final_stress, mc.CUTN, mc.CUTS, TLIM_zero, KTYPE);
           if (ICUT == 1) {
             IYLD = yield_tension_cut;
             SIG = final_stress;
@@ -257,6 +335,63 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
     condense_out_of_plane(D, KTYPE);
   }
   for (std::size_t i = 0; i < 4; ++i) EPS[i] += DEPS[i];
+}
+
+}  // namespace
+
+void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
+           double& TLIM, double GFAC) {
+  const Vec4 whole = DEPS;
+  const PointStart start{IYLD, EPS, SIG, TLIM};
+  bool cut_off = false;
+  bool returned = false;
+  update_once(mc, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC, cut_off, returned);
+  // A point cut off in tension takes its whole increment here (the material point driver does not
+  // divide it), and the cut-off may act within the explicit steps of the plastic flow. An increment
+  // of many yield strains is more than those steps can follow: such a point that ends off its yield
+  // surface takes the increment in pieces, and if no size of piece ends on the surface, is brought
+  // back within it.
+  if (mc.E == 0.0 || linear_material(NLOPT) || mc.YTYPE == -1.0) return;
+  const PointUpdate once = [](MATCUR& m, int& code, Vec4& strain, Vec4& increment, Vec4& stress, int type,
+                              Matrix4& tangent, int option, double& limit, double factor) {
+    bool cut = false;
+    bool back = false;
+    update_once(m, code, strain, increment, stress, type, tangent, option, limit, factor, cut, back);
+  };
+  if (returned) {
+    // The return of a cut stress from beyond the surface depends on how far beyond it lies: from
+    // far beyond, the corrections close a crack that the path keeps open (at the corner of the
+    // surface and the cut). The increment is followed in pieces fine enough that finer ones end at
+    // the same stress.
+    update_in_converged_pieces(once, mc, start, whole, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC);
+  }
+  if (!(start.IYLD == yield_tension_cut || cut_off) || ends_on_surface(mc, IYLD, SIG)) return;
+  if (update_in_pieces(once, mc, start, whole, IYLD, EPS, DEPS, SIG, KTYPE, D, NLOPT, TLIM, GFAC)) return;
+  Vec4 s = SIG;
+  CSIGN(s);
+  if (!beyond_surface(mc, s)) return;
+  back_within_surface(mc, s, KTYPE);
+  // The state and tangent of the returned stress: cut while a direction of its crack is open.
+  Matrix4 D_cut;
+  DELAST(D_cut, mc.D11, mc.D12, mc.DSH);
+  int state = yield_tension_cut;
+  int ICUT = 0;
+  double TLIM_zero = 0.0;
+  tension_cutoff(state, ICUT, D_cut, s, mc.CUTN, mc.CUTS, TLIM_zero, KTYPE);
+  if (ICUT == 1) {
+    IYLD = yield_tension_cut;
+    D = D_cut;
+  } else {
+    IYLD = yield_shear;
+    Vec4 scratch{};
+    DMTRX(mc, s, scratch, D, KTYPE);
+  }
+  if (KTYPE >= 2) {
+    mc.DNMEAN = (D(1, 1) + D(1, 2) + D(1, 4) + D(2, 1) + D(2, 2) + D(2, 4) + D(4, 1) + D(4, 2) + D(4, 4)) / 9.0;
+    condense_out_of_plane(D, KTYPE);
+  }
+  CSIGN(s);
+  SIG = s;
 }
 
 bool turns_inward(const MATCUR& mc, const Vec4& SIG, const Vec4& DEPS, int KTYPE) {

@@ -21,6 +21,11 @@ constexpr double crack_closing = 1.0e-3;
 }  // namespace
 
 void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double CUTS, double& TLIM) {
+  tension_cutoff(IYLD, ICUT, D, stress, CUTN, CUTS, TLIM, 1);
+}
+
+void tension_cutoff(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double CUTS, double& TLIM,
+                    int KTYPE) {
   ICUT = 0;
   // Tension positive from here on.
   const double ux = -stress[0];
@@ -39,11 +44,25 @@ void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double C
   // cut counts as tension until a compression closes the crack.
   const bool cut_before = IYLD == 3;
   const double closing = crack_closing * std::max({std::fabs(P1), std::fabs(P2), std::fabs(P3)});
-  const auto tensile = [noise, closing, cut_before](double P) { return cut_before ? P >= -closing : P > noise; };
+  // A direction whose stress the point's condition holds at zero is no crack: the out-of-plane
+  // direction of plane stress and uniaxial stress, and for uniaxial stress also the in-plane principal
+  // direction nearer the released y axis (the y axis itself when there is no shear). It counts as
+  // tension only above the rounding noise, open crack or not.
+  const bool held1 = KTYPE == 3 && std::cos(a) * std::cos(a) < std::sin(a) * std::sin(a);
+  const bool held2 = KTYPE == 3 && !held1;
+  const bool held3 = KTYPE >= 2;
+  const auto tensile_in = [noise, closing, cut_before](double P, bool held) {
+    return cut_before && !held ? P >= -closing : P > noise;
+  };
+  const bool open1 = tensile_in(P1, held1);
+  const bool open2 = tensile_in(P2, held2);
+  const bool open3 = tensile_in(P3, held3);
   // A positive limit is reached at equality; a limit of 0 (a cracked point) by any tension above
   // the rounding noise.
-  const auto reaches_limit = [&](double P) { return tensile(P) && (TLIM > 0.0 ? P >= TLIM : cut_before || P > TLIM); };
-  if (!reaches_limit(P1) && !reaches_limit(P2) && !reaches_limit(P3)) return;
+  const auto reaches_limit = [&](double P, bool open) {
+    return open && (TLIM > 0.0 ? P >= TLIM : cut_before || P > TLIM);
+  };
+  if (!reaches_limit(P1, open1) && !reaches_limit(P2, open2) && !reaches_limit(P3, open3)) return;
 
   ICUT = 1;
   if (IYLD != 2) IYLD = 3;
@@ -56,14 +75,14 @@ void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double C
   // triangle are each divided once when either of their directions is cut.
   bool cut1 = false;
   bool cut2 = false;
-  if (tensile(P1)) {
+  if (open1) {
     P1 = 0.0;
     cut1 = true;
     D(1, 1) /= CUTN;
     D(1, 2) /= CUTN;
     D(1, 4) /= CUTN;
   }
-  if (tensile(P2)) {
+  if (open2) {
     P2 = 0.0;
     cut2 = true;
     D(2, 2) /= CUTN;
@@ -71,7 +90,7 @@ void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double C
     if (!cut1) D(1, 2) /= CUTN;
   }
   // Both in-plane directions cut release the out-of-plane direction, whatever its sign.
-  if ((cut1 && cut2) || tensile(P3)) {
+  if ((cut1 && cut2) || open3) {
     P3 = 0.0;
     D(4, 4) /= CUTN;
     if (!cut1) D(1, 4) /= CUTN;
@@ -105,6 +124,13 @@ void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double C
     }
   }
 
+  if (KTYPE == 3) {
+    // Uniaxial stress holds sy = sz = 0, under which any shear stress is a principal tension: a cut
+    // leaves the axial stress alone, unless its own direction was cut, and no shear.
+    const bool axial_cut = held1 ? cut2 : cut1;
+    stress = {axial_cut ? 0.0 : -ux, 0.0, 0.0, 0.0};
+    return;
+  }
   stress[0] = -(P1 * cs * cs + P2 * sn * sn);
   stress[1] = -(P1 * sn * sn + P2 * cs * cs);
   stress[2] = -((P1 - P2) * cs * sn);

@@ -43,6 +43,14 @@ void FROOT(const MATCUR& mc, double A, double B, const Vec4& S0, const Vec4& S1,
 // means above 1e-6 of the point's largest principal magnitude, so rounding noise is never cut.
 // Both in-plane directions cut release the out-of-plane direction as well.
 void CUTEN(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double CUTS, double& TLIM);
+// The tension cut-off of a point under the out-of-plane rule KTYPE, as the stress-point update uses
+// it; CUTEN is its form for plane strain. A point cut off before (IYLD 3) stays cut while a
+// direction of its crack is open, that is, not under a compression of more than 1e-3 of its largest
+// principal magnitude; a direction whose stress the rule holds at zero (sz for KTYPE 2 and 3, and for
+// KTYPE 3 the in-plane principal direction nearer y) is no crack. Uniaxial stress (KTYPE 3) keeps
+// sy = sz = 0: its cut leaves no shear stress, and no axial tension.
+void tension_cutoff(int& IYLD, int& ICUT, Matrix4& D, Vec4& stress, double CUTN, double CUTS, double& TLIM,
+                    int KTYPE);
 // Zeroes the released stress components: sz for KTYPE >= 2, sy as well for KTYPE 3.
 void CORSR(int KTYPE, Vec4& stress);
 // The isotropic elastic matrix from its three stiffnesses.
