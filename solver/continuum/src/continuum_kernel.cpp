@@ -138,6 +138,18 @@ void NLCON(int NSTR, int NDOFT, double sxx, double sxy, double syy, double szz, 
   }
 }
 
+MaterialPointSettings material_point_settings(const Solver& s) {
+  MaterialPointSettings settings;
+  settings.KTYPE = s.CONTROL.KTYPE;
+  settings.NLOPT = s.CONTROL.NLOPT;
+  settings.water_level = s.WTAB[0];
+  settings.DEMAX = s.SUBINC.DEMAX;
+  settings.NSUBMAX = s.SUBINC.NSUBMAX;
+  settings.weight_step = s.CONTROL.NKOTYP > 0 && s.STEPVAR.KSTEP == 1;
+  settings.forming = s.STEPVAR.KFORM == 0;
+  return settings;
+}
+
 void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
            int NINC) {
   ModeTerms modes;
@@ -181,6 +193,7 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
   in.heated = is_heated;
   in.EPST0 = is_heated ? thermal.EPST0 : 0.0F;
   in.kept_stiffness = v.kept_stiffness;
+  const MaterialPointSettings settings = material_point_settings(s);
 
   Matrix4 D;
   Matrix4 D_stiffness;
@@ -220,11 +233,11 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
 
       Matrix4* const stiffness = form_stiffness ? &D_stiffness : nullptr;
       if (IPT != 1) {
-        MATPC(s, MaterialPointName{r.NEL, 0, I, J}, in, PointState{state.point(I, J), state.point_strain(I, J)}, YPT,
-              DE, D, NKOARG, stiffness);
+        MATPC(s.MATCUR, settings, MaterialPointName{r.NEL, 0, I, J}, in,
+              PointState{state.point(I, J), state.point_strain(I, J)}, YPT, DE, D, NKOARG, stiffness);
       } else if (m == 1) {
-        MATPC(s, MaterialPointName{r.NEL, 0, 1, 1}, in, PointState{state.point(1, 1), state.point_strain(1, 1)}, YPT,
-              DE, D, NKOARG, stiffness);
+        MATPC(s.MATCUR, settings, MaterialPointName{r.NEL, 0, 1, 1}, in,
+              PointState{state.point(1, 1), state.point_strain(1, 1)}, YPT, DE, D, NKOARG, stiffness);
       }
 
       double t = axisymmetric ? B2.RAD : static_cast<double>(THICK);
@@ -315,8 +328,8 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
     StrainDisplacement B3;
     BMTXCN(s, element, KTYPE, XSI, ETA, B3);
     const Strain DE = strain_increment(B3.B, U, corners + NINC, axisymmetric);
-    MATPC(s, MaterialPointName{r.NEL, k, 0, 0}, in, PointState{state.corner(k), state.corner_strain(k)},
-          static_cast<float>(B3.YP), DE, D, NKOARG);
+    MATPC(s.MATCUR, settings, MaterialPointName{r.NEL, k, 0, 0}, in,
+          PointState{state.corner(k), state.corner_strain(k)}, static_cast<float>(B3.YP), DE, D, NKOARG);
   }
 }
 

@@ -327,7 +327,11 @@ struct ContinuumElement {
 
 void CELPC(Solver& s, const ElementCall& call) {
   ContinuumElement element(s, call);
-  element_frame(s, call, frame_files(s, call), element);
+  try {
+    element_frame(s, call, frame_files(s, call), element);
+  } catch (const NonFinitePoint& e) {
+    error_stop(s, e.message_records());
+  }
 }
 
 void register_continuum_package(ElementPackages& packages) {

@@ -35,7 +35,7 @@ void write_point(Solver& s, TextWriter& out, int number, std::span<const float, 
     // The effective stress, compression positive, and the tension limit of the point.
     const float pp = point[PPORE];
     const Vec4 effective = {pp - point[SXX], pp - point[SYY], -point[SXY], pp - point[SZZ]};
-    FACSAF(s, s.CONTROL.NLOPT, material, effective, FS, -static_cast<double>(point[TLIM]), name);
+    FACSAF(s.MATCUR, s.CONTROL.NLOPT, material, effective, FS, -static_cast<double>(point[TLIM]), name);
   }
   out.write(stress_record, {number, point[YFLAG], point[SXX], point[SYY], point[SXY], point[SZZ], FS});
   out.write(strain_record, {strain[0], strain[1], strain[2]});
@@ -80,7 +80,9 @@ void blank_records(TextWriter& out, int n) {
 
 }  // namespace
 
-void continuum_block(Solver& s, const StressBlockCall& call) {
+namespace {
+
+void write_continuum_block(Solver& s, const StressBlockCall& call) {
   static const Format element_number("(I5)");
   const ContinuumRecord& r = s.ELREC.continuum;
   TextWriter& points = s.result_unit(unit::CONTSS);
@@ -119,7 +121,7 @@ void continuum_block(Solver& s, const StressBlockCall& call) {
   }
 }
 
-void continuum_history(Solver& s, const StressBlockCall& call) {
+void write_continuum_history(Solver& s, const StressBlockCall& call) {
   TextWriter& out = s.THSTR;
   if (call.inactive) {
     out.write(stress_record, {1, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F});
@@ -137,6 +139,8 @@ void continuum_history(Solver& s, const StressBlockCall& call) {
               MaterialPointName{call.element, 0, 1, 1}, layout.joint);
 }
 
+}  // namespace
+
 bool continuum_points_plastic(const ContinuumRecord& record, std::span<const std::byte> state) {
   if (record.NEL < 1 || record.JCODE < 0.0F) return false;
   CSTATE st;
@@ -148,6 +152,23 @@ bool continuum_points_plastic(const ContinuumRecord& record, std::span<const std
     }
   }
   return false;
+}
+
+// A point whose stress or factor of safety is not finite ends the run with the error stop.
+void continuum_block(Solver& s, const StressBlockCall& call) {
+  try {
+    write_continuum_block(s, call);
+  } catch (const NonFinitePoint& e) {
+    error_stop(s, e.message_records());
+  }
+}
+
+void continuum_history(Solver& s, const StressBlockCall& call) {
+  try {
+    write_continuum_history(s, call);
+  } catch (const NonFinitePoint& e) {
+    error_stop(s, e.message_records());
+  }
 }
 
 }  // namespace kolv

@@ -9,12 +9,11 @@
 
 namespace kolv {
 
-void FACSAF(Solver& s, int NLOPT, std::span<const float> PROPS, const Vec4& SIG, float& FS, double PTENS,
+void FACSAF(MATCUR& mc, int NLOPT, std::span<const float> PROPS, const Vec4& SIG, float& FS, double PTENS,
             const MaterialPointName& point) {
   if (!std::all_of(SIG.begin(), SIG.end(), [](double v) { return std::isfinite(v); })) {
-    non_finite_stop(s, "Stress", point);
+    throw NonFinitePoint("Stress", point);
   }
-  MATCUR& mc = s.MATCUR;
   mc.load(PROPS);
   if (NLOPT == 0 || NLOPT == 2 || mc.YTYPE == -1.0) {
     FS = 10.0F;
@@ -31,7 +30,7 @@ void FACSAF(Solver& s, int NLOPT, std::span<const float> PROPS, const Vec4& SIG,
     return;
   }
   const double ratio = v.g * (mc.K + h) / v.q;
-  if (!std::isfinite(ratio)) non_finite_stop(s, "Factor of safety", point);
+  if (!std::isfinite(ratio)) throw NonFinitePoint("Factor of safety", point);
   // Limiting before the rounding to single precision gives the same value as after it.
   FS = static_cast<float>(std::clamp(ratio, 1.0, 10.0));
 }

@@ -109,6 +109,21 @@ void zero_jacobian(Solver& s, int NEL, double DET) {
                  free_format_record(std::initializer_list<FormatItem>{" DETERMINANT = ", DET})});
 }
 
+JointPointInput joint_point_input(const Solver& s) {
+  const int IMAT = s.ELREC.continuum.IMAT;
+  const STEPVAR& v = s.STEPVAR;
+  JointPointInput in;
+  in.material = s.MATTAB.CMAT[IMAT];
+  in.curve = s.MATTAB.JCUR[IMAT];
+  in.NLOPT = s.CONTROL.NLOPT;
+  in.DEMAX = s.SUBINC.DEMAX;
+  in.NSUBMAX = s.SUBINC.NSUBMAX;
+  in.HVAL1 = v.HVAL[0];
+  in.HVALO1 = v.HVALO[0];
+  in.kept_stiffness = v.kept_stiffness;
+  return in;
+}
+
 void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& S, ElementVector& F, int NKOARG,
            ElementVector* force_size) {
   const ContinuumRecord& r = s.ELREC.continuum;
@@ -149,6 +164,7 @@ void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& 
     const std::array<double, 2> X = {g.X[0], g.X[1]};
     const std::array<double, 2> LJ = {g.L12, 0.0};
     Matrix4 D;
+    const JointPointInput joint_input = joint_point_input(s);
     for (int i = 1; i <= NGP; ++i) {
       const double xi = s.INTRULE.XG4[rule][static_cast<std::size_t>(i - 1)];
       const double wi = s.INTRULE.WG4[rule][static_cast<std::size_t>(i - 1)];
@@ -162,9 +178,11 @@ void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& 
       JELSTN(B0, g.u, e);
       JBMTXC(s, r.NEL, X, LJ, g.R, B, DET, xi, RAD, N, g.b);
       if (IPT != 1) {
-        JMATPC(s, state, i, 1, e, D, NKOARG, continuous_joint);
+        JMATPC(s.MATCUR, joint_input, PointState{state.point(i, 1), state.point_strain(i, 1)},
+               MaterialPointName{r.NEL, 0, i, 1}, e, D, continuous_joint);
       } else if (i == 1) {
-        JMATPC(s, state, 1, 1, e, D, NKOARG, continuous_joint);
+        JMATPC(s.MATCUR, joint_input, PointState{state.point(1, 1), state.point_strain(1, 1)},
+               MaterialPointName{r.NEL, 0, 1, 1}, e, D, continuous_joint);
       }
       const double radius = KTYPE == 0 ? RAD : static_cast<double>(g.THICK);
       const double W = static_cast<double>(v.HVAL[1]) * g.b * radius * DET * wi;

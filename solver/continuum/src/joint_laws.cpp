@@ -170,45 +170,40 @@ void CJMTPK(const MATCUR& mc, int NLOPT, int MODEL, int& FLAG, Vec4& U, const Ve
   D(2, 2) = KN2;
 }
 
-void JMATPC(Solver& s, CSTATE& state, int I, int J, const Vec4& DE, Matrix4& D, int /*NKOARG*/, int IJT) {
+void JMATPC(MATCUR& mc, const JointPointInput& in, PointState state, const MaterialPointName& point, const Vec4& DE,
+            Matrix4& D, int IJT) {
   using namespace point_word;
-  const ContinuumRecord& r = s.ELREC.continuum;
-  const STEPVAR& v = s.STEPVAR;
-  const int NLOPT = s.CONTROL.NLOPT;
-  const MaterialRow& row = s.MATTAB.CMAT[r.IMAT];
-  const auto& jcur = s.MATTAB.JCUR[r.IMAT];
-
-  MATCUR& mc = s.MATCUR;
-  mc.load(row);
+  const int NLOPT = in.NLOPT;
+  mc.load(in.material);
   JointCurve CURVE{};
-  for (std::size_t k = 0; k < CURVE.size(); ++k) CURVE[k] = jcur[k];
-  const int MODEL = static_cast<int>(row[0]);
-  const double HVALO1 = v.HVALO[0];
+  for (std::size_t k = 0; k < CURVE.size(); ++k) CURVE[k] = in.curve[k];
+  const int MODEL = static_cast<int>(in.material[0]);
+  const double HVALO1 = in.HVALO1;
   mc.NU *= HVALO1;     // kn
   mc.YTYPE *= HVALO1;  // ks
 
-  std::span<float, 9> record = state.point(I, J);
-  std::span<float, 4> strain = state.point_strain(I, J);
+  std::span<float, 9> record = state.record;
+  std::span<float, 4> strain = state.strain;
   Vec4 U{};
   for (std::size_t k = 0; k < 4; ++k) U[k] = strain[k];
   Vec4 SIG = {record[SXX], record[SYY], record[SXY], record[SZZ]};
   int FLAG = static_cast<int>(record[YFLAG]);
 
   int n = 1;
-  const float DEMAX = s.SUBINC.DEMAX;
+  const float DEMAX = in.DEMAX;
   if (DEMAX > 0.0F && NLOPT != 0 && NLOPT != 2 && MODEL != 0 && kn_of(mc) != 0.0) {
     double m = 0.0;
     for (double d : DE) m = std::max(m, std::fabs(d));
-    n = sub_increment_count(m, DEMAX, s.SUBINC.NSUBMAX);
+    n = sub_increment_count(m, DEMAX, in.NSUBMAX);
   }
   Vec4 DU{};
   for (std::size_t k = 0; k < 4; ++k) DU[k] = static_cast<float>(DE[k] / n);
 
   const auto law = IJT == strut_and_shear_joint ? PJMTPK : IJT == strut_joint ? CJMTPK : MTPK11;
   for (int k = 0; k < n; ++k) law(mc, NLOPT, MODEL, FLAG, U, DU, SIG, D, CURVE);
-  if (v.kept_stiffness && !joint_law_is_linear(NLOPT, MODEL)) kept_joint_tangent(IJT, mc, CURVE, U, D);
+  if (in.kept_stiffness && !joint_law_is_linear(NLOPT, MODEL)) kept_joint_tangent(IJT, mc, CURVE, U, D);
 
-  const double ratio = v.HVALO[0] == 0.0F ? 0.0 : static_cast<double>(v.HVAL[0]) / HVALO1;
+  const double ratio = in.HVALO1 == 0.0F ? 0.0 : static_cast<double>(in.HVAL1) / HVALO1;
   for (double& d : D.v) d *= ratio;
 
   for (std::size_t k = 0; k < 4; ++k) {
@@ -217,7 +212,7 @@ void JMATPC(Solver& s, CSTATE& state, int I, int J, const Vec4& DE, Matrix4& D, 
   }
   record[YFLAG] = static_cast<float>(FLAG);
   for (std::size_t w : {SXX, SYY, SXY, SZZ}) {
-    if (!std::isfinite(record[w])) non_finite_stop(s, "Stress", MaterialPointName{r.NEL, 0, I, J});
+    if (!std::isfinite(record[w])) throw NonFinitePoint("Stress", point);
   }
 }
 

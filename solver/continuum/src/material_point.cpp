@@ -112,7 +112,9 @@ int sub_increment_count(double m, float DEMAX, int NSUBMAX) {
   return std::clamp(static_cast<int>(std::round(ratio)), 1, largest);
 }
 
-void non_finite_stop(Solver& s, std::string_view what, const MaterialPointName& point) {
+namespace {
+
+std::vector<std::string> non_finite_records(const std::string& what, const MaterialPointName& point) {
   static const Format head("('0*** Error',1X,A,' is not finite in Element (',I5,')')");
   static const Format integration_point("(' at integration point (',I1,',',I1,')')");
   static const Format corner_point("(' at corner point ',I1)");
@@ -121,25 +123,31 @@ void non_finite_stop(Solver& s, std::string_view what, const MaterialPointName& 
       point.K == 0 ? format_records(integration_point, std::initializer_list<FormatItem>{point.I, point.J})
                    : format_records(corner_point, std::initializer_list<FormatItem>{point.K});
   records.insert(records.end(), where.begin(), where.end());
-  error_stop(s, records);
+  return records;
 }
 
-void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& in, PointState state, float YPT,
-           const std::array<double, 5>& DE, Matrix4& D, int NKOARG, Matrix4* stiffness) {
+}  // namespace
+
+NonFinitePoint::NonFinitePoint(const std::string& what, const MaterialPointName& point)
+    : std::runtime_error(what + " is not finite in element " + std::to_string(point.NEL)),
+      records_(non_finite_records(what, point)) {}
+
+void MATPC(MATCUR& mc, const MaterialPointSettings& settings, const MaterialPointName& point,
+           const MaterialPointInput& in, PointState state, float YPT, const std::array<double, 5>& DE, Matrix4& D,
+           int NKOARG, Matrix4* stiffness) {
   using namespace point_word;
-  const int KTYPE = s.CONTROL.KTYPE;
-  const int NLOPT = s.CONTROL.NLOPT;
+  const int KTYPE = settings.KTYPE;
+  const int NLOPT = settings.NLOPT;
   std::span<float, 9> record = state.record;
 
   // Pore pressure below the water table (none at the level itself).
-  const float level = s.WTAB[0];
+  const float level = settings.water_level;
   const float pp_single = YPT < level ? -(level - YPT) * in.pore_water_factor : 0.0F;
   record[PPORE] = pp_single;
   const double pp = pp_single;
 
   int IYLD = static_cast<int>(record[YFLAG]) + 1;
 
-  MATCUR& mc = s.MATCUR;
   mc.load(in.material);
   mc.E = static_cast<double>(in.material[0]) * static_cast<double>(in.HVALO1);
 
@@ -180,14 +188,13 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
     // stiffness, and one below the water table, under the effective tension of its pore pressure,
     // a cut-off stiffness: the weight's displacements, and so the stresses, would come out too
     // large.
-    const bool weight_step = s.CONTROL.NKOTYP > 0 && s.STEPVAR.KSTEP == 1;
-    const int nl = weight_step ? 0 : NLOPT;
+    const int nl = settings.weight_step ? 0 : NLOPT;
     int n = 1;
-    const float DEMAX = s.SUBINC.DEMAX;
+    const float DEMAX = settings.DEMAX;
     if (IYLD != yield_tension_cut && mc.E != 0.0 && !linear_material(nl) && DEMAX > 0.0F) {
       double m = 0.0;
       for (double d : DEPS) m = std::max(m, std::fabs(d));
-      n = sub_increment_count(m, DEMAX, s.SUBINC.NSUBMAX);
+      n = sub_increment_count(m, DEMAX, settings.NSUBMAX);
       for (double& d : DEPS) d /= n;
     }
     const PointStart start{IYLD, EPS, SIG, tension_limit};
@@ -219,7 +226,7 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
     // The stiffness of a point in plastic flow: the tangent of its integration over the step, or
     // its elastic matrix when the step's increment took it through the elastic region.
     std::optional<Matrix4> consistent;
-    if (stiffness != nullptr && s.STEPVAR.KFORM == 0 && IYLD == yield_shear && !in.kept_stiffness) {
+    if (stiffness != nullptr && settings.forming && IYLD == yield_shear && !in.kept_stiffness) {
       if (start.IYLD == yield_shear && turns_inward(mc, start.SIG, step_increment, KTYPE)) {
         consistent = elastic_tangent(mc, KTYPE);
       } else {
@@ -255,7 +262,7 @@ void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& 
   record[YFLAG] = static_cast<float>(IYLD - 1);
 
   for (std::size_t w : {SXX, SYY, SXY, SZZ}) {
-    if (!std::isfinite(record[w])) non_finite_stop(s, "Stress", point);
+    if (!std::isfinite(record[w])) throw NonFinitePoint("Stress", point);
   }
 }
 

@@ -91,7 +91,7 @@ void CJAVSTRS(const Vec4& SIG, const StrutDirections& d, const std::array<double
 }
 
 void two_strut_joint(Solver& s, CSTATE& state, const JointGeometry& g, int IJT, ElementMatrix& S, ElementVector& F,
-                 int NKOARG) {
+                 int /*NKOARG*/) {
   using namespace point_word;
   const ContinuumRecord& r = s.ELREC.continuum;
   const STEPVAR& v = s.STEPVAR;
@@ -133,7 +133,8 @@ void two_strut_joint(Solver& s, CSTATE& state, const JointGeometry& g, int IJT, 
   double AVT = 0.0;
   if (IJT == strut_joint) {
     const Vec4 DE = {row_times(B.normal, 1, g.u), row_times(B.normal, 2, g.u), 0.0, 0.0};
-    JMATPC(s, state, 1, 1, DE, D, NKOARG, strut_joint);
+    JMATPC(s.MATCUR, joint_point_input(s), PointState{point, state.point_strain(1, 1)},
+           MaterialPointName{r.NEL, 0, 1, 1}, DE, D, strut_joint);
     const Vec4 SIG = {point[SXX], point[SYY], 0.0, 0.0};
     CJAVSTRS(SIG, d, w, AVN, AVT);
     point[joint_word::AVN] = static_cast<float>(AVN);
@@ -144,7 +145,8 @@ void two_strut_joint(Solver& s, CSTATE& state, const JointGeometry& g, int IJT, 
   } else {
     const Vec4 DE = {row_times(B.shear, 1, g.u), row_times(B.normal, 1, g.u), row_times(B.shear, 2, g.u),
                      row_times(B.normal, 2, g.u)};
-    JMATPC(s, state, 1, 1, DE, D, NKOARG, strut_and_shear_joint);
+    JMATPC(s.MATCUR, joint_point_input(s), PointState{point, state.point_strain(1, 1)},
+           MaterialPointName{r.NEL, 0, 1, 1}, DE, D, strut_and_shear_joint);
     const Vec4 SIG = {point[SXX], point[SYY], point[SXY], point[SZZ]};
     PJAVSTRS(SIG, d, w, AVN, AVT);
     point[joint_word::AVN] = static_cast<float>(AVN);
@@ -156,7 +158,7 @@ void two_strut_joint(Solver& s, CSTATE& state, const JointGeometry& g, int IJT, 
     if (v.KFORM == 0) PJELSTF(B, {D(1, 1), D(2, 1), D(1, 2), D(2, 2)}, w, b, S);
   }
   if (!std::isfinite(point[joint_word::AVN]) || !std::isfinite(point[joint_word::AVT])) {
-    non_finite_stop(s, "Stress", MaterialPointName{r.NEL, 0, 1, 1});
+    throw NonFinitePoint("Stress", MaterialPointName{r.NEL, 0, 1, 1});
   }
 }
 

@@ -83,7 +83,7 @@ void main_body_point(BeamKernelContext& c, int p, int r, double de, double dg, f
   const int code_before = code;
   const Vec4 SIG_before = SIG;
   const Vec4 DEPS_whole = DEPS;
-  const int n = section_sub_increments(s, code, mc.E, DEPS);
+  const int n = section_sub_increments(code, mc.E, s.CONTROL.NLOPT, s.SUBINC.DEMAX, s.SUBINC.NSUBMAX, DEPS);
   const float HVALO1 = c.step.HVALO[0];
   const double ratio = HVALO1 == 0.0F ? 0.0 : static_cast<double>(c.step.HVAL[0]) / static_cast<double>(HVALO1);
 
@@ -167,13 +167,11 @@ void plane_stress_bar(BeamKernelContext& c, int p, int r, double de, double dg, 
 
 }  // namespace
 
-int section_sub_increments(const Solver& s, int code, double E, Vec4& DEPS) {
-  const float DEMAX = s.SUBINC.DEMAX;
-  const int NLOPT = s.CONTROL.NLOPT;
+int section_sub_increments(int code, double E, int NLOPT, float DEMAX, int NSUBMAX, Vec4& DEPS) {
   if (code == yield_tension_cut || E == 0.0 || linear_material(NLOPT) || !(DEMAX > 0.0F)) return 1;
   double largest = 0.0;
   for (const double d : DEPS) largest = std::max(largest, std::fabs(d));
-  const int n = sub_increment_count(largest, DEMAX, s.SUBINC.NSUBMAX);
+  const int n = sub_increment_count(largest, DEMAX, NSUBMAX);
   for (double& d : DEPS) d = to_single(d / n);
   return n;
 }

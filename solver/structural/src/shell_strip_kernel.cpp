@@ -69,7 +69,7 @@ void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de
     // The step's increment in sub-increments, as at the points of the layered beams: a wall point
     // integrates the whole increment of its step from the step's start.
     const int NLOPT = s.CONTROL.NLOPT;
-    const int n = section_sub_increments(s, code, mc.E, DEPS);
+    const int n = section_sub_increments(code, mc.E, NLOPT, s.SUBINC.DEMAX, s.SUBINC.NSUBMAX, DEPS);
     Matrix4 D4;
     for (int i = 0; i < n; ++i) section_stress_update(mc, code, EPS, DEPS, SIG, plane_stress, D4, NLOPT, TLIM, k);
     for (int i = 1; i <= 3; ++i) {

@@ -30,7 +30,12 @@ class FactorOfSafety : public kolv::solver_test::SolverTest {
 
   float factor(const Vec4& sig, double PTENS = 0.0, int NLOPT = 1) {
     float FS = -1.0F;
-    kolv::FACSAF(s, NLOPT, row, sig, FS, PTENS, {12, 0, 1, 2});
+    // A value that is not finite ends the run as the stress output ends it.
+    try {
+      kolv::FACSAF(s.MATCUR, NLOPT, row, sig, FS, PTENS, {12, 0, 1, 2});
+    } catch (const kolv::NonFinitePoint& e) {
+      kolv::error_stop(s, e.message_records());
+    }
     return FS;
   }
 };

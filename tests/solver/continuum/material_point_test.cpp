@@ -11,6 +11,7 @@
 
 #include "../control/solver_test_support.hpp"
 #include "kolv/errors.hpp"
+#include "solver/continuum_kernel.hpp"
 #include "solver/material_point.hpp"
 
 namespace {
@@ -48,8 +49,16 @@ class MaterialPoint : public kolv::solver_test::SolverTest {
   float YPT = 0.0F;  // the height of the point
   kolv::Matrix4 D;
 
-  void update(const std::array<double, 5>& DE, int NKOARG = 0, kolv::MaterialPointName name = {12, 0, 1, 1}) {
-    kolv::MATPC(s, name, in, {record, strain}, YPT, DE, D, NKOARG);
+  // The point as the continuum kernel updates it; a stress that is not finite ends the run as the
+  // package ends it.
+  void update(const std::array<double, 5>& DE, int NKOARG = 0, kolv::MaterialPointName name = {12, 0, 1, 1},
+              kolv::Matrix4* stiffness = nullptr) {
+    try {
+      kolv::MATPC(s.MATCUR, kolv::material_point_settings(s), name, in, {record, strain}, YPT, DE, D, NKOARG,
+                  stiffness);
+    } catch (const kolv::NonFinitePoint& e) {
+      kolv::error_stop(s, e.message_records());
+    }
   }
   std::array<float, 4> stresses() const { return {record[word::SXX], record[word::SYY], record[word::SXY], record[word::SZZ]}; }
 };
@@ -136,7 +145,7 @@ TEST_F(MaterialPoint, TheWeightStepOfTheInitialStressProcedureTakesTheMaterialAs
     record[word::TLIM] = 1.0e-10F;
     strain = {};
     kolv::Matrix4 stiffness;
-    kolv::MATPC(s, {12, 0, 1, 1}, in, {record, strain}, YPT, {0.0, 0.0, 0.0, 0.0, 0.0}, D, 0, &stiffness);
+    update({0.0, 0.0, 0.0, 0.0, 0.0}, 0, {12, 0, 1, 1}, &stiffness);
     EXPECT_EQ(record[word::YFLAG], c.flag);
     if (c.flag == 0.0F) {
       EXPECT_EQ(stresses(), (std::array<float, 4>{}));
@@ -215,8 +224,7 @@ TEST_F(MaterialPoint, AKeptStiffnessTakesTheElasticMatrixAtYieldingAndCutPoints)
       record[word::TLIM] = c.tension_limit;
       strain = {};
       kolv::Matrix4 stiffness;
-      kolv::MATPC(s, {12, 0, 1, 1}, in, {record, strain}, YPT, {0.0, 0.0, c.shear_strain, 0.0, 0.0}, D, 0,
-                  with_stiffness ? &stiffness : nullptr);
+      update({0.0, 0.0, c.shear_strain, 0.0, 0.0}, 0, {12, 0, 1, 1}, with_stiffness ? &stiffness : nullptr);
       if (!with_stiffness) {
         without = record;
         tangent = D;

@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "solver/continuum_state.hpp"
+#include "solver/material_point.hpp"
 #include "solver/point_arrays.hpp"
 #include "solver/solver.hpp"
 
@@ -32,6 +33,9 @@ using PackedStiffness = std::array<double, element_dof_capacity * (element_dof_c
 constexpr std::size_t packed_index(int r, int c, int n) {
   return static_cast<std::size_t>((c - 1) * n - (c - 1) * (c - 2) / 2 + (r - c));
 }
+
+// What the material points of the continuum elements read of the analysis and of the pass.
+MaterialPointSettings material_point_settings(const Solver& s);
 
 // The element of the continuum record buffer (s.ELREC.continuum) with its state: U the
 // displacement increments; P the packed stiffness over 2 NNODE + 2 NINC degrees of freedom, added

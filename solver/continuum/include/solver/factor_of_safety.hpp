@@ -5,17 +5,17 @@
 
 #include <span>
 
+#include "solver/material_constants.hpp"
 #include "solver/material_point.hpp"
 #include "solver/point_arrays.hpp"
-#include "solver/solver.hpp"
 
 namespace kolv {
 
-// NLOPT the nonlinear option; PROPS the material's row (values 1 to 10 are loaded into MATCUR);
+// NLOPT the nonlinear option; PROPS the material's row (values 1 to 10 are loaded into mc);
 // SIG the effective stress, compression positive; PTENS the mean-stress limit of tension failure
-// (the point's negated tension limit). A stress or factor that is not finite ends the run through
-// the error stop, naming the point.
-void FACSAF(Solver& s, int NLOPT, std::span<const float> PROPS, const Vec4& SIG, float& FS, double PTENS,
+// (the point's negated tension limit). A stress or factor that is not finite throws NonFinitePoint,
+// naming the point.
+void FACSAF(MATCUR& mc, int NLOPT, std::span<const float> PROPS, const Vec4& SIG, float& FS, double PTENS,
             const MaterialPointName& point);
 
 }  // namespace kolv

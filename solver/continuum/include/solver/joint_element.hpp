@@ -15,6 +15,7 @@
 
 #include "solver/continuum_kernel.hpp"
 #include "solver/continuum_state.hpp"
+#include "solver/joint_laws.hpp"
 #include "solver/point_arrays.hpp"
 #include "solver/solver.hpp"
 
@@ -25,6 +26,9 @@ namespace kolv {
 using JointB = ColumnMatrix<2, 8>;
 using ElementMatrix = ColumnMatrix<16, 16>;
 using JointVector = std::array<double, 8>;
+
+// What the joint law reads of the element in the continuum record buffer and of the pass.
+JointPointInput joint_point_input(const Solver& s);
 
 // The joint of the continuum record buffer (s.ELREC.continuum) with its state: U the displacement
 // increments in the record's compact order (the first eight used); S its stiffness (the top-left 8

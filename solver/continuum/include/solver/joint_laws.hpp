@@ -14,9 +14,9 @@
 #include <array>
 #include <span>
 
-#include "solver/continuum_state.hpp"
+#include "solver/material_constants.hpp"
+#include "solver/material_point.hpp"
 #include "solver/point_arrays.hpp"
-#include "solver/solver.hpp"
 
 namespace kolv {
 
@@ -81,16 +81,28 @@ void PJNTS(int NLOPT, double kn, double ks, double c, double phi, int MODEL, dou
 void CJNSS(const MATCUR& mc, int NLOPT, int MODEL, int& FLAG, double un, double& SN, double& KN,
            const JointCurve& CURVE);
 
-// Updates joint point (I, J) of the state of the element in the continuum record buffer with the
-// strain increment DE (in the slot layout of formulation IJT) and returns its tangent D: loads the
-// element's material into MATCUR with kn and ks scaled by HVALO(1), divides a nonlinear increment
-// into sub-increments (DEMAX, NSUBMAX), runs the law of IJT, scales D by HVAL(1)/HVALO(1) (0 when
-// HVALO(1) is 0) and stores the stresses, the total strains and the flag. NKOARG is not used. A
-// stress that is not finite ends the run through the error stop, naming the point. When the
-// stiffness is kept for the later iterations of the step (STEPVAR::kept_stiffness), a nonlinear
-// point's D is not softer than its response to a return: ks in shear (a slipping point sticks
-// again), and an opened point (normal strain beyond X3) at least the slope of the curve below X3.
-void JMATPC(Solver& s, CSTATE& state, int I, int J, const Vec4& DE, Matrix4& D, int NKOARG, int IJT);
+// What JMATPC reads of the joint element and of the pass.
+struct JointPointInput {
+  std::span<const float> material;  // the element's material row (CMAT row IMAT)
+  std::span<const float> curve;     // its normal-closure curve (JCUR row IMAT, 8 values)
+  int NLOPT = 0;
+  float DEMAX = 0.0F;               // largest strain of a sub-increment
+  int NSUBMAX = 0;                  // largest number of sub-increments
+  float HVAL1 = 1.0F;               // first history value of the element at the current step
+  float HVALO1 = 1.0F;              // the same at the step whose increments the pass integrates
+  bool kept_stiffness = false;      // the stiffness formed is kept for the later iterations
+};
+
+// Updates joint point `state` (named by `point`) with the strain increment DE (in the slot layout of
+// formulation IJT) and returns its tangent D: loads the element's material into mc with kn and ks
+// scaled by HVALO1, divides a nonlinear increment into sub-increments (DEMAX, NSUBMAX), runs the
+// law of IJT, scales D by HVAL1/HVALO1 (0 when HVALO1 is 0) and stores the stresses, the total
+// strains and the flag. A stress that is not finite throws NonFinitePoint, naming the point. When
+// the stiffness is kept for the later iterations of the step, a nonlinear point's D is not softer
+// than its response to a return: ks in shear (a slipping point sticks again), and an opened point
+// (normal strain beyond X3) at least the slope of the curve below X3.
+void JMATPC(MATCUR& mc, const JointPointInput& in, PointState state, const MaterialPointName& point, const Vec4& DE,
+            Matrix4& D, int IJT);
 
 // The factor of safety printed for a continuous joint point: its shear reserve tmax/|tau| under
 // its normal stress sn, held within 1 to 10; 10 when tau is 0 or the law is linear. row is the

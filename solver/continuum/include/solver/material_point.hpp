@@ -6,10 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <span>
-#include <string_view>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "solver/material_constants.hpp"
 #include "solver/point_arrays.hpp"
-#include "solver/solver.hpp"
 
 namespace kolv {
 
@@ -40,8 +42,20 @@ struct MaterialPointName {
   int J = 0;
 };
 
-// What MATPC reads of the element besides the shared blocks of the solver (CONTROL: KTYPE, NLOPT;
-// SUBINC: DEMAX, NSUBMAX; WTAB[0], the water-table level).
+// What MATPC reads of the analysis and of the pass, the same for every point of it.
+struct MaterialPointSettings {
+  int KTYPE = 0;            // analysis type: 0 plane strain, 1 axisymmetry, 2 plane stress, 3 uniaxial
+  int NLOPT = 0;            // nonlinear option
+  float water_level = 0.0F; // the water-table level (WTAB(1))
+  float DEMAX = 0.0F;       // largest strain of a sub-increment
+  int NSUBMAX = 0;          // largest number of sub-increments
+  // The pass of step 1 of the initial-stress procedure (NKOTYP > 0), which takes the material as
+  // elastic.
+  bool weight_step = false;
+  bool forming = false;     // the pass forms the stiffness (KFORM 0)
+};
+
+// What MATPC reads of the element.
 struct MaterialPointInput {
   std::span<const float> material;  // the element's material row (CMAT row IMAT, 11 values)
   float pore_water_factor = 0.0F;   // WTAB(IMAT)
@@ -59,19 +73,28 @@ struct MaterialPointInput {
 // Updates the point at height YPT (its pore pressure below the water table) with the strain
 // increment DE = (du/dx, dv/dy, du/dy, dv/dx, u/r) and returns its tangent D; NKOARG 0 in normal
 // passes, NKOTYP in the initial-stress pass (2: the horizontal stresses follow the vertical one with
-// the coefficient of lateral stress); the pass of step 1 before it (CONTROL NKOTYP > 0, STEPVAR
-// KSTEP 1) updates the point elastically too. Loads MATCUR. A stress that is not finite ends the
-// run through the error stop, naming the point. When stiffness is given it receives
-// the matrix for the element stiffness: D, or the elastic matrix of a yielding or cut point when the
-// stiffness is kept (MaterialPointInput::kept_stiffness).
-void MATPC(Solver& s, const MaterialPointName& point, const MaterialPointInput& in, PointState state, float YPT,
-           const std::array<double, 5>& DE, Matrix4& D, int NKOARG, Matrix4* stiffness = nullptr);
+// the coefficient of lateral stress); the pass of step 1 before it (settings.weight_step) updates
+// the point elastically too. Loads mc. A stress that is not finite throws NonFinitePoint, naming
+// the point. When stiffness is given it receives the matrix for the element stiffness: D, or the
+// elastic matrix of a yielding or cut point when the stiffness is kept
+// (MaterialPointInput::kept_stiffness).
+void MATPC(MATCUR& mc, const MaterialPointSettings& settings, const MaterialPointName& point,
+           const MaterialPointInput& in, PointState state, float YPT, const std::array<double, 5>& DE, Matrix4& D,
+           int NKOARG, Matrix4* stiffness = nullptr);
 
 // The number of sub-increments of a nonlinear increment whose largest component is m: the nearest
 // whole number to m/DEMAX, at least 1 and at most NSUBMAX (at least 1 also when NSUBMAX is not).
 int sub_increment_count(double m, float DEMAX, int NSUBMAX);
 
-// The error stop for a stress or factor of safety that is not finite at a material point.
-[[noreturn]] void non_finite_stop(Solver& s, std::string_view what, const MaterialPointName& point);
+// A stress or factor of safety that is not finite at a material point: the run ends with the
+// solver's error stop and the message records, which name the quantity, the element and the point.
+class NonFinitePoint : public std::runtime_error {
+ public:
+  NonFinitePoint(const std::string& what, const MaterialPointName& point);
+  const std::vector<std::string>& message_records() const { return records_; }
+
+ private:
+  std::vector<std::string> records_;
+};
 
 }  // namespace kolv

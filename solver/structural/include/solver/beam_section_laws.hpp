@@ -13,8 +13,9 @@ namespace kolv {
 
 // The number of sub-increments of a section point's strain increment DEPS (axial, [hoop,] shear),
 // which it divides by them (held in single precision): at most DEMAX each and NSUBMAX in all, one
-// for a linear material, a point without modulus E or a point cut off in tension (code 3).
-int section_sub_increments(const Solver& s, int code, double E, Vec4& DEPS);
+// for a linear material (nonlinear option NLOPT), a point without modulus E or a point cut off in
+// tension (code 3).
+int section_sub_increments(int code, double E, int NLOPT, float DEMAX, int NSUBMAX, Vec4& DEPS);
 
 // Point p (1..50) of row r (1..5): main-body point with BMAT row m (mode 1), bar point with RMAT row
 // mr (modes 2 and 3); de and dg the strain increments, k the shear factor of the section. Returns
