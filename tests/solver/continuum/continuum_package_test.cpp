@@ -318,6 +318,20 @@ TEST_F(ContinuumPackage, SingularModeBlockStopsTheRunNamingTheElement) {
                                                 std::string(2, ' ')}));
 }
 
+TEST_F(ContinuumPackage, StressThatIsNotFiniteStopsTheRunNamingTheElementAndPoint) {
+  // Poisson's ratio 0.5 has no finite bulk modulus: the material law throws at the element's first
+  // point, and the package ends the run with the law's message.
+  ContinuumModel m = square();
+  m.materials = {ContinuumModel::elastic(1000.0F, 0.5F)};
+  EXPECT_EQ(run(m), 1);
+  EXPECT_EQ(status(), 1);
+  const std::string head = "0*** Error Stress is not finite in Element (    1)";
+  const std::string where = " at integration point (1,1)";
+  EXPECT_EQ(kolv::test::lines_of(message_file()),
+            (std::vector<std::string>{" 2", head + std::string(60 - head.size(), ' '),
+                                      where + std::string(60 - where.size(), ' ')}));
+}
+
 TEST_F(ContinuumPackage, EquationOutsideThePassStopsTheRunNamingTheElement) {
   // A square whose last freedom names equation 5 of a pass of 4: refused before the element is
   // formed, also when the element is added at this step and takes no increments.
