@@ -6,7 +6,7 @@
 
 #include "solver/element_frame.hpp"
 #include "solver/loads.hpp"
-#include "solver/truss_laws.hpp"
+#include "solver/truss_state_update.hpp"
 #include "solver/truss_output.hpp"
 #include "solver/truss_package.hpp"
 

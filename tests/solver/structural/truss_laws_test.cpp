@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "solver/elastica_table.hpp"
-#include "solver/truss_laws.hpp"
+#include "solver/truss_state_update.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "kolv/errors.hpp"
 #include "solver/band_solver.hpp"
 #include "solver/element_input.hpp"
-#include "solver/truss_laws.hpp"
+#include "solver/truss_state_update.hpp"
 #include "solver/truss_package.hpp"
 #include "temp_folder.hpp"
 

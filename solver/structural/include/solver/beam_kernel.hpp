@@ -18,6 +18,7 @@
 #include "solver/beam_state.hpp"
 #include "solver/element_records.hpp"
 #include "solver/point_arrays.hpp"
+#include "solver/section_laws.hpp"
 #include "solver/solver.hpp"
 
 namespace kolv {
@@ -27,9 +28,6 @@ using Matrix9 = ColumnMatrix<9, 9>;
 // The strain-displacement rows at a point: B(1, j) the axial-strain entry b_j, B(2, j) the
 // shear-strain entry s_j of freedom j.
 using StrainRows = ColumnMatrix<2, 9>;
-// The tangent of a section point: (axial, shear) stress increments per (axial, shear) strain
-// increments, D(1,1) = D11, D(2,1) = D21, D(1,2) = D12, D(2,2) = D22.
-using Tangent2 = ColumnMatrix<2, 2>;
 
 // Temperature strains of a heated beam (TEMPGET): mean strain and curvature of the loaded changes
 // and of those the displacement correction brings. A beam without temperature loading has them all 0.

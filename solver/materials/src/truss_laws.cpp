@@ -1,4 +1,4 @@
-// MODLT, TMODEL and MODLT_SLIP: the axial state machine of trusses and the bond-slip law.
+// TMODEL and the bond-slip law: the axial state machine of trusses and the law of their bond.
 
 #include <array>
 #include <cmath>
@@ -375,48 +375,17 @@ void TMODEL(TrussLaw& w, double DEPS, double& ET, int NONLIN) {
   walk(w, DEPS, ET);
 }
 
-void MODLT(const TrussRecord& r, TSTATE& t, float HVALO1, int NLOPT, double DEPS, double& ET) {
-  if (r.E == 0.0F) {
-    // No material: the stored stress stays, only the strain advances.
-    t.ISTAT = ts::elastic;
-    ET = 0.0;
-    t.TEPS = static_cast<float>(t.TEPS + DEPS);
-    return;
-  }
-  TrussLaw w;
-  w.ISTAT = t.ISTAT;
-  w.SIG = t.TSIG;
-  w.EPS = t.TEPS + DEPS;
-  w.EPS0 = t.TEPS0;
-  w.EP = static_cast<double>(r.E) * HVALO1;
-  w.SIGYC = r.SIGYC;
-  w.EPSYC = r.EPSYC;
-  w.SIGYT = r.SIGYT;
-  w.EPSYT = r.EPSYT;
-  w.EPSCR = r.EPSCR;
-  w.EPSF = r.EPSILONF;
-  w.SIGPB = r.SIGPB;
-  w.XPB = r.XPB;
-  w.I = r.I;
-  w.A = r.A;
-  w.L = NLOPT <= 1 ? r.XL0 : t.TLEN;
-  TMODEL(w, DEPS, ET, r.NONLIN);
-  t.ISTAT = w.ISTAT;
-  t.TSIG = static_cast<float>(w.SIG);
-  t.TEPS = static_cast<float>(w.EPS);
-  t.TEPS0 = static_cast<float>(w.EPS0);
-}
-
-void MODLT_SLIP(TrussRecord& r, TSTATE& t, double DS) {
+void bond_slip_law(float& Kslip, float Cmax, int MS, float TSLIP, float& TBOND, float& TSLIPP, float& TKSLIP,
+                   double DS) {
   constexpr float least_stiffness = 1.0E-20F;
-  if (r.Kslip < least_stiffness) r.Kslip = least_stiffness;
-  const double k = r.Kslip;
-  const double strength = r.Cmax;
+  if (Kslip < least_stiffness) Kslip = least_stiffness;
+  const double k = Kslip;
+  const double strength = Cmax;
   double bond = 0.0;
   double tangent = 0.0;
-  if (r.MS == 1) {
+  if (MS == 1) {
     // Nonlinear elastic: the bond stress follows the total slip.
-    const double slip = t.TSLIP;
+    const double slip = TSLIP;
     if (strength / k > std::fabs(slip)) {
       bond = k * slip;
       tangent = k;
@@ -425,7 +394,7 @@ void MODLT_SLIP(TrussRecord& r, TSTATE& t, double DS) {
     }
   } else {
     // Incremental: elastic-perfectly plastic, with a residual tangent k/10^MS from mode 3.
-    const double old_bond = t.TBOND;
+    const double old_bond = TBOND;
     const double trial = old_bond + k * DS;
     if (strength > std::fabs(trial)) {
       bond = trial;
@@ -433,12 +402,12 @@ void MODLT_SLIP(TrussRecord& r, TSTATE& t, double DS) {
     } else {
       // A bond without strength carries nothing, whatever the sign of the trial stress.
       bond = trial != 0.0 ? strength * trial / std::fabs(trial) : 0.0;
-      if (r.MS >= 3) tangent = r.Kslip / static_cast<float>(std::pow(10.0, r.MS));
-      t.TSLIPP = static_cast<float>(t.TSLIPP + std::fabs(DS - (bond - old_bond) / k));
+      if (MS >= 3) tangent = Kslip / static_cast<float>(std::pow(10.0, MS));
+      TSLIPP = static_cast<float>(TSLIPP + std::fabs(DS - (bond - old_bond) / k));
     }
   }
-  t.TBOND = static_cast<float>(bond);
-  t.TKSLIP = static_cast<float>(tangent);
+  TBOND = static_cast<float>(bond);
+  TKSLIP = static_cast<float>(tangent);
 }
 
 }  // namespace kolv

@@ -4,8 +4,6 @@
 // post-buckling path) and the bond-slip law. Strains and stresses are positive in shortening; the
 // tensile yield stress and strain and the fracture strain are negative.
 
-#include "solver/element_records.hpp"
-#include "solver/truss_state.hpp"
 
 namespace kolv {
 
@@ -41,10 +39,6 @@ struct TrussLaw {
   double L = 0.0;  // length of the strut
 };
 
-// The axial law of the truss record r on its state t for the strain increment DEPS; returns the
-// tangent modulus in ET. HVALO1 is the truss's first history value at the previous step; the
-// buckling length is XL0 when NLOPT <= 1 and TLEN otherwise.
-void MODLT(const TrussRecord& r, TSTATE& t, float HVALO1, int NLOPT, double DEPS, double& ET);
 // The state machine on the working values for the strain increment DEPS (w.EPS already includes it);
 // NONLIN 0 is the linear law. An increment that passes the end of a branch (first yield, fracture,
 // buckling, unloading, a slack member taut again, ...) follows each branch it meets for its part of
@@ -59,8 +53,10 @@ void BUCKLE(TrussLaw& w, double EPS, double& ET);
 // unit SU = E I/(L^2 A); linear between table rows, extrapolated beyond the first and last row.
 void EULER(double XS, double SU, double& SIG, double& ET);
 
-// The bond-slip law for the slip increment DS (TSLIP already includes it): bond stress TBOND, plastic
-// slip TSLIPP and tangent TKSLIP. A bond stiffness below 1e-20 is raised to it in r.
-void MODLT_SLIP(TrussRecord& r, TSTATE& t, double DS);
+// The bond-slip law for the slip increment DS, on the bond's values: its stiffness Kslip (raised to
+// 1e-20 when below), strength Cmax and mode MS; the accumulated slip TSLIP (already including DS),
+// the bond stress TBOND, the plastic slip TSLIPP and the tangent TKSLIP, which it updates.
+void bond_slip_law(float& Kslip, float Cmax, int MS, float TSLIP, float& TBOND, float& TSLIPP, float& TKSLIP,
+                   double DS);
 
 }  // namespace kolv
