@@ -150,6 +150,17 @@ void back_within_surface(const MATCUR& mc, Vec4& stress, int KTYPE) {
   for (double& component : stress) component *= fraction;
 }
 
+// Whether a cracked point's stress keeps a direction of its crack open: the stress cut at a zero
+// limit, and D_cut the cut tangent there.
+bool crack_stays_open(const MATCUR& mc, Vec4& stress, int KTYPE, Matrix4& D_cut) {
+  DELAST(D_cut, mc.D11, mc.D12, mc.DSH);
+  int state = yield_tension_cut;
+  int ICUT = 0;
+  double TLIM_zero = 0.0;
+  tension_cutoff(state, ICUT, D_cut, stress, mc.CUTN, mc.CUTS, TLIM_zero, KTYPE);
+  return ICUT == 1;
+}
+
 // One update over the whole increment; `cut_off` tells whether the tension cut-off acted in it, and
 // `returned` whether an open crack's cut trial stress was brought back from beyond the surface.
 void update_once(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, Matrix4& D, int NLOPT,
@@ -217,12 +228,7 @@ void update_once(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KT
             // point stays cut while a direction of its crack is open, and otherwise flows in shear.
             back_within_surface(mc, cut_trial, KTYPE);
             returned = true;
-            DELAST(D_cut, mc.D11, mc.D12, mc.DSH);
-            int state = yield_tension_cut;
-            int ICUT_end = 0;
-            double TLIM_zero = 0.0;
-            tension_cutoff(state, ICUT_end, D_cut, cut_trial, mc.CUTN, mc.CUTS, TLIM_zero, KTYPE);
-            if (ICUT_end == 0) {
+            if (!crack_stays_open(mc, cut_trial, KTYPE, D_cut)) {
               IYLD = yield_shear;
               cut = false;
             }
@@ -373,12 +379,7 @@ void MAT2D(MATCUR& mc, int& IYLD, Vec4& EPS, Vec4& DEPS, Vec4& SIG, int KTYPE, M
   back_within_surface(mc, s, KTYPE);
   // The state and tangent of the returned stress: cut while a direction of its crack is open.
   Matrix4 D_cut;
-  DELAST(D_cut, mc.D11, mc.D12, mc.DSH);
-  int state = yield_tension_cut;
-  int ICUT = 0;
-  double TLIM_zero = 0.0;
-  tension_cutoff(state, ICUT, D_cut, s, mc.CUTN, mc.CUTS, TLIM_zero, KTYPE);
-  if (ICUT == 1) {
+  if (crack_stays_open(mc, s, KTYPE, D_cut)) {
     IYLD = yield_tension_cut;
     D = D_cut;
   } else {

@@ -50,6 +50,21 @@ double strength_at(const MATCUR& mc, const Vec4& SIG, double& F) {
 // and 3, syy for 3 as well.
 bool released(int KTYPE, std::size_t i) { return (KTYPE >= 2 && i == 3) || (KTYPE == 3 && i == 1); }
 
+// The point's values where its pieces ended, with tangent D_end; the increment as given, with the
+// released components the pieces took.
+void end_at(const PointStart& end, const Matrix4& D_end, const Vec4& whole, const Vec4& taken, int KTYPE, int& IYLD,
+            Vec4& EPS, Vec4& DEPS, Vec4& SIG, double& TLIM, Matrix4& D) {
+  IYLD = end.IYLD;
+  EPS = end.EPS;
+  SIG = end.SIG;
+  TLIM = end.TLIM;
+  D = D_end;
+  DEPS = whole;
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (released(KTYPE, i)) DEPS[i] = taken[i];
+  }
+}
+
 // Whether the piece from `before` to `after` leaves the point flowing steadily: yielding (or cut off)
 // in the same way before and after, the same tension limit, and the stress as it was.
 bool steady(const MATCUR& mc, const PointStart& before, const PointStart& after) {
@@ -169,16 +184,7 @@ bool update_in_pieces(PointUpdate update, MATCUR& mc, const PointStart& start, c
       }
     }
     if (!ended_off) {
-      IYLD = point.IYLD;
-      EPS = point.EPS;
-      SIG = point.SIG;
-      TLIM = point.TLIM;
-      D = D_piece;
-      // The increment as given, with the released components the pieces took.
-      DEPS = whole;
-      for (std::size_t i = 0; i < 4; ++i) {
-        if (released(KTYPE, i)) DEPS[i] = taken[i];
-      }
+      end_at(point, D_piece, whole, taken, KTYPE, IYLD, EPS, DEPS, SIG, TLIM, D);
       return true;
     }
     if (fine_enough) break;
@@ -214,15 +220,7 @@ void update_in_converged_pieces(PointUpdate update, MATCUR& mc, const PointStart
     previous = end;
     have_previous = true;
   }
-  IYLD = end.IYLD;
-  EPS = end.EPS;
-  SIG = end.SIG;
-  TLIM = end.TLIM;
-  D = D_end;
-  DEPS = whole;
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (released(KTYPE, i)) DEPS[i] = taken[i];
-  }
+  end_at(end, D_end, whole, taken, KTYPE, IYLD, EPS, DEPS, SIG, TLIM, D);
 }
 
 }  // namespace kolv
