@@ -256,14 +256,14 @@ struct BeamElement {
   // pass (none once the step's integration ends here).
   Vec9 increments_since_start(const Vec9& pass) {
     Vec9 total = pass;
-    if (call.IFLAG != 0 && call.start == StepStart::file) {
+    if (call.plan.read) {
       const auto& before = package.step_increments[call.IU10];
       const auto kept = before.find(call.element);
       if (kept != before.end()) {
         for (std::size_t i = 0; i < total.size(); ++i) total[i] += kept->second[i];
       }
     }
-    package.step_increments[call.IU11][call.element] = call.commit ? Vec9{} : total;
+    package.step_increments[call.IU11][call.element] = call.plan.commit ? Vec9{} : total;
     return total;
   }
 

@@ -17,7 +17,10 @@ namespace {
 
 using kolv::ElementCall;
 using kolv::RecordFile;
-using kolv::StepStart;
+
+// Where a pass finds the start of the step.
+constexpr bool from_state = false;
+constexpr bool from_file = true;
 
 // A kernel whose state is the displacement of its one freedom: u = start + increment.
 struct PointKernel {
@@ -68,7 +71,7 @@ class ElementFrame : public kolv::solver_test::SolverTest {
 
   // One pass over the three elements with the last correction DU and the corrections W since the
   // start of the step; the state files change roles afterwards. The states the pass wrote.
-  std::vector<float> pass(int IFLAG, int ITER, StepStart start, bool keep_start, double DU, double W) {
+  std::vector<float> pass(int IFLAG, int ITER, bool read_start, bool keep_start, double DU, double W) {
     records.rewind();
     states[0].rewind();
     states[1].rewind();
@@ -78,9 +81,9 @@ class ElementFrame : public kolv::solver_test::SolverTest {
     ElementCall call{band};
     call.IFLAG = IFLAG;
     call.ITER = ITER;
-    call.start = start;
-    call.keep_start = keep_start;
-    call.commit = ITER == 1;
+    call.plan.read = read_start;
+    call.plan.keep = keep_start;
+    call.plan.commit = ITER == 1;
     call.NEQ = 1;
     call.DU = du;
     call.W = w;
@@ -105,9 +108,9 @@ class ElementFrame : public kolv::solver_test::SolverTest {
 TEST_F(ElementFrame, EveryPassStartsFromTheStartOfItsStep) {
   // Step 1: created at 10 (the first pass ends no integration); the next pass keeps the start
   // and applies 0.5; the pass after that starts from 10 again with the 0.75 of both corrections.
-  EXPECT_EQ(pass(0, 1, StepStart::state, false, 0.0, 0.0), (std::vector<float>{10.0F, -1.0F, 10.0F}));
-  EXPECT_EQ(pass(1, 2, StepStart::state, true, 0.5, 0.5), (std::vector<float>{10.5F, -1.0F, 10.5F}));
-  EXPECT_EQ(pass(1, 3, StepStart::file, false, 0.25, 0.75), (std::vector<float>{10.75F, -1.0F, 10.75F}));
+  EXPECT_EQ(pass(0, 1, from_state, false, 0.0, 0.0), (std::vector<float>{10.0F, -1.0F, 10.0F}));
+  EXPECT_EQ(pass(1, 2, from_state, true, 0.5, 0.5), (std::vector<float>{10.5F, -1.0F, 10.5F}));
+  EXPECT_EQ(pass(1, 3, from_file, false, 0.25, 0.75), (std::vector<float>{10.75F, -1.0F, 10.75F}));
   // The kept starts: the state of the first pass, the dummy's passed through, in element order.
   starts.rewind();
   std::array<float, 3> kept{};
@@ -115,15 +118,15 @@ TEST_F(ElementFrame, EveryPassStartsFromTheStartOfItsStep) {
   EXPECT_EQ(kept, (std::array<float, 3>{10.0F, -1.0F, 10.0F}));
   // Step 2: its first pass ends step 1's integration from 10 with all its corrections, whatever the
   // last pass left; the next keeps that as the new start.
-  EXPECT_EQ(pass(1, 1, StepStart::file, false, 0.125, 0.875), (std::vector<float>{10.875F, -1.0F, 10.875F}));
-  EXPECT_EQ(pass(1, 2, StepStart::state, true, 1.0, 1.0), (std::vector<float>{11.875F, -1.0F, 11.875F}));
-  EXPECT_EQ(pass(1, 3, StepStart::file, false, -0.5, 0.5), (std::vector<float>{11.375F, -1.0F, 11.375F}));
+  EXPECT_EQ(pass(1, 1, from_file, false, 0.125, 0.875), (std::vector<float>{10.875F, -1.0F, 10.875F}));
+  EXPECT_EQ(pass(1, 2, from_state, true, 1.0, 1.0), (std::vector<float>{11.875F, -1.0F, 11.875F}));
+  EXPECT_EQ(pass(1, 3, from_file, false, -0.5, 0.5), (std::vector<float>{11.375F, -1.0F, 11.375F}));
 }
 
 TEST_F(ElementFrame, AMissingStartStopsTheRun) {
-  pass(0, 1, StepStart::state, false, 0.0, 0.0);
+  pass(0, 1, from_state, false, 0.0, 0.0);
   s.ERROR_TMP.open("ERROR.TMP");
-  EXPECT_THROW(pass(1, 3, StepStart::file, false, 0.0, 0.0), kolv::StopError);
+  EXPECT_THROW(pass(1, 3, from_file, false, 0.0, 0.0), kolv::StopError);
   EXPECT_NE(message_file().find("AT THE START OF THE STEP IS MISSING IN T16.TMP"), std::string::npos);
 }
 

@@ -104,12 +104,12 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
   // The start of the step: the state of the last pass, or the state kept when the step began.
   // A pass that keeps the start writes it, one record per element, dummies included.
   const auto find_start = [&] {
-    if (call.IFLAG != 0 && call.start == StepStart::file) {
+    if (call.plan.read) {
       if (files.starts == nullptr || !k.read_start(*files.starts)) element_start_missing(s, call.element);
     } else {
       k.start_from_state();
     }
-    if (call.keep_start && files.starts != nullptr) k.write_start(*files.starts);
+    if (call.plan.keep && files.starts != nullptr) k.write_start(*files.starts);
   };
   if (k.record.NEL < 1) {
     // A dummy element: its state passes through (created in the first pass).
@@ -145,7 +145,7 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
     if (!added_now) {
       const auto U = k.increments();
       const auto W = k.step_increments();
-      const bool step_total = call.start == StepStart::file && !call.W.empty();
+      const bool step_total = call.plan.read && !call.W.empty();
       using Increment = typename decltype(W)::value_type;
       for (std::size_t i = 0; i < LM.size(); ++i) {
         const int e = LM[i];

@@ -33,6 +33,7 @@
 #include <span>
 
 #include "solver/logical_array.hpp"
+#include "solver/step_start.hpp"
 
 namespace kolv {
 
@@ -47,21 +48,12 @@ enum class Activity : int {
   inactive = 3,  // inactive before and now
 };
 
-// Where the states at the start of the step come from in a pass (ElementCall::start).
-enum class StepStart {
-  state,  // the state of the last pass is the start: no correction of the step has been applied yet
-  file,   // the states kept at the start of the step, on the channel IU16
-};
-
 // What the element pass hands to the package of one element: the one context of a package call.
 // Fields a package does not need are still filled.
 //
-// Within a load step every element integrates its state from the state at the start of the step
-// with the step's accumulated increments W, never from the state of the last iteration, so that the
-// converged state does not depend on the path of the iterations. The first pass of a step (ITER 1)
-// applies the last correction of the step before and ends that step's integration: its new states
-// are the start of the new step (commit). The pass after it keeps them on IU16 (keep_start), where
-// the later passes of the step read them. What a state holds of the last pass rather than of the
+// Every element integrates its state from the state at the start of the step with the step's
+// accumulated increments W (step_start.hpp); plan says whether this pass ends a step's integration,
+// keeps the start on IU16 or reads it there. What a state holds of the last pass rather than of the
 // step (the stiffness rows of the last formation, say) is taken from the state of the last pass.
 struct ElementCall {
   BandSystem& band;  // BANDK and RLOAD (in the fixed-capacity build possibly on "STIFF.TMP")
@@ -79,9 +71,7 @@ struct ElementCall {
   // The corrections applied since the start of the step, this pass's included, NEQ values; empty
   // when the start is the state of the last pass, whose increments are DU.
   LogicalArray<const double> W{};
-  StepStart start = StepStart::state;
-  bool keep_start = false;  // the states at the start of the step go to IU16 in this pass
-  bool commit = false;      // the new states are the start of the next step's integration
+  StartPlan plan{};  // what the pass does with the start of the step
   // Activity: active before and now (always so when staging is off, and for a dummy element),
   // removed at this step, added at this step, or inactive before and now.
   Activity IACT = Activity::active;

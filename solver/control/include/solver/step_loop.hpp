@@ -89,13 +89,6 @@ struct SolveState {
   std::vector<int> unconverged_steps;
   // The last correction of the step's iterations, against which a swing back is detected.
   std::vector<double> previous_DU;
-  // The corrections applied since the start of the step's integration (NEQ values): the element
-  // states integrate from their start with them. The first pass of a step ends the integration of
-  // the step before and starts them anew.
-  std::vector<double> W;
-  // The states at the start of the step are those on IU10 (the last pass ended a step's
-  // integration), not yet kept on IU16.
-  bool start_in_states = true;
   // The out-of-balance load of the iteration (NEQ values), as the element pass left it in RLOAD.
   std::vector<double> residual;
   StepMeasures step;
