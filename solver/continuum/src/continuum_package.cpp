@@ -130,6 +130,8 @@ namespace {
 struct ContinuumElement {
   ContinuumElement(Solver& solver, const ElementCall& c) : s(solver), call(c), record(solver.ELREC.continuum) {}
 
+  using State = CSTATE;
+
   Solver& s;
   const ElementCall& call;
   ContinuumRecord& record;
@@ -153,19 +155,11 @@ struct ContinuumElement {
   }
   std::span<const int> LM() const { return {record.LM.data(), static_cast<std::size_t>(NEDOF())}; }
 
-  bool read_state(RecordFile& file) { return read_state_record(file, state); }
-  void write_state(RecordFile& file) { write_state_record(file, state); }
-  bool read_start(RecordFile& file) { return read_state_record(file, start); }
-  void write_start(RecordFile& file) { write_state_record(file, start); }
-  void start_from_state() { start = state; }
   // The condensation rows of the last formation and the forces kept at a removal belong to the
   // last pass.
-  void restart() {
-    const auto CROWS = state.CROWS;
-    const auto FREM = state.FREM;
-    state = start;
-    state.CROWS = CROWS;
-    state.FREM = FREM;
+  static void carry_over(const CSTATE& last_pass, CSTATE& next) {
+    next.CROWS = last_pass.CROWS;
+    next.FREM = last_pass.FREM;
   }
   void dummy_state() { state.NEL = record.NEL; }
   void first_state() { state = created_state(s, record); }

@@ -372,7 +372,7 @@ class TrussPackage : public ::testing::Test {
   std::vector<TSTATE> states(int n) {
     T10.rewind();
     std::vector<TSTATE> v(static_cast<std::size_t>(n));
-    for (TSTATE& t : v) EXPECT_TRUE(kolv::read_truss_state(T10, t));
+    for (TSTATE& t : v) EXPECT_TRUE(kolv::read_state_record(T10, t));
     return v;
   }
   bool band_is_zero() const {

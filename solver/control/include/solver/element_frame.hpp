@@ -18,6 +18,8 @@
 #include <concepts>
 #include <cstddef>
 #include <span>
+#include <type_traits>
+#include <utility>
 
 #include "kolv/record_file.hpp"
 #include "solver/band_solver.hpp"
@@ -58,10 +60,12 @@ void check_equations(Solver& s, const ElementCall& call, std::span<const int> LM
 inline bool releases_forces(int NREMIT, int ITER) { return NREMIT >= 2 && ITER < NREMIT; }
 
 // What a package gives the frame: its record buffer and, for the element in hand,
-// - read_state and write_state: its state record from and to a state file (false: none left);
-// - read_start and write_start: its state at the start of the step from and to the file of the
-//   step's starts, and start_from_state: the state just read or created is the start;
-// - restart: the state becomes the start again, keeping what it holds of the last pass;
+// - State, its state record, read and written by read_state_record and write_state_record (found
+//   by overload; false: none left), the same on the state files and on the start file; state, the
+//   state of the pass, and start, the state at the start of the step;
+// - carry_over(last_pass, next): what the state of the pass takes from the state of the last pass
+//   rather than from the start of the step (the stiffness rows of the last formation, the forces
+//   kept at a removal); every other field comes from the start;
 // - dummy_state: the state of a dummy element in the first pass, first_state that of a real one;
 // - freedoms: the equation numbers of the freedoms whose increments it takes; increments and
 //   step_increments: the zeroed arrays, in the kernel's precision, that receive this pass's
@@ -74,14 +78,14 @@ inline bool releases_forces(int NREMIT, int ITER) { return NREMIT >= 2 && ITER <
 // - assemble(band, MODE): adds forces and stiffness to the band system.
 template <class K>
 concept ElementKernel = requires(K& k, RecordFile& file, BandSystem& band, bool flag, int n) {
+  typename K::State;
+  requires std::same_as<std::remove_cvref_t<decltype(k.state)>, typename K::State>;
+  requires std::same_as<std::remove_cvref_t<decltype(k.start)>, typename K::State>;
   { k.record.NEL } -> std::convertible_to<int>;
   { read_element_record(file, k.record) } -> std::same_as<bool>;
-  { k.read_state(file) } -> std::same_as<bool>;
-  k.write_state(file);
-  { k.read_start(file) } -> std::same_as<bool>;
-  k.write_start(file);
-  k.start_from_state();
-  k.restart();
+  { read_state_record(file, k.state) } -> std::same_as<bool>;
+  write_state_record(file, std::as_const(k.state));
+  K::carry_over(std::as_const(k.state), k.start);
   k.dummy_state();
   k.first_state();
   { k.freedoms() } -> std::convertible_to<std::span<const int>>;
@@ -99,17 +103,18 @@ template <ElementKernel Kernel>
 void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, Kernel& k) {
   if (!read_element_record(files.records, k.record)) element_record_missing(s, call.element);
   const auto state_of_last_pass = [&] {
-    if (!k.read_state(files.old_states)) element_state_missing(s, call.element);
+    if (!read_state_record(files.old_states, k.state)) element_state_missing(s, call.element);
   };
+  const auto write_state = [&] { write_state_record(files.new_states, std::as_const(k.state)); };
   // The start of the step: the state of the last pass, or the state kept when the step began.
   // A pass that keeps the start writes it, one record per element, dummies included.
   const auto find_start = [&] {
     if (call.plan.read) {
-      if (files.starts == nullptr || !k.read_start(*files.starts)) element_start_missing(s, call.element);
+      if (files.starts == nullptr || !read_state_record(*files.starts, k.start)) element_start_missing(s, call.element);
     } else {
-      k.start_from_state();
+      k.start = k.state;
     }
-    if (call.plan.keep && files.starts != nullptr) k.write_start(*files.starts);
+    if (call.plan.keep && files.starts != nullptr) write_state_record(*files.starts, std::as_const(k.start));
   };
   if (k.record.NEL < 1) {
     // A dummy element: its state passes through (created in the first pass).
@@ -119,7 +124,7 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
       k.dummy_state();
     }
     find_start();
-    k.write_state(files.new_states);
+    write_state();
     return;
   }
   if (call.IFLAG != 0) {
@@ -133,7 +138,7 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
   const int ITER = call.ITER;
   const int NREMIT = call.NREMIT;
   if (call.IACT == Activity::inactive || (removed && ITER >= 2 && !releases_forces(NREMIT, ITER))) {
-    k.write_state(files.new_states);
+    write_state();
     return;
   }
 
@@ -154,7 +159,10 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
         W[i] = step_total ? static_cast<Increment>(call.W(e)) : static_cast<Increment>(call.DU(e));
       }
     }
-    k.restart();
+    // The pass integrates from the start, with what the state keeps of the last pass.
+    typename Kernel::State next = k.start;
+    Kernel::carry_over(std::as_const(k.state), next);
+    k.state = next;
     k.form(added_now);
   }
 
@@ -163,7 +171,7 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
     // A removal in one iteration updates the state only; over NREMIT iterations the forces of the
     // first fall linearly to zero at the last, assembled as loads only.
     if (NREMIT < 2) {
-      k.write_state(files.new_states);
+      write_state();
       return;
     }
     if (ITER == 1) k.keep_removal_forces();
@@ -171,7 +179,7 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
     MODE = assemble_vector_only;
   }
   k.assemble(call.band, MODE);
-  k.write_state(files.new_states);
+  write_state();
 }
 
 }  // namespace kolv
