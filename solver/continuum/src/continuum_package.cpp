@@ -137,7 +137,6 @@ struct ContinuumElement {
   ContinuumRecord& record;
   CSTATE state;
   CSTATE start;
-  ElementIncrements U{};  // this pass's correction
   ElementIncrements W{};  // the corrections since the start of the step, with the modes they excite
   ColumnMatrix<16, 16> S;
   ElementVector F{};
@@ -164,8 +163,8 @@ struct ContinuumElement {
   void dummy_state() { state.NEL = record.NEL; }
   void first_state() { state = created_state(s, record); }
   std::span<const int> freedoms() const { return LM(); }
-  std::span<double> increments() { return U; }
-  std::span<double> step_increments() { return W; }
+  static constexpr Increments takes = Increments::of_step;
+  std::span<double> increments() { return W; }
 
   void form(bool added_now) {
     const int NEDOF = this->NEDOF();

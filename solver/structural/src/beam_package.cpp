@@ -224,8 +224,7 @@ struct BeamElement {
   BeamRecord& record;
   BSTATE& state;
   BSTATE& start;
-  Vec9 U{};
-  Vec9 W{};  // the end increments since the start of the step, gathered by the frame; not used
+  Vec9 U{};  // this pass's increments; the kernel takes their sum since the start of the step
   Vec9 F{};
   Matrix9 K;
 
@@ -241,8 +240,8 @@ struct BeamElement {
   void first_state() { initialise_state(s, record, state); }
   std::span<const int> freedoms() const { return {record.LM.data(), 6}; }
   // The increments of the end freedoms.
+  static constexpr Increments takes = Increments::of_pass;
   std::span<double> increments() { return std::span<double>(U).first(6); }
-  std::span<double> step_increments() { return std::span<double>(W).first(6); }
 
   // The local increments since the start of the step, this pass's U included; kept for the next
   // pass (none once the step's integration ends here).

@@ -149,7 +149,6 @@ struct TrussElement {
   TrussInputs law;
   TSTATE state;
   TSTATE start;
-  std::array<double, truss_max_freedoms> U{};  // this pass's correction
   TrussArrays a;
 
   std::size_t ND() const { return static_cast<std::size_t>(truss_freedoms(record)); }
@@ -160,8 +159,8 @@ struct TrussElement {
   void dummy_state() { state = initial_truss_state(record); }
   void first_state() { state = initial_truss_state(record); }
   std::span<const int> freedoms() const { return LM().first(ND()); }
-  std::span<double> increments() { return U; }
-  std::span<double> step_increments() { return a.D; }
+  static constexpr Increments takes = Increments::of_step;
+  std::span<double> increments() { return a.D; }
 
   void form(bool added_now) {
     state.NEL = record.NEL;

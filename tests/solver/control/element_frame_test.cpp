@@ -49,7 +49,6 @@ struct PointKernel {
   PointState state;
   PointState start;
   float created = 0.0F;  // the state of the first pass
-  std::array<double, 1> U{};
   std::array<double, 1> W{};
   std::array<int, 1> LM{1};
   std::array<double, 1> F{};
@@ -58,8 +57,8 @@ struct PointKernel {
   void dummy_state() { state.u = -1.0F; }
   void first_state() { state.u = created; }
   std::span<const int> freedoms() const { return LM; }
-  std::span<double> increments() { return U; }
-  std::span<double> step_increments() { return W; }
+  static constexpr kolv::Increments takes = kolv::Increments::of_step;
+  std::span<double> increments() { return W; }
   void form(bool) {
     state.u = static_cast<float>(state.u + W[0]);
     state.passes += 1.0F;

@@ -59,6 +59,12 @@ void check_equations(Solver& s, const ElementCall& call, std::span<const int> LM
 // forces fall to zero at the last; in the iterations that follow it carries nothing.
 inline bool releases_forces(int NREMIT, int ITER) { return NREMIT >= 2 && ITER < NREMIT; }
 
+// The displacement increments a kernel integrates with (Kernel::takes).
+enum class Increments {
+  of_pass,  // this pass's correction DU
+  of_step,  // the corrections since the start of the step, W (DU while the start is the last state)
+};
+
 // What a package gives the frame: its record buffer and, for the element in hand,
 // - State, its state record, read and written by read_state_record and write_state_record (found
 //   by overload; false: none left), the same on the state files and on the start file; state, the
@@ -67,9 +73,9 @@ inline bool releases_forces(int NREMIT, int ITER) { return NREMIT >= 2 && ITER <
 //   rather than from the start of the step (the stiffness rows of the last formation, the forces
 //   kept at a removal); every other field comes from the start;
 // - dummy_state: the state of a dummy element in the first pass, first_state that of a real one;
-// - freedoms: the equation numbers of the freedoms whose increments it takes; increments and
-//   step_increments: the zeroed arrays, in the kernel's precision, that receive this pass's
-//   correction and the corrections since the start of the step;
+// - freedoms: the equation numbers of the freedoms whose increments it takes; takes: which
+//   increments (Increments); increments: the zeroed array, in the kernel's precision, that receives
+//   them;
 // - form(added_now): the forces and stiffness of the pass from the start of the step (the
 //   increments all zero for an element added at this step, in its first iteration);
 // - assembly_mode: ASMBL's mode while the element is not being removed;
@@ -89,8 +95,8 @@ concept ElementKernel = requires(K& k, RecordFile& file, BandSystem& band, bool 
   k.dummy_state();
   k.first_state();
   { k.freedoms() } -> std::convertible_to<std::span<const int>>;
+  { K::takes } -> std::convertible_to<Increments>;
   k.increments();
-  k.step_increments();
   k.form(flag);
   { k.assembly_mode() } -> std::convertible_to<int>;
   k.keep_removal_forces();
@@ -148,15 +154,13 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
     check_equations(s, call, LM);
     const bool added_now = call.IACT == Activity::added && ITER == 1;
     if (!added_now) {
-      const auto U = k.increments();
-      const auto W = k.step_increments();
-      const bool step_total = call.plan.read && !call.W.empty();
-      using Increment = typename decltype(W)::value_type;
+      const auto D = k.increments();
+      using Increment = typename decltype(D)::value_type;
+      const bool step_total = Kernel::takes == Increments::of_step && call.plan.read && !call.W.empty();
       for (std::size_t i = 0; i < LM.size(); ++i) {
         const int e = LM[i];
         if (e <= 0) continue;
-        U[i] = call.DU(e);
-        W[i] = step_total ? static_cast<Increment>(call.W(e)) : static_cast<Increment>(call.DU(e));
+        D[i] = step_total ? static_cast<Increment>(call.W(e)) : static_cast<Increment>(call.DU(e));
       }
     }
     // The pass integrates from the start, with what the state keeps of the last pass.
