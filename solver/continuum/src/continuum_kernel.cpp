@@ -138,17 +138,17 @@ void NLCON(int NSTR, int NDOFT, double sxx, double sxy, double syy, double szz, 
   }
 }
 
-void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
-           int NINC) {
+void CELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncrements& U, PackedStiffness& P,
+           ElementVector& F, int NKOARG, int NINC) {
   ModeTerms modes;
-  CELEM(s, state, U, P, F, NKOARG, NINC, modes, true);
+  CELEM(s, step, state, U, P, F, NKOARG, NINC, modes, true);
 }
 
-void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
-           int NINC, ModeTerms& modes, bool form_stiffness, ElementVector* force_size) {
+void CELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncrements& U, PackedStiffness& P,
+           ElementVector& F, int NKOARG, int NINC, ModeTerms& modes, bool form_stiffness, ElementVector* force_size) {
   const ContinuumRecord& r = s.ELREC.continuum;
   const CONTROL& C = s.CONTROL;
-  const STEPVAR& v = s.STEPVAR;
+  const ElementStep& v = step;
   const int KTYPE = C.KTYPE;
   const bool axisymmetric = KTYPE == 0;
   const bool geometric = C.NLOPT >= 2;

@@ -173,14 +173,14 @@ struct ContinuumElement {
     if (modes_recovered) recover_modes(s, state, W, record.NEL);
     sized = true;
     if (joint()) {
-      JELEM(s, state, W, S, F, call.NKOARG, &force_size);
+      JELEM(s, call.step, state, W, S, F, &force_size);
     } else {
       // The modes of an elastic element balance with the recovery itself.
       const bool elastic = linear_material(s.CONTROL.NLOPT) || s.MATTAB.CMAT[record.IMAT][2] == -1.0F;
       if (modes_recovered && call.NKOARG == 0 && !elastic) balance_modes(NINC);
       PackedStiffness P{};
       ModeTerms modes;
-      CELEM(s, state, W, P, F, call.NKOARG, NINC, modes, true, &force_size);
+      CELEM(s, call.step, state, W, P, F, call.NKOARG, NINC, modes, true, &force_size);
       const int n = NEDOF + 2 * NINC;
       std::size_t next = 0;
       for (int j = 1; j <= n; ++j) {
@@ -190,10 +190,10 @@ struct ContinuumElement {
           ++next;
         }
       }
-      if (s.STEPVAR.KFORM == 0 && NINC != 0) regularise_mode_block(modes);
+      if (call.step.KFORM == 0 && NINC != 0) regularise_mode_block(modes);
     }
     for (int k = 0; k < NEDOF; ++k) F[static_cast<std::size_t>(k)] = -F[static_cast<std::size_t>(k)];
-    if (s.STEPVAR.KFORM == 0 && NINC != 0) {
+    if (call.step.KFORM == 0 && NINC != 0) {
       for (int rr = 1; rr <= 4; ++rr) {
         for (int c = 1; c <= 12; ++c) state.crow(rr, c) = static_cast<float>(S(8 + rr, c));
       }
@@ -217,7 +217,7 @@ struct ContinuumElement {
       state = from_start;
       PackedStiffness P{};
       ElementVector forces{};
-      CELEM(s, state, W, P, forces, 0, NINC, modes, false);
+      CELEM(s, call.step, state, W, P, forces, 0, NINC, modes, false);
     };
     const auto size = [](const ModeTerms& m) {
       double r = 0.0;
@@ -301,7 +301,7 @@ struct ContinuumElement {
     }
   }
 
-  int assembly_mode() const { return s.STEPVAR.KFORM == 0 ? 1 : assemble_vector_only; }
+  int assembly_mode() const { return call.step.KFORM == 0 ? 1 : assemble_vector_only; }
   void keep_removal_forces() {
     for (std::size_t k = 0; k < 16; ++k) state.FREM[k] = static_cast<float>(F[k]);
   }

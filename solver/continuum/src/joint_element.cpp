@@ -109,10 +109,10 @@ void zero_jacobian(Solver& s, int NEL, double DET) {
                  free_format_record(std::initializer_list<FormatItem>{" DETERMINANT = ", DET})});
 }
 
-void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& S, ElementVector& F, int NKOARG,
-           ElementVector* force_size) {
+void JELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncrements& U, ElementMatrix& S,
+           ElementVector& F, ElementVector* force_size) {
   const ContinuumRecord& r = s.ELREC.continuum;
-  const STEPVAR& v = s.STEPVAR;
+  const ElementStep& v = step;
   const int KTYPE = s.CONTROL.KTYPE;
   const int noc = static_cast<int>(-r.JCODE);
   if (!valid_code(noc)) {
@@ -141,7 +141,7 @@ void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& 
   g.R = JointFrame{V[0], V[1], -V[1], V[0]};
 
   if (model == 2 || model == 3) {
-    two_strut_joint(s, state, g, model == 2 ? strut_and_shear_joint : strut_joint, S, F, NKOARG);
+    two_strut_joint(s, step, state, g, model == 2 ? strut_and_shear_joint : strut_joint, S, F);
   } else {
     const int NGP = r.NGP;
     const int IPT = r.IPT;
@@ -162,9 +162,9 @@ void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& 
       JELSTN(B0, g.u, e);
       JBMTXC(s, r.NEL, X, LJ, g.R, B, DET, xi, RAD, N, g.b);
       if (IPT != 1) {
-        JMATPC(s, state, i, 1, e, D, NKOARG, continuous_joint);
+        JMATPC(s, step, state, i, 1, e, D, continuous_joint);
       } else if (i == 1) {
-        JMATPC(s, state, 1, 1, e, D, NKOARG, continuous_joint);
+        JMATPC(s, step, state, 1, 1, e, D, continuous_joint);
       }
       const double radius = KTYPE == 0 ? RAD : static_cast<double>(g.THICK);
       const double W = static_cast<double>(v.HVAL[1]) * g.b * radius * DET * wi;

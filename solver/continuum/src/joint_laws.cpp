@@ -170,10 +170,10 @@ void CJMTPK(const MATCUR& mc, int NLOPT, int MODEL, int& FLAG, Vec4& U, const Ve
   D(2, 2) = KN2;
 }
 
-void JMATPC(Solver& s, CSTATE& state, int I, int J, const Vec4& DE, Matrix4& D, int /*NKOARG*/, int IJT) {
+void JMATPC(Solver& s, const ElementStep& step, CSTATE& state, int I, int J, const Vec4& DE, Matrix4& D, int IJT) {
   using namespace point_word;
   const ContinuumRecord& r = s.ELREC.continuum;
-  const STEPVAR& v = s.STEPVAR;
+  const ElementStep& v = step;
   const int NLOPT = s.CONTROL.NLOPT;
   const MaterialRow& row = s.MATTAB.CMAT[r.IMAT];
   const auto& jcur = s.MATTAB.JCUR[r.IMAT];

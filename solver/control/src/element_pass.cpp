@@ -92,7 +92,6 @@ void ADFLG(int ISTAGE, int IEL, int KSTEP, LogicalArray<const std::int32_t> NAC,
 
 void ELPAC(Solver& s, int JMAX) {
   const int NEQ = s.SIZES.NEQ;
-  const int MBAND = s.SIZES.MBAND;
   const int NUMEL = s.SIZES.NUMEL;
   const int IU9 = s.SIZES.IU9;
   const int IBMPT = s.SIZES.IBMPT;
@@ -118,11 +117,12 @@ void ELPAC(Solver& s, int JMAX) {
   s.scratch_unit(IU9).rewind();
 
   const StartPlan plan = s.step_start.begin_pass(v.ITER, IFLAG);
-  v.LAGO = plan.LAGO;
 
   ElementCall call{s.band};
   call.IFLAG = IFLAG;
-  call.ITER = v.ITER;
+  // The loop's step values; the history values follow element by element.
+  ElementStep& step = call.step;
+  step = v;
   call.NREMIT = s.CONTROL.NREMIT;
   call.IU9 = IU9;
   call.IU10 = IU10;
@@ -131,7 +131,6 @@ void ELPAC(Solver& s, int JMAX) {
   call.plan = plan;
   call.W = LogicalArray<const double>(s.step_start.corrections(), "W");
   call.NEQ = NEQ;
-  call.MBAND = MBAND;
   call.DU = DU;
   call.NKOARG = NKOARG;
   call.IBMPT = IBMPT;
@@ -146,9 +145,9 @@ void ELPAC(Solver& s, int JMAX) {
     call.element = e;
     call.IACT = Activity::active;
     if (t > 0) {
-      v.NUMCH = IHIS(e);
-      MCHX(s, v.NUMCH, JMAX, NREC, HTAB, v.KSTEP, v.HVAL);
-      MCHX(s, v.NUMCH, JMAX, NREC, HTAB, v.KSTEP - v.LAGO, v.HVALO);
+      step.NUMCH = IHIS(e);
+      MCHX(s, step.NUMCH, JMAX, NREC, HTAB, step.KSTEP, step.HVAL);
+      MCHX(s, step.NUMCH, JMAX, NREC, HTAB, step.KSTEP - plan.LAGO, step.HVALO);
       ADFLG(ISTAGE, e, v.KSTEP, NAC, NDAC, NUMEL, call.IACT, IREMOV);
     }
     const int kind = t < 0 ? -t : t;

@@ -260,7 +260,10 @@ struct BeamElement {
 
   void form(bool added_now) {
     BeamRecord& r = record;
-    STEPVAR& step = s.STEPVAR;
+    // The kernels take the element's step values in the loop's shape, and may look up histories of
+    // their own into them (the self-weight below takes the value they leave).
+    STEPVAR step;
+    static_cast<ElementStep&>(step) = call.step;
     r.NDOF = r.NDOF9 != 0 ? 9 : 6;
     const int NDOF = r.NDOF;
     const int IDC = condensed_from(r.ITYPB);
@@ -282,7 +285,8 @@ struct BeamElement {
     }
     const Vec9 total = increments_since_start(U);
 
-    BeamKernelContext context{s, r, state, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s, r)};
+    BeamKernelContext context{s, r, state, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s, r),
+                              call.plan.LAGO};
     select_beam_kernel(s)(context, total, F, K, call.IBMPT, IDC);
 
     // End forces into the first and last section rows, in element axes.
@@ -311,7 +315,7 @@ struct BeamElement {
     F[4] += gy * share_J * weight;
   }
 
-  int assembly_mode() const { return s.STEPVAR.KKK != 2 ? 1 : assemble_vector_only; }
+  int assembly_mode() const { return call.step.KKK != 2 ? 1 : assemble_vector_only; }
   void keep_removal_forces() {
     for (std::size_t i = 0; i < 6; ++i) state.FREM[i] = to_single(F[i]);
   }

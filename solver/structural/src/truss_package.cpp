@@ -135,10 +135,9 @@ namespace {
 // freedoms.
 struct TrussElement {
   TrussElement(Solver& solver, const ElementCall& c) : s(solver), call(c), record(solver.ELREC.truss) {
-    const STEPVAR& v = s.STEPVAR;
-    law.HVAL = v.HVAL;
-    law.HVALO1 = v.HVALO[0];
-    law.kept_stiffness = v.kept_stiffness;
+    law.HVAL = call.step.HVAL;
+    law.HVALO1 = call.step.HVALO[0];
+    law.kept_stiffness = call.step.kept_stiffness;
   }
 
   using State = TSTATE;
@@ -176,7 +175,7 @@ struct TrussElement {
                  LogicalArray<const float>(call.Y, "Y"));
   }
 
-  int assembly_mode() const { return s.STEPVAR.KKK != 2 ? 1 : assemble_vector_only; }
+  int assembly_mode() const { return call.step.KKK != 2 ? 1 : assemble_vector_only; }
   // The truss's forces are released in NREMIT equal parts, as loads only.
   void keep_removal_forces() {
     for (std::size_t i = 0; i < ND(); ++i) state.TFREM[i] = static_cast<float>(a.R[i]);

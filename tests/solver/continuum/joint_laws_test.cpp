@@ -228,7 +228,7 @@ class JointPoint : public kolv::solver_test::SolverTest {
 TEST_F(JointPoint, StoresStressesStrainsAndFlagAndKeepsTheTensionLimit) {
   state.point(2, 1)[word::TLIM] = 3.0F;
   state.point_strain(2, 1)[1] = -0.004F;
-  kolv::JMATPC(s, state, 2, 1, {0.0, -0.001, 0.5, 0.0}, D, 0, kolv::continuous_joint);
+  kolv::JMATPC(s, s.STEPVAR, state, 2, 1, {0.0, -0.001, 0.5, 0.0}, D, kolv::continuous_joint);
   const auto point = state.point(2, 1);
   EXPECT_NEAR(point[word::SYY], -50.0F, 1e-3F);
   EXPECT_NEAR(point[word::SXY], 35.0F, 1e-4F);  // slipping
@@ -251,12 +251,12 @@ TEST_F(JointPoint, NonlinearIncrementIsSplitIntoSubIncrementsHeldInSinglePrecisi
   };
   // The count shows in the stored strain.
   for (int other : {1, 11, 13}) ASSERT_NE(summed(12), summed(other)) << other;
-  kolv::JMATPC(s, state, 1, 1, {0.0, 0.0, DE, 0.0}, D, 0, kolv::continuous_joint);
+  kolv::JMATPC(s, s.STEPVAR, state, 1, 1, {0.0, 0.0, DE, 0.0}, D, kolv::continuous_joint);
   EXPECT_EQ(state.point_strain(1, 1)[2], summed(12));
 
   s.CONTROL.NLOPT = 2;  // nonlinear laws, but no sub-increments
   state = {};
-  kolv::JMATPC(s, state, 1, 1, {0.0, 0.0, DE, 0.0}, D, 0, kolv::continuous_joint);
+  kolv::JMATPC(s, s.STEPVAR, state, 1, 1, {0.0, 0.0, DE, 0.0}, D, kolv::continuous_joint);
   EXPECT_EQ(state.point_strain(1, 1)[2], static_cast<float>(DE));
 }
 
@@ -265,14 +265,14 @@ TEST_F(JointPoint, HistoryScalesTheStiffnessesAndTheTangent) {
   // kn and ks carry HVALO(1) = 2; the tangent HVAL(1)/HVALO(1) = 1.5 more.
   s.STEPVAR.HVALO = {2.0F, 1.0F};
   s.STEPVAR.HVAL = {3.0F, 1.0F};
-  kolv::JMATPC(s, state, 1, 1, {0.0, -0.001, 0.01, 0.0}, D, 0, kolv::continuous_joint);
+  kolv::JMATPC(s, s.STEPVAR, state, 1, 1, {0.0, -0.001, 0.01, 0.0}, D, kolv::continuous_joint);
   EXPECT_NEAR(state.point(1, 1)[word::SYY], -2.0F, 1e-6F);
   EXPECT_NEAR(state.point(1, 1)[word::SXY], 2.0F, 1e-6F);
   EXPECT_NEAR(D(2, 2), 3000.0, 1e-9);
   EXPECT_NEAR(D(1, 1), 300.0, 1e-9);
   // A previous history value of 0: no stiffness, and a tangent of zeros.
   s.STEPVAR.HVALO = {0.0F, 1.0F};
-  kolv::JMATPC(s, state, 1, 1, {0.0, -0.001, 0.01, 0.0}, D, 0, kolv::continuous_joint);
+  kolv::JMATPC(s, s.STEPVAR, state, 1, 1, {0.0, -0.001, 0.01, 0.0}, D, kolv::continuous_joint);
   EXPECT_EQ(state.point(1, 1)[word::SYY], 0.0F);
   for (double d : D.v) EXPECT_EQ(d, 0.0);
 }
@@ -304,14 +304,14 @@ TEST_F(JointPoint, IncrementEndsWhereItsPiecesEnd) {
                      std::to_string(pieces));
         Vec4 DE{};
         for (std::size_t k = 0; k < 4; ++k) DE[k] = form.legs[l][k] - whole.point_strain(1, 1)[k];
-        kolv::JMATPC(s, whole, 1, 1, DE, D1, 0, form.IJT);
+        kolv::JMATPC(s, s.STEPVAR, whole, 1, 1, DE, D1, form.IJT);
         for (int i = 1; i <= pieces; ++i) {
           Vec4 de{};
           for (std::size_t k = 0; k < 4; ++k) {
             const double start = form.legs[l][k] - DE[k];
             de[k] = start + DE[k] * i / pieces - split.point_strain(1, 1)[k];
           }
-          kolv::JMATPC(s, split, 1, 1, de, D2, 0, form.IJT);
+          kolv::JMATPC(s, s.STEPVAR, split, 1, 1, de, D2, form.IJT);
         }
         for (std::size_t w : {word::SXX, word::SYY, word::SXY, word::SZZ}) {
           EXPECT_NEAR(split.point(1, 1)[w], whole.point(1, 1)[w], 1e-3F) << w;
@@ -331,7 +331,7 @@ TEST_F(JointPoint, IncrementEndsWhereItsPiecesEnd) {
 TEST_F(JointPoint, StressThatIsNotFiniteStopsTheRunNamingThePoint) {
   s.ERROR_TMP.open("ERROR.TMP");
   s.MATTAB.JCUR[3] = {0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F};  // a curve without width
-  EXPECT_THROW(kolv::JMATPC(s, state, 1, 1, {0.0, -0.001, 0.0, 0.0}, D, 0, kolv::continuous_joint),
+  EXPECT_THROW(kolv::JMATPC(s, s.STEPVAR, state, 1, 1, {0.0, -0.001, 0.0, 0.0}, D, kolv::continuous_joint),
                kolv::StopError);
   EXPECT_EQ(status(), 1);
   EXPECT_NE(message_file().find("Stress is not finite in Element (    4)"), std::string::npos) << message_file();

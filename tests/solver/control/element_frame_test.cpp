@@ -97,7 +97,7 @@ class ElementFrame : public kolv::solver_test::SolverTest {
     std::vector<double> w{W};
     ElementCall call{band};
     call.IFLAG = IFLAG;
-    call.ITER = ITER;
+    call.step.ITER = ITER;
     call.plan.read = read_start;
     call.plan.keep = keep_start;
     call.plan.commit = ITER == 1;

@@ -73,7 +73,7 @@ void spring(Solver& s, const ElementCall& call, double tangent_factor) {
       }
     }
     const std::array<int, 4> LM{r.LM[0], r.LM[1], r.LM[2], r.LM[3]};
-    ASMBL(call.band, K, F, LM, s.STEPVAR.KFORM == 0 ? 1 : 3, 4, 4);
+    ASMBL(call.band, K, F, LM, call.step.KFORM == 0 ? 1 : 3, 4, 4);
   }
   s.scratch_unit(call.IU11).write_values(std::span<const float>(u));
 }

@@ -85,12 +85,12 @@ void CJNSS(const MATCUR& mc, int NLOPT, int MODEL, int& FLAG, double un, double&
 // strain increment DE (in the slot layout of formulation IJT) and returns its tangent D: loads the
 // element's material into MATCUR with kn and ks scaled by HVALO(1), divides a nonlinear increment
 // into sub-increments (DEMAX, NSUBMAX), runs the law of IJT, scales D by HVAL(1)/HVALO(1) (0 when
-// HVALO(1) is 0) and stores the stresses, the total strains and the flag. NKOARG is not used. A
-// stress that is not finite ends the run through the error stop, naming the point. When the
-// stiffness is kept for the later iterations of the step (STEPVAR::kept_stiffness), a nonlinear
+// HVALO(1) is 0) and stores the stresses, the total strains and the flag; the history values are
+// the element's in step. A stress that is not finite ends the run through the error stop, naming
+// the point. When the stiffness is kept for the later iterations of the step (kept_stiffness), a nonlinear
 // point's D is not softer than its response to a return: ks in shear (a slipping point sticks
 // again), and an opened point (normal strain beyond X3) at least the slope of the curve below X3.
-void JMATPC(Solver& s, CSTATE& state, int I, int J, const Vec4& DE, Matrix4& D, int NKOARG, int IJT);
+void JMATPC(Solver& s, const ElementStep& step, CSTATE& state, int I, int J, const Vec4& DE, Matrix4& D, int IJT);
 
 // The factor of safety printed for a continuous joint point: its shear reserve tmax/|tau| under
 // its normal stress sn, held within 1 to 10; 10 when tau is 0 or the law is linear. row is the

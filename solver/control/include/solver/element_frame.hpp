@@ -141,7 +141,7 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
   find_start();
 
   const bool removed = call.IACT == Activity::removed;
-  const int ITER = call.ITER;
+  const int ITER = call.step.ITER;
   const int NREMIT = call.NREMIT;
   if (call.IACT == Activity::inactive || (removed && ITER >= 2 && !releases_forces(NREMIT, ITER))) {
     write_state();

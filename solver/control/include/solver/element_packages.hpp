@@ -14,14 +14,14 @@
 //   below 1) is read and its state copied through unchanged (in the first pass, created). The pass
 //   checks the three positions after each call and stops the run when a package put them out of
 //   step.
-// - It adds to RLOAD its applied loads minus its internal resisting forces and, while the step
-//   variable KFORM is 0, its tangent stiffness to BANDK, only through ASMBL on the band system
-//   (continuum: MODE 1 while KFORM is 0, else 3; beams and trusses: MODE 1 while KKK is not 2, else
-//   3). It integrates its state from the start of the step with the increments W (see ElementCall).
-// - It reads the step variables of Solver::STEPVAR: KSTEP, KFORM, KKK, and HVAL and HVALO, the two
-//   history values of the element at this step and at the step whose increments the pass
-//   integrates (1.0 each without a history); a beam kernel that looks up histories of its own calls
-//   MCHX with NREC, HTAB and JMAX at the steps STEPVAR names.
+// - It adds to RLOAD its applied loads minus its internal resisting forces and, while KFORM is 0,
+//   its tangent stiffness to BANDK, only through ASMBL on the band system (continuum: MODE 1 while
+//   KFORM is 0, else 3; beams and trusses: MODE 1 while KKK is not 2, else 3). It integrates its
+//   state from the start of the step with the increments W (see ElementCall).
+// - It reads its step values in ElementCall::step (ElementStep): KSTEP, ITER, KFORM, KKK, the kept
+//   stiffness, and HVAL and HVALO, the two history values of the element at this step and at the
+//   step whose increments the pass integrates; a beam kernel that looks up histories of its own
+//   calls MCHX with NREC, HTAB and JMAX at KSTEP and KSTEP - plan.LAGO.
 // - It stops the run only through the solver's error stop (error_stop), and it may throw BandError
 //   from ASMBL, which ends the run through the error stop with its message.
 // The three packages keep this contract through one frame (element_frame.hpp) around their kernels.
@@ -48,6 +48,23 @@ enum class Activity : int {
   inactive = 3,  // inactive before and now
 };
 
+// The step values of a package call, those of the element in hand: the package reads them here,
+// never in Solver::STEPVAR.
+struct ElementStep {
+  int KSTEP = 0;  // the load step, 1 to NSTEP, NSTEP+1 in the extra pass
+  int ITER = 1;   // the iteration within the step
+  int KFORM = 0;  // 0: the package forms and assembles its stiffness in this pass
+  int KKK = 0;    // solution mode: 1 factorise and solve, 2 solve with the stored factors
+  // The stiffness formed in this pass is kept for the later iterations of the step (scheme 0 in a
+  // step that iterates): material points yielding or cut off give it their elastic matrix.
+  bool kept_stiffness = false;
+  int NUMCH = 0;  // the element's history number (0: none)
+  // Its two history values at KSTEP and at the step whose increments the pass integrates,
+  // KSTEP - plan.LAGO (1.0 each without a history).
+  std::array<float, 2> HVAL{1.0F, 1.0F};
+  std::array<float, 2> HVALO{1.0F, 1.0F};
+};
+
 // What the element pass hands to the package of one element: the one context of a package call.
 // Fields a package does not need are still filled.
 //
@@ -59,14 +76,13 @@ struct ElementCall {
   BandSystem& band;  // BANDK and RLOAD (in the fixed-capacity build possibly on "STIFF.TMP")
   int element = 0;   // position in the pass, 1 to NUMEL
   int IFLAG = 0;     // 0 in the first element pass of the run (states are created), 1 afterwards
-  int ITER = 1;      // iteration within the step
+  ElementStep step{};  // the step values of the element
   int NREMIT = 0;    // iterations over which a removed element's forces fall to zero
   int IU9 = 9;       // channel of the fixed element records
   int IU10 = 10;     // channel of the states of the previous pass
   int IU11 = 11;     // channel of the new states
   int IU16 = 16;     // channel of the states at the start of the step
   int NEQ = 0;
-  int MBAND = 0;
   LogicalArray<const float> DU{};  // the last displacement correction, NEQ values
   // The corrections applied since the start of the step, this pass's included, NEQ values; empty
   // when the start is the state of the last pass, whose increments are DU.
