@@ -301,7 +301,7 @@ void CELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncre
   }
 
   const ElementVector before_edges = F;
-  ESTRS(s, quadrilateral ? 1 : 2, F, THICK);
+  ESTRS(s, v.KSTEP, quadrilateral ? 1 : 2, F, THICK);
   if (force_size != nullptr) {
     for (std::size_t i = 0; i < F.size(); ++i) (*force_size)[i] += std::fabs(F[i] - before_edges[i]);
   }

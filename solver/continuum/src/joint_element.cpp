@@ -179,7 +179,7 @@ void JELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncre
 
   JREFORM(std::span<double>(F.data(), 8), noc, 0);
   const ElementVector stresses = F;
-  ESTRS(s, 1, F, g.THICK);
+  ESTRS(s, v.KSTEP, 1, F, g.THICK);
   if (force_size != nullptr) {
     for (std::size_t i = 0; i < F.size(); ++i) (*force_size)[i] += std::fabs(stresses[i]) + std::fabs(F[i] - stresses[i]);
   }

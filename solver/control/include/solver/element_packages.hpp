@@ -139,10 +139,10 @@ struct StressBlockCall {
 
 using ElementPackage = std::function<void(Solver&, const ElementCall&)>;
 using StressBlock = std::function<void(Solver&, const StressBlockCall&)>;
-// The edge loads of the continuum or joint element in the continuum buffer of ELREC at the current
-// step (ESTRS): P := P - the nodal forces, KSHAPE 2 a triangle, 1 a quadrilateral or joint, THICK
-// the thickness its kernel takes. The test for loads on freedoms without stiffness uses it.
-using EdgeLoads = std::function<void(Solver&, int KSHAPE, std::array<double, 16>& P, float THICK)>;
+// The edge loads of the continuum or joint element in the continuum buffer of ELREC at step KSTEP
+// (ESTRS): P := P - the nodal forces, KSHAPE 2 a triangle, 1 a quadrilateral or joint, THICK the
+// thickness its kernel takes. The test for loads on freedoms without stiffness uses it.
+using EdgeLoads = std::function<void(Solver&, int KSTEP, int KSHAPE, std::array<double, 16>& P, float THICK)>;
 // Whether the material points of a continuum element, given its fixed record and its state record,
 // are in plastic flow or cut off in tension at the end of the last pass. The report of a collapse
 // and the test that tells a collapse from a missing support use it.
