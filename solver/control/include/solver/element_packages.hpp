@@ -9,11 +9,11 @@
 // - It reads exactly the element's next fixed record from the channel IU9 ("T9.TMP", records in
 //   element order; the record of its kind, see element_records.hpp), and, when IFLAG is 1, exactly
 //   one state record from IU10 (the states of the previous pass); it writes exactly one state record
-//   to IU11; it reads exactly one record from IU16 when its start comes from there, and writes one
-//   there when the pass keeps the start. Solver::scratch_unit turns a channel into its file. A dummy element (its record's NEL
-//   below 1) is read and its state copied through unchanged (in the first pass, created). The pass
-//   checks the three positions after each call and stops the run when a package put them out of
-//   step.
+//   to IU11; it reads exactly one record from IU16 when the pass reads its start there, and writes
+//   one there when the pass keeps the start (ElementCall::plan). Solver::scratch_unit turns a
+//   channel into its file. A dummy element (its record's NEL below 1) is read and its state copied
+//   through unchanged (in the first pass, created). The pass checks the positions after each call
+//   and stops the run when a package put them out of step.
 // - It adds to RLOAD its applied loads minus its internal resisting forces and, while KFORM is 0,
 //   its tangent stiffness to BANDK, only through ASMBL on the band system (continuum: MODE 1 while
 //   KFORM is 0, else 3; beams and trusses: MODE 1 while KKK is not 2, else 3). It integrates its
@@ -48,8 +48,9 @@ enum class Activity : int {
   inactive = 3,  // inactive before and now
 };
 
-// The step values of a package call, those of the element in hand: the package reads them here,
-// never in Solver::STEPVAR.
+// The step values of a package call, those of the element in hand: the package reads them here.
+// (The loop's STEPVAR is these values plus its own; the continuum material point still reads KSTEP
+// and KFORM there, which are the same.)
 struct ElementStep {
   int KSTEP = 0;  // the load step, 1 to NSTEP, NSTEP+1 in the extra pass
   int ITER = 1;   // the iteration within the step
@@ -84,8 +85,8 @@ struct ElementCall {
   int IU16 = 16;     // channel of the states at the start of the step
   int NEQ = 0;
   LogicalArray<const float> DU{};  // the last displacement correction, NEQ values
-  // The corrections applied since the start of the step, this pass's included, NEQ values; empty
-  // when the start is the state of the last pass, whose increments are DU.
+  // The corrections applied since the start of the step, this pass's included, NEQ values; a pass
+  // whose start is the state of the last pass integrates DU instead.
   LogicalArray<const double> W{};
   StartPlan plan{};  // what the pass does with the start of the step
   // Activity: active before and now (always so when staging is off, and for a dummy element),
