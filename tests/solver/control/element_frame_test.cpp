@@ -42,8 +42,10 @@ void write_state_record(RecordFile& file, const PointState& state) {
   file.write_values(std::span<const float>(words));
 }
 
-// A kernel whose state is u = start + increment, and that counts the passes that formed it.
-struct PointKernel {
+// A kernel whose state is u = start + increment, and that counts the passes that formed it; it
+// takes the increments Taken.
+template <kolv::Increments Taken>
+struct PointKernelTaking {
   using State = PointState;
   kolv::TrussRecord record;
   PointState state;
@@ -57,7 +59,7 @@ struct PointKernel {
   void dummy_state() { state.u = -1.0F; }
   void first_state() { state.u = created; }
   std::span<const int> freedoms() const { return LM; }
-  static constexpr kolv::Increments takes = kolv::Increments::of_step;
+  static constexpr kolv::Increments takes = Taken;
   std::span<double> increments() { return W; }
   void form(bool) {
     state.u = static_cast<float>(state.u + W[0]);
@@ -69,6 +71,7 @@ struct PointKernel {
   void ramp_removal_forces(int, int) {}
   void assemble(kolv::BandSystem&, int) {}
 };
+using PointKernel = PointKernelTaking<kolv::Increments::of_step>;
 
 class ElementFrame : public kolv::solver_test::SolverTest {
  protected:
@@ -88,6 +91,7 @@ class ElementFrame : public kolv::solver_test::SolverTest {
   // One pass over the three elements with the last correction DU and the corrections W since the
   // start of the step; the state files change roles afterwards. The states the pass wrote (u; the
   // counts of passes in passes_seen).
+  template <class Kernel = PointKernel>
   std::vector<float> pass(int IFLAG, int ITER, bool read_start, bool keep_start, double DU, double W) {
     records.rewind();
     states[0].rewind();
@@ -106,19 +110,22 @@ class ElementFrame : public kolv::solver_test::SolverTest {
     call.W = w;
     std::vector<float> written;
     passes_seen.clear();
+    received.clear();
     for (int e = 1; e <= 3; ++e) {
-      PointKernel k;
+      Kernel k;
       k.created = 10.0F;
       call.element = e;
       kolv::element_frame(s, call, kolv::FrameFiles{records, states[0], states[1], &starts}, k);
       written.push_back(k.state.u);
       passes_seen.push_back(k.state.passes);
+      received.push_back(k.W[0]);
     }
     std::swap(states[0], states[1]);
     return written;
   }
 
   std::vector<float> passes_seen;
+  std::vector<double> received;  // the increment each element received
   RecordFile records;
   std::array<RecordFile, 2> states;
   RecordFile starts;
@@ -163,6 +170,30 @@ TEST_F(ElementFrame, ThePassTakesWhatItCarriesOverFromTheLastPass) {
     SCOPED_TRACE("iteration " + std::to_string(p.ITER));
     pass(p.IFLAG, p.ITER, p.read, p.keep, 0.0, 0.0);
     EXPECT_EQ(passes_seen, (std::vector<float>{p.passes, 0.0F, p.passes}));
+  }
+}
+
+// The frame fills the one increment array with what the kernel takes: this pass's correction, or
+// the corrections since the start of the step once the start is read from the start file (before,
+// the start is the last state, and the two are the same). A dummy receives nothing.
+TEST_F(ElementFrame, AKernelReceivesTheIncrementsItTakes) {
+  constexpr double DU = 0.25;
+  constexpr double W = 0.75;
+  const struct {
+    bool read;
+    bool step_kernel;
+    double expected;
+  } cases[] = {{from_state, true, DU}, {from_file, true, W}, {from_state, false, DU}, {from_file, false, DU}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step_kernel ? "of step" : "of pass") + (c.read ? ", start read" : ", last state"));
+    pass(0, 1, from_state, false, 0.0, 0.0);
+    pass(1, 2, from_state, true, 0.0, 0.0);
+    if (c.step_kernel) {
+      pass<PointKernelTaking<kolv::Increments::of_step>>(1, 3, c.read, false, DU, W);
+    } else {
+      pass<PointKernelTaking<kolv::Increments::of_pass>>(1, 3, c.read, false, DU, W);
+    }
+    EXPECT_EQ(received, (std::vector<double>{c.expected, 0.0, c.expected}));
   }
 }
 
