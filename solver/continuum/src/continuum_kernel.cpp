@@ -138,29 +138,29 @@ void NLCON(int NSTR, int NDOFT, double sxx, double sxy, double syy, double szz, 
   }
 }
 
-MaterialPointSettings material_point_settings(const Solver& s) {
+MaterialPointSettings material_point_settings(const Solver& s, const ElementStep& step) {
   MaterialPointSettings settings;
   settings.KTYPE = s.CONTROL.KTYPE;
   settings.NLOPT = s.CONTROL.NLOPT;
   settings.water_level = s.WTAB[0];
   settings.DEMAX = s.SUBINC.DEMAX;
   settings.NSUBMAX = s.SUBINC.NSUBMAX;
-  settings.weight_step = s.CONTROL.NKOTYP > 0 && s.STEPVAR.KSTEP == 1;
-  settings.forming = s.STEPVAR.KFORM == 0;
+  settings.weight_step = s.CONTROL.NKOTYP > 0 && step.KSTEP == 1;
+  settings.forming = step.KFORM == 0;
   return settings;
 }
 
-void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
-           int NINC) {
+void CELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncrements& U, PackedStiffness& P,
+           ElementVector& F, int NKOARG, int NINC) {
   ModeTerms modes;
-  CELEM(s, state, U, P, F, NKOARG, NINC, modes, true);
+  CELEM(s, step, state, U, P, F, NKOARG, NINC, modes, true);
 }
 
-void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness& P, ElementVector& F, int NKOARG,
-           int NINC, ModeTerms& modes, bool form_stiffness, ElementVector* force_size) {
+void CELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncrements& U, PackedStiffness& P,
+           ElementVector& F, int NKOARG, int NINC, ModeTerms& modes, bool form_stiffness, ElementVector* force_size) {
   const ContinuumRecord& r = s.ELREC.continuum;
   const CONTROL& C = s.CONTROL;
-  const STEPVAR& v = s.STEPVAR;
+  const ElementStep& v = step;
   const int KTYPE = C.KTYPE;
   const bool axisymmetric = KTYPE == 0;
   const bool geometric = C.NLOPT >= 2;
@@ -193,7 +193,7 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
   in.heated = is_heated;
   in.EPST0 = is_heated ? thermal.EPST0 : 0.0F;
   in.kept_stiffness = v.kept_stiffness;
-  const MaterialPointSettings settings = material_point_settings(s);
+  const MaterialPointSettings settings = material_point_settings(s, step);
 
   Matrix4 D;
   Matrix4 D_stiffness;
@@ -314,7 +314,7 @@ void CELEM(Solver& s, CSTATE& state, const ElementIncrements& U, PackedStiffness
   }
 
   const ElementVector before_edges = F;
-  ESTRS(s, quadrilateral ? 1 : 2, F, THICK);
+  ESTRS(s, v.KSTEP, quadrilateral ? 1 : 2, F, THICK);
   if (force_size != nullptr) {
     for (std::size_t i = 0; i < F.size(); ++i) (*force_size)[i] += std::fabs(F[i] - before_edges[i]);
   }

@@ -130,12 +130,13 @@ namespace {
 struct ContinuumElement {
   ContinuumElement(Solver& solver, const ElementCall& c) : s(solver), call(c), record(solver.ELREC.continuum) {}
 
+  using State = CSTATE;
+
   Solver& s;
   const ElementCall& call;
   ContinuumRecord& record;
   CSTATE state;
   CSTATE start;
-  ElementIncrements U{};  // this pass's correction
   ElementIncrements W{};  // the corrections since the start of the step, with the modes they excite
   ColumnMatrix<16, 16> S;
   ElementVector F{};
@@ -153,25 +154,17 @@ struct ContinuumElement {
   }
   std::span<const int> LM() const { return {record.LM.data(), static_cast<std::size_t>(NEDOF())}; }
 
-  bool read_state(RecordFile& file) { return read_state_record(file, state); }
-  void write_state(RecordFile& file) { write_state_record(file, state); }
-  bool read_start(RecordFile& file) { return read_state_record(file, start); }
-  void write_start(RecordFile& file) { write_state_record(file, start); }
-  void start_from_state() { start = state; }
   // The condensation rows of the last formation and the forces kept at a removal belong to the
   // last pass.
-  void restart() {
-    const auto CROWS = state.CROWS;
-    const auto FREM = state.FREM;
-    state = start;
-    state.CROWS = CROWS;
-    state.FREM = FREM;
+  static void carry_over(const CSTATE& last_pass, CSTATE& next) {
+    next.CROWS = last_pass.CROWS;
+    next.FREM = last_pass.FREM;
   }
   void dummy_state() { state.NEL = record.NEL; }
   void first_state() { state = created_state(s, record); }
   std::span<const int> freedoms() const { return LM(); }
-  std::span<double> increments() { return U; }
-  std::span<double> step_increments() { return W; }
+  static constexpr Increments takes = Increments::of_step;
+  std::span<double> increments() { return W; }
 
   void form(bool added_now) {
     const int NEDOF = this->NEDOF();
@@ -180,14 +173,14 @@ struct ContinuumElement {
     if (modes_recovered) recover_modes(s, state, W, record.NEL);
     sized = true;
     if (joint()) {
-      JELEM(s, state, W, S, F, call.NKOARG, &force_size);
+      JELEM(s, call.step, state, W, S, F, &force_size);
     } else {
       // The modes of an elastic element balance with the recovery itself.
       const bool elastic = linear_material(s.CONTROL.NLOPT) || s.MATTAB.CMAT[record.IMAT][2] == -1.0F;
       if (modes_recovered && call.NKOARG == 0 && !elastic) balance_modes(NINC);
       PackedStiffness P{};
       ModeTerms modes;
-      CELEM(s, state, W, P, F, call.NKOARG, NINC, modes, true, &force_size);
+      CELEM(s, call.step, state, W, P, F, call.NKOARG, NINC, modes, true, &force_size);
       const int n = NEDOF + 2 * NINC;
       std::size_t next = 0;
       for (int j = 1; j <= n; ++j) {
@@ -197,10 +190,10 @@ struct ContinuumElement {
           ++next;
         }
       }
-      if (s.STEPVAR.KFORM == 0 && NINC != 0) regularise_mode_block(modes);
+      if (call.step.KFORM == 0 && NINC != 0) regularise_mode_block(modes);
     }
     for (int k = 0; k < NEDOF; ++k) F[static_cast<std::size_t>(k)] = -F[static_cast<std::size_t>(k)];
-    if (s.STEPVAR.KFORM == 0 && NINC != 0) {
+    if (call.step.KFORM == 0 && NINC != 0) {
       for (int rr = 1; rr <= 4; ++rr) {
         for (int c = 1; c <= 12; ++c) state.crow(rr, c) = static_cast<float>(S(8 + rr, c));
       }
@@ -224,7 +217,7 @@ struct ContinuumElement {
       state = from_start;
       PackedStiffness P{};
       ElementVector forces{};
-      CELEM(s, state, W, P, forces, 0, NINC, modes, false);
+      CELEM(s, call.step, state, W, P, forces, 0, NINC, modes, false);
     };
     const auto size = [](const ModeTerms& m) {
       double r = 0.0;
@@ -308,7 +301,7 @@ struct ContinuumElement {
     }
   }
 
-  int assembly_mode() const { return s.STEPVAR.KFORM == 0 ? 1 : assemble_vector_only; }
+  int assembly_mode() const { return call.step.KFORM == 0 ? 1 : assemble_vector_only; }
   void keep_removal_forces() {
     for (std::size_t k = 0; k < 16; ++k) state.FREM[k] = static_cast<float>(F[k]);
   }

@@ -111,7 +111,7 @@ void ESTASMBL(const EdgePairs& FE, const std::array<int, 6>& entries, std::array
   }
 }
 
-void ESURTR(Solver& s, EdgeVector XE, EdgeVector YE, int NDE, int KH, int KD, float a0, float a1, float a2,
+void ESURTR(Solver& s, int KSTEP, EdgeVector XE, EdgeVector YE, int NDE, int KH, int KD, float a0, float a1, float a2,
             EdgePairs& FE, float THICK) {
   FE = {};
   EdgeGeometry g;
@@ -168,12 +168,12 @@ void ESURTR(Solver& s, EdgeVector XE, EdgeVector YE, int NDE, int KH, int KD, fl
   }
   if (KH > 0) {
     float factor = 0.0F;
-    GET_FR_TM(s, s.STEPVAR.KSTEP, KH, factor);
+    GET_FR_TM(s, KSTEP, KH, factor);
     for (std::size_t i = 0; i < 2 * n; ++i) FE[i] *= factor;
   }
 }
 
-void curved_edge_forces(Solver& s, const EdgeVector& XE, const EdgeVector& YE, int KH, int KD, float a0, float a1,
+void curved_edge_forces(Solver& s, int KSTEP, const EdgeVector& XE, const EdgeVector& YE, int KH, int KD, float a0, float a1,
                         float a2, EdgePairs& FE, float THICK) {
   FE = {};
   if (a0 == 0.0F && a1 == 0.0F && a2 == 0.0F) return;
@@ -229,12 +229,12 @@ void curved_edge_forces(Solver& s, const EdgeVector& XE, const EdgeVector& YE, i
   for (std::size_t i = 0; i < F.size(); ++i) FE[i] = static_cast<float>(F[i]);
   if (KH > 0) {
     float factor = 0.0F;
-    GET_FR_TM(s, s.STEPVAR.KSTEP, KH, factor);
+    GET_FR_TM(s, KSTEP, KH, factor);
     for (float& v : FE) v *= factor;
   }
 }
 
-void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P, float THICK) {
+void ESTRS(Solver& s, int KSTEP, int KSHAPE, std::array<double, 16>& P, float THICK) {
   const ContinuumRecord& r = s.ELREC.continuum;
   const EDGELD& table = s.EDGELD;
   std::array<float, 16> RF{};
@@ -268,9 +268,9 @@ void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P, float THICK) {
     // Mid-side nodes that the preprocessor made lie halfway between their corners; one the user gave
     // keeps its own place, so that the load follows the edge the element's shape functions make.
     if (NDE == 3 && s.INTRULE.IQUAD != 1) {
-      curved_edge_forces(s, XE, YE, KH, KD, v[4], v[5], v[6], FE, THICK);
+      curved_edge_forces(s, KSTEP, XE, YE, KH, KD, v[4], v[5], v[6], FE, THICK);
     } else {
-      ESURTR(s, XE, YE, NDE, KH, KD, v[4], v[5], v[6], FE, THICK);
+      ESURTR(s, KSTEP, XE, YE, NDE, KH, KD, v[4], v[5], v[6], FE, THICK);
     }
     ESTASMBL(FE, entries, RF, 2 * NDE);
   }

@@ -109,9 +109,9 @@ void zero_jacobian(Solver& s, int NEL, double DET) {
                  free_format_record(std::initializer_list<FormatItem>{" DETERMINANT = ", DET})});
 }
 
-JointPointInput joint_point_input(const Solver& s) {
+JointPointInput joint_point_input(const Solver& s, const ElementStep& step) {
   const int IMAT = s.ELREC.continuum.IMAT;
-  const STEPVAR& v = s.STEPVAR;
+  const ElementStep& v = step;
   JointPointInput in;
   in.material = s.MATTAB.CMAT[IMAT];
   in.curve = s.MATTAB.JCUR[IMAT];
@@ -124,10 +124,10 @@ JointPointInput joint_point_input(const Solver& s) {
   return in;
 }
 
-void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& S, ElementVector& F, int NKOARG,
-           ElementVector* force_size) {
+void JELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncrements& U, ElementMatrix& S,
+           ElementVector& F, ElementVector* force_size) {
   const ContinuumRecord& r = s.ELREC.continuum;
-  const STEPVAR& v = s.STEPVAR;
+  const ElementStep& v = step;
   const int KTYPE = s.CONTROL.KTYPE;
   const int noc = static_cast<int>(-r.JCODE);
   if (!valid_code(noc)) {
@@ -156,7 +156,7 @@ void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& 
   g.R = JointFrame{V[0], V[1], -V[1], V[0]};
 
   if (model == 2 || model == 3) {
-    two_strut_joint(s, state, g, model == 2 ? strut_and_shear_joint : strut_joint, S, F, NKOARG);
+    two_strut_joint(s, step, state, g, model == 2 ? strut_and_shear_joint : strut_joint, S, F);
   } else {
     const int NGP = r.NGP;
     const int IPT = r.IPT;
@@ -164,7 +164,7 @@ void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& 
     const std::array<double, 2> X = {g.X[0], g.X[1]};
     const std::array<double, 2> LJ = {g.L12, 0.0};
     Matrix4 D;
-    const JointPointInput joint_input = joint_point_input(s);
+    const JointPointInput joint_input = joint_point_input(s, step);
     for (int i = 1; i <= NGP; ++i) {
       const double xi = s.INTRULE.XG4[rule][static_cast<std::size_t>(i - 1)];
       const double wi = s.INTRULE.WG4[rule][static_cast<std::size_t>(i - 1)];
@@ -197,7 +197,7 @@ void JELEM(Solver& s, CSTATE& state, const ElementIncrements& U, ElementMatrix& 
 
   JREFORM(std::span<double>(F.data(), 8), noc, 0);
   const ElementVector stresses = F;
-  ESTRS(s, 1, F, g.THICK);
+  ESTRS(s, v.KSTEP, 1, F, g.THICK);
   if (force_size != nullptr) {
     for (std::size_t i = 0; i < F.size(); ++i) (*force_size)[i] += std::fabs(stresses[i]) + std::fabs(F[i] - stresses[i]);
   }

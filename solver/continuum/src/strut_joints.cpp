@@ -90,11 +90,11 @@ void CJAVSTRS(const Vec4& SIG, const StrutDirections& d, const std::array<double
   mean_stresses(f1, f2, d, WB, AVN, AVT);
 }
 
-void two_strut_joint(Solver& s, CSTATE& state, const JointGeometry& g, int IJT, ElementMatrix& S, ElementVector& F,
-                 int /*NKOARG*/) {
+void two_strut_joint(Solver& s, const ElementStep& step, CSTATE& state, const JointGeometry& g, int IJT,
+                     ElementMatrix& S, ElementVector& F) {
   using namespace point_word;
   const ContinuumRecord& r = s.ELREC.continuum;
-  const STEPVAR& v = s.STEPVAR;
+  const ElementStep& v = step;
   const double b = g.b;
 
   // Strut 1 from local node 3 to 2, strut 2 from local node 4 to 1; their normals turned clockwise.
@@ -133,7 +133,7 @@ void two_strut_joint(Solver& s, CSTATE& state, const JointGeometry& g, int IJT, 
   double AVT = 0.0;
   if (IJT == strut_joint) {
     const Vec4 DE = {row_times(B.normal, 1, g.u), row_times(B.normal, 2, g.u), 0.0, 0.0};
-    JMATPC(s.MATCUR, joint_point_input(s), PointState{point, state.point_strain(1, 1)},
+    JMATPC(s.MATCUR, joint_point_input(s, step), PointState{point, state.point_strain(1, 1)},
            MaterialPointName{r.NEL, 0, 1, 1}, DE, D, strut_joint);
     const Vec4 SIG = {point[SXX], point[SYY], 0.0, 0.0};
     CJAVSTRS(SIG, d, w, AVN, AVT);
@@ -145,7 +145,7 @@ void two_strut_joint(Solver& s, CSTATE& state, const JointGeometry& g, int IJT, 
   } else {
     const Vec4 DE = {row_times(B.shear, 1, g.u), row_times(B.normal, 1, g.u), row_times(B.shear, 2, g.u),
                      row_times(B.normal, 2, g.u)};
-    JMATPC(s.MATCUR, joint_point_input(s), PointState{point, state.point_strain(1, 1)},
+    JMATPC(s.MATCUR, joint_point_input(s, step), PointState{point, state.point_strain(1, 1)},
            MaterialPointName{r.NEL, 0, 1, 1}, DE, D, strut_and_shear_joint);
     const Vec4 SIG = {point[SXX], point[SYY], point[SXY], point[SZZ]};
     PJAVSTRS(SIG, d, w, AVN, AVT);

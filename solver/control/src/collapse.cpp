@@ -175,7 +175,7 @@ std::string load_report(Solver& s, int KSTEP) {
     }
     text += ".";
   }
-  const PlasticZone zone = plastic_zone(s, s.loop.start_in_states ? s.loop.latest_states : unit::T16);
+  const PlasticZone zone = plastic_zone(s, s.step_start.start_channel(s.loop.latest_states));
   if (zone.elements > 0) {
     text += " AT THE START OF THE STEP POINTS YIELD IN " + std::to_string(zone.elements) + " ELEMENTS, X FROM " +
             message_figure(zone.xmin) + " TO " + message_figure(zone.xmax) + ", Y FROM " +

@@ -11,9 +11,8 @@
 namespace kolv {
 
 FrameFiles frame_files(Solver& s, const ElementCall& call) {
-  const bool starts = (call.IFLAG != 0 && call.start == StepStart::file) || call.keep_start;
   return {s.scratch_unit(call.IU9), s.scratch_unit(call.IU10), s.scratch_unit(call.IU11),
-          starts ? &s.scratch_unit(call.IU16) : nullptr};
+          call.plan.touches_file() ? &s.scratch_unit(call.IU16) : nullptr};
 }
 
 void element_record_missing(Solver& s, int element) {

@@ -21,7 +21,7 @@ constexpr int trace_text_length = 19;
 // the step when the pass reads or writes them), so that the next element finds its records.
 void check_files_in_step(Solver& s, int kind, int element, const ElementCall& call) {
   const auto e = static_cast<std::size_t>(element);
-  const bool starts = (call.IFLAG != 0 && call.start == StepStart::file) || call.keep_start;
+  const bool starts = call.plan.touches_file();
   const bool in_step = s.scratch_unit(call.IU9).position() == e && s.scratch_unit(call.IU11).position() == e &&
                        s.scratch_unit(call.IU10).position() == (call.IFLAG == 0 ? 0 : e) &&
                        (!starts || s.scratch_unit(call.IU16).position() == e);
@@ -92,7 +92,6 @@ void ADFLG(int ISTAGE, int IEL, int KSTEP, LogicalArray<const std::int32_t> NAC,
 
 void ELPAC(Solver& s, int JMAX) {
   const int NEQ = s.SIZES.NEQ;
-  const int MBAND = s.SIZES.MBAND;
   const int NUMEL = s.SIZES.NUMEL;
   const int IU9 = s.SIZES.IU9;
   const int IBMPT = s.SIZES.IBMPT;
@@ -117,28 +116,21 @@ void ELPAC(Solver& s, int JMAX) {
   s.scratch_unit(IU11).rewind();
   s.scratch_unit(IU9).rewind();
 
-  // The first pass of a step ends the integration of the step before: its states start the new
-  // step. The pass after it keeps them on IU16; the later passes read them there.
-  const bool commit = v.ITER == 1;
-  const bool keep_start = !commit && s.loop.start_in_states;
-  const StepStart start = s.loop.start_in_states ? StepStart::state : StepStart::file;
-  if (keep_start || start == StepStart::file) s.scratch_unit(unit::T16).rewind();
-  v.LAGO = commit ? 2 : 1;
+  const StartPlan plan = s.step_start.begin_pass(v.ITER, IFLAG);
 
   ElementCall call{s.band};
   call.IFLAG = IFLAG;
-  call.ITER = v.ITER;
+  // The loop's step values; the history values follow element by element.
+  ElementStep& step = call.step;
+  step = v;
   call.NREMIT = s.CONTROL.NREMIT;
   call.IU9 = IU9;
   call.IU10 = IU10;
   call.IU11 = IU11;
   call.IU16 = unit::T16;
-  call.start = start;
-  call.keep_start = keep_start;
-  call.commit = commit;
-  call.W = LogicalArray<const double>(std::span<const double>(s.loop.W), "W");
+  call.plan = plan;
+  call.W = LogicalArray<const double>(s.step_start.corrections(), "W");
   call.NEQ = NEQ;
-  call.MBAND = MBAND;
   call.DU = DU;
   call.NKOARG = NKOARG;
   call.IBMPT = IBMPT;
@@ -153,9 +145,9 @@ void ELPAC(Solver& s, int JMAX) {
     call.element = e;
     call.IACT = Activity::active;
     if (t > 0) {
-      v.NUMCH = IHIS(e);
-      MCHX(s, v.NUMCH, JMAX, NREC, HTAB, v.KSTEP, v.HVAL);
-      MCHX(s, v.NUMCH, JMAX, NREC, HTAB, v.KSTEP - v.LAGO, v.HVALO);
+      step.NUMCH = IHIS(e);
+      MCHX(s, step.NUMCH, JMAX, NREC, HTAB, step.KSTEP, step.HVAL);
+      MCHX(s, step.NUMCH, JMAX, NREC, HTAB, step.KSTEP - plan.LAGO, step.HVALO);
       ADFLG(ISTAGE, e, v.KSTEP, NAC, NDAC, NUMEL, call.IACT, IREMOV);
     }
     const int kind = t < 0 ? -t : t;
@@ -178,14 +170,8 @@ void ELPAC(Solver& s, int JMAX) {
 
   s.loop.latest_states = IU11;
   if (!(s.CONTROL.ISCHEME == -1 && ICONV == 0 && v.ITER == 2)) std::swap(IU10, IU11);
-  if (commit) {
-    // The new states start the next step's integration.
-    s.loop.start_in_states = true;
-    std::fill(s.loop.W.begin(), s.loop.W.end(), 0.0);
-    if (s.TEMPDAT.ITEMP != 0) thermal_step_started(s.TEMPDAT);
-  } else if (keep_start) {
-    s.loop.start_in_states = false;
-  }
+  s.step_start.end_pass(plan);
+  if (plan.commit && s.TEMPDAT.ITEMP != 0) thermal_step_started(s.TEMPDAT);
 }
 
 }  // namespace kolv

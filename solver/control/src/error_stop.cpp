@@ -89,7 +89,7 @@ void CLOSE_FILES(Solver& s) {
   std::exception_ptr failure;
   for (Solver::ResultFile& r : s.results) close_keeping_failure(r.file, failure);
   s.KVQ7DT.close();
-  for (RecordFile* scratch : {&s.T9, &s.T10, &s.T11, &s.T15, &s.T16}) close_keeping_failure(*scratch, failure);
+  for (RecordFile* scratch : {&s.T9, &s.T10, &s.T11, &s.T15, &s.step_start.file}) close_keeping_failure(*scratch, failure);
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -52,7 +52,7 @@ void size_state_files(Solver& s) {
   }
   s.T10.open(s.files, map_file_name("T10.TMP"), length, true);
   s.T11.open(s.files, map_file_name("T11.TMP"), length, true);
-  s.T16.open(s.files, map_file_name("T16.TMP"), length, true);
+  s.step_start.file.open(s.files, map_file_name("T16.TMP"), length, true);
 }
 
 void read_debug_switches(Solver& s) {
@@ -232,7 +232,7 @@ void start_up(Solver& s) {
   s.T9.open(s.files, map_file_name("T9.TMP"), element_record_bytes, true);
   s.T10.open(s.files, map_file_name("T10.TMP"), largest_state_bytes, true);
   s.T11.open(s.files, map_file_name("T11.TMP"), largest_state_bytes, true);
-  s.T16.open(s.files, map_file_name("T16.TMP"), largest_state_bytes, true);
+  s.step_start.file.open(s.files, map_file_name("T16.TMP"), largest_state_bytes, true);
   s.T15.open(s.files, map_file_name("T15.TMP"), element_record_bytes, true);
   s.KVQ7DT.open(s.files, map_file_name("KVQ7DT.DAT"));
   for (Solver::ResultFile& r : s.results) r.file.open(s.files, map_file_name(r.name));

@@ -102,7 +102,7 @@ void add_edge_loads(Solver& s, const std::vector<char>* only, std::vector<double
     s.ELREC.continuum = r;
     std::array<double, 16> P{};
     const float THICK = s.CONTROL.KTYPE == 1 ? 1.0F : r.THICK;
-    s.packages.edge_loads(s, r.NODES[3] != 0 ? 1 : 2, P, THICK);
+    s.packages.edge_loads(s, s.STEPVAR.KSTEP, r.NODES[3] != 0 ? 1 : 2, P, THICK);
     for (std::size_t i = 0; i < freedoms; ++i) {
       if (taken(r.LM[i])) load[static_cast<std::size_t>(r.LM[i] - 1)] += P[i];
     }

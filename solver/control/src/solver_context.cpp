@@ -76,7 +76,7 @@ RecordFile& Solver::scratch_unit(int channel) {
     case unit::T10: return T10;
     case unit::T11: return T11;
     case unit::T15: return T15;
-    case unit::T16: return T16;
+    case unit::T16: return step_start.file;
     default: throw std::invalid_argument("no scratch file on channel " + std::to_string(channel));
   }
 }

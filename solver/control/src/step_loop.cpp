@@ -205,8 +205,9 @@ double step_motion(std::span<const double> W, float TOL) {
 void step_without_convergence(Solver& s, std::span<const float> DU, int KSTEP, int ITER) {
   SolveState& L = s.loop;
   double largest = 0.0;
-  for (const double w : L.W) largest = std::max(largest, std::fabs(w));
-  const StepEnd end = judge_step_end(L.step, StepMotion{step_motion(L.W, s.CONTROL.TOL), largest, L.extent});
+  const std::span<const double> W = s.step_start.corrections();
+  for (const double w : W) largest = std::max(largest, std::fabs(w));
+  const StepEnd end = judge_step_end(L.step, StepMotion{step_motion(W, s.CONTROL.TOL), largest, L.extent});
   const bool moves = largest_component(DU) > 1.0E-6F * L.displacement_scale;
   const bool diverging = moves && L.correction > L.displacement && L.correction > L.previous_correction;
   const bool absolute = s.CONTROL.TOL <= 0.0F;
@@ -308,7 +309,7 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
   std::fill(RLOAD.begin(), RLOAD.end(), 0.0);
 
   L = SolveState{};
-  L.W.assign(static_cast<std::size_t>(std::max(NEQ, 0)), 0.0);
+  s.step_start.begin(NEQ);
   L.extent = model_extent(X.span().first(static_cast<std::size_t>(std::max(NUMNP, 0))),
                           Y.span().first(static_cast<std::size_t>(std::max(NUMNP, 0))));
   L.NPROGI = static_cast<int>(static_cast<float>(C.NSTEP) / 10.0F) + 1;
@@ -423,7 +424,7 @@ void SOLVE(Solver& s, int JRENUM, int IHTAB, int JMAX) {
         const double damping = in_removal || single_iteration ? 1.0 : damp_swing(L.previous_DU, RLOAD, turn);
         if (turn <= 1.0) L.step.turns.push_back(static_cast<float>(turn));
         UPDAT(C.NKOTYP, L.IFLAG, NEQ, DU, TU, RLOAD);
-        for (std::size_t i = 0; i < L.W.size(); ++i) L.W[i] += static_cast<double>(DU.span()[i]);
+        s.step_start.add_correction(DU.span());
         if (L.NKOARG > 0) std::fill(TU.begin(), TU.end(), 0.0F);
         check_displacements(s, DU, TU, V.ITER);
         widen_displacement_scale(L, DU, TU);

@@ -68,7 +68,7 @@ void look_up_history(BeamKernelContext& c, int n) {
   STEPVAR& step = c.step;
   step.NUMCH = n;
   MCHX(c.s, n, c.JMAX, c.NREC, c.HTAB, step.KSTEP, step.HVAL);
-  MCHX(c.s, n, c.JMAX, c.NREC, c.HTAB, step.KSTEP - step.LAGO, step.HVALO);
+  MCHX(c.s, n, c.JMAX, c.NREC, c.HTAB, step.KSTEP - c.LAGO, step.HVALO);
 }
 
 }  // namespace kolv::beam_steps

@@ -214,95 +214,90 @@ namespace {
 // and the assembly of the six end freedoms.
 struct BeamElement {
   BeamElement(Solver& solver, BeamPackage& p, const ElementCall& c)
-      : s(solver), package(p), call(c), record(solver.ELREC.beam), st(p.state), start(p.start) {}
+      : s(solver), package(p), call(c), record(solver.ELREC.beam), state(p.state), start(p.start) {}
+
+  using State = BSTATE;
 
   Solver& s;
   BeamPackage& package;
   const ElementCall& call;
   BeamRecord& record;
-  BSTATE& st;
+  BSTATE& state;
   BSTATE& start;
-  Vec9 U{};
-  Vec9 W{};  // the end increments since the start of the step, gathered by the frame; not used
+  Vec9 U{};  // this pass's increments; the kernel takes their sum since the start of the step
   Vec9 F{};
   Matrix9 K;
 
-  bool read_state(RecordFile& file) { return read_beam_state(file, st); }
-  void write_state(RecordFile& file) { write_beam_state(file, st); }
-  bool read_start(RecordFile& file) { return read_beam_state(file, start); }
-  void write_start(RecordFile& file) { write_beam_state(file, start); }
-  void start_from_state() { start = st; }
   // The condensation rows of the last formation, the forces the last pass left on the condensed
-  // freedoms and the sum of all increments belong to the last pass.
-  void restart() {
-    const auto KCOND = st.KCOND;
-    const auto FCOND = st.FCOND;
-    const auto UTOT = st.UTOT;
-    const auto FREM = st.FREM;
-    st = start;
-    st.KCOND = KCOND;
-    st.FCOND = FCOND;
-    st.UTOT = UTOT;
-    st.FREM = FREM;
+  // freedoms, the sum of all increments and the forces kept at a removal belong to the last pass.
+  static void carry_over(const BSTATE& last_pass, BSTATE& next) {
+    next.KCOND = last_pass.KCOND;
+    next.FCOND = last_pass.FCOND;
+    next.UTOT = last_pass.UTOT;
+    next.FREM = last_pass.FREM;
   }
-  void dummy_state() { st = BSTATE{}; }
-  void first_state() { initialise_state(s, record, st); }
+  void dummy_state() { state = BSTATE{}; }
+  void first_state() { initialise_state(s, record, state); }
   std::span<const int> freedoms() const { return {record.LM.data(), 6}; }
   // The increments of the end freedoms.
+  static constexpr Increments takes = Increments::of_pass;
   std::span<double> increments() { return std::span<double>(U).first(6); }
-  std::span<double> step_increments() { return std::span<double>(W).first(6); }
 
   // The local increments since the start of the step, this pass's U included; kept for the next
   // pass (none once the step's integration ends here).
   Vec9 increments_since_start(const Vec9& pass) {
     Vec9 total = pass;
-    if (call.IFLAG != 0 && call.start == StepStart::file) {
+    if (call.plan.read) {
       const auto& before = package.step_increments[call.IU10];
       const auto kept = before.find(call.element);
       if (kept != before.end()) {
         for (std::size_t i = 0; i < total.size(); ++i) total[i] += kept->second[i];
       }
     }
-    package.step_increments[call.IU11][call.element] = call.commit ? Vec9{} : total;
+    package.step_increments[call.IU11][call.element] = call.plan.commit ? Vec9{} : total;
     return total;
   }
 
   void form(bool added_now) {
     BeamRecord& r = record;
-    STEPVAR& step = s.STEPVAR;
+    // The kernels take the element's step values in the loop's shape, and may look up histories of
+    // their own into them (the self-weight below takes the value they leave).
+    STEPVAR step;
+    static_cast<ElementStep&>(step) = call.step;
     r.NDOF = r.NDOF9 != 0 ? 9 : 6;
     const int NDOF = r.NDOF;
     const int IDC = condensed_from(r.ITYPB);
     // The increments to element axes.
     ROTAT(K, U, r.COSA, r.SINA, NDOF, 0, 1);
-    for (int i = 1; i <= 6; ++i) st.UTOT[at(i)] = to_single(st.UTOT[at(i)] + U[at(i)]);
+    for (int i = 1; i <= 6; ++i) state.UTOT[at(i)] = to_single(state.UTOT[at(i)] + U[at(i)]);
 
     const int a = std::abs(r.ITYPB);
     const bool restore = call.IFLAG != 0 && !added_now && !(NDOF == 6 && r.ITYPB == 0) && a < 11 && a != 3;
     if (restore) {
-      const int bad = EXTRC(st, U, NDOF, IDC, r.ITYPB);
+      const int bad = EXTRC(state, U, NDOF, IDC, r.ITYPB);
       if (bad != 0) beam_pivot_stop(s, r.NEL, bad);
       if (NDOF == 9) {
         U[2] += U[7];
         U[5] += U[8];
-        st.UTOT[2] = to_single(st.UTOT[2] + U[7]);
-        st.UTOT[5] = to_single(st.UTOT[5] + U[8]);
+        state.UTOT[2] = to_single(state.UTOT[2] + U[7]);
+        state.UTOT[5] = to_single(state.UTOT[5] + U[8]);
       }
     }
     const Vec9 total = increments_since_start(U);
 
-    BeamKernelContext context{s, r, st, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s, r)};
+    BeamKernelContext context{s, r, state, step, package.work, call.NREC, call.HTAB, call.JMAX, beam_temperature(s, r),
+                              call.plan.LAGO};
     select_beam_kernel(s)(context, total, F, K, call.IBMPT, IDC);
 
     // End forces into the first and last section rows, in element axes.
     const int last = r.NGPB;
-    st.sfor(1, 1) = to_single(-F[2]);
-    st.sfor(2, 1) = to_single(F[0]);
-    st.sfor(3, 1) = to_single(F[1]);
-    st.sfor(1, last) = to_single(F[5]);
-    st.sfor(2, last) = to_single(-F[3]);
-    st.sfor(3, last) = to_single(-F[4]);
-    require_finite_beam_state(s, r.NEL, st);
+    state.sfor(1, 1) = to_single(-F[2]);
+    state.sfor(2, 1) = to_single(F[0]);
+    state.sfor(3, 1) = to_single(F[1]);
+    state.sfor(1, last) = to_single(F[5]);
+    state.sfor(2, last) = to_single(-F[3]);
+    state.sfor(3, last) = to_single(-F[4]);
+    require_finite_beam_state(s, r.NEL, state);
 
     ROTAT(K, F, r.COSA, r.SINA, NDOF, step.KKK != 2 ? 1 : 3, 0);
 
@@ -320,13 +315,13 @@ struct BeamElement {
     F[4] += gy * share_J * weight;
   }
 
-  int assembly_mode() const { return s.STEPVAR.KKK != 2 ? 1 : assemble_vector_only; }
+  int assembly_mode() const { return call.step.KKK != 2 ? 1 : assemble_vector_only; }
   void keep_removal_forces() {
-    for (std::size_t i = 0; i < 6; ++i) st.FREM[i] = to_single(F[i]);
+    for (std::size_t i = 0; i < 6; ++i) state.FREM[i] = to_single(F[i]);
   }
   void ramp_removal_forces(int NREMIT, int ITER) {
     const double share = static_cast<double>(NREMIT - ITER) / NREMIT;
-    for (std::size_t i = 0; i < 6; ++i) F[i] = static_cast<double>(st.FREM[i]) * share;
+    for (std::size_t i = 0; i < 6; ++i) F[i] = static_cast<double>(state.FREM[i]) * share;
   }
   void assemble(BandSystem& band, int MODE) {
     if (!all_finite(F, K, MODE == 1)) not_finite_stop(s, record.NEL);

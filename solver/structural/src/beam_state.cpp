@@ -15,11 +15,11 @@ void unpack(std::span<const std::byte, beam_state_bytes> bytes, BSTATE& state) {
   std::memcpy(&state, bytes.data(), beam_state_bytes);
 }
 
-void write_beam_state(RecordFile& file, const BSTATE& state) {
+void write_state_record(RecordFile& file, const BSTATE& state) {
   file.write(std::as_bytes(std::span<const BSTATE, 1>(&state, 1)));
 }
 
-bool read_beam_state(RecordFile& file, BSTATE& state) {
+bool read_state_record(RecordFile& file, BSTATE& state) {
   return file.read(std::as_writable_bytes(std::span<BSTATE, 1>(&state, 1)));
 }
 

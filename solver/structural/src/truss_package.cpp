@@ -135,43 +135,34 @@ namespace {
 // freedoms.
 struct TrussElement {
   TrussElement(Solver& solver, const ElementCall& c) : s(solver), call(c), record(solver.ELREC.truss) {
-    const STEPVAR& v = s.STEPVAR;
-    law.HVAL = v.HVAL;
-    law.HVALO1 = v.HVALO[0];
-    law.kept_stiffness = v.kept_stiffness;
+    law.HVAL = call.step.HVAL;
+    law.HVALO1 = call.step.HVALO[0];
+    law.kept_stiffness = call.step.kept_stiffness;
   }
+
+  using State = TSTATE;
 
   Solver& s;
   const ElementCall& call;
   TrussRecord& record;
   TrussInputs law;
-  TSTATE t;
+  TSTATE state;
   TSTATE start;
-  std::array<double, truss_max_freedoms> U{};  // this pass's correction
   TrussArrays a;
 
   std::size_t ND() const { return static_cast<std::size_t>(truss_freedoms(record)); }
   std::span<const int> LM() const { return {record.LM.data(), record.LM.size()}; }
 
-  bool read_state(RecordFile& file) { return read_truss_state(file, t); }
-  void write_state(RecordFile& file) { write_truss_state(file, t); }
-  bool read_start(RecordFile& file) { return read_truss_state(file, start); }
-  void write_start(RecordFile& file) { write_truss_state(file, start); }
-  void start_from_state() { start = t; }
   // The forces kept at a removal belong to the last pass.
-  void restart() {
-    const auto TFREM = t.TFREM;
-    t = start;
-    t.TFREM = TFREM;
-  }
-  void dummy_state() { t = initial_truss_state(record); }
-  void first_state() { t = initial_truss_state(record); }
+  static void carry_over(const TSTATE& last_pass, TSTATE& next) { next.TFREM = last_pass.TFREM; }
+  void dummy_state() { state = initial_truss_state(record); }
+  void first_state() { state = initial_truss_state(record); }
   std::span<const int> freedoms() const { return LM().first(ND()); }
-  std::span<double> increments() { return U; }
-  std::span<double> step_increments() { return a.D; }
+  static constexpr Increments takes = Increments::of_step;
+  std::span<double> increments() { return a.D; }
 
   void form(bool added_now) {
-    t.NEL = record.NEL;
+    state.NEL = record.NEL;
     law.added_now = added_now;
     const TEMPDAT& T = s.TEMPDAT;
     if (heated(T, record.NEL)) {
@@ -180,18 +171,18 @@ struct TrussElement {
       law.EPST0 = thermal.EPST0;
       law.EPST = thermal.EPST;
     }
-    truss_forces(s.CONTROL, law, record, t, a, LogicalArray<const float>(call.X, "X"),
+    truss_forces(s.CONTROL, law, record, state, a, LogicalArray<const float>(call.X, "X"),
                  LogicalArray<const float>(call.Y, "Y"));
   }
 
-  int assembly_mode() const { return s.STEPVAR.KKK != 2 ? 1 : assemble_vector_only; }
+  int assembly_mode() const { return call.step.KKK != 2 ? 1 : assemble_vector_only; }
   // The truss's forces are released in NREMIT equal parts, as loads only.
   void keep_removal_forces() {
-    for (std::size_t i = 0; i < ND(); ++i) t.TFREM[i] = static_cast<float>(a.R[i]);
+    for (std::size_t i = 0; i < ND(); ++i) state.TFREM[i] = static_cast<float>(a.R[i]);
   }
   void ramp_removal_forces(int NREMIT, int ITER) {
     const auto share = static_cast<float>(NREMIT - ITER);
-    for (std::size_t i = 0; i < ND(); ++i) a.R[i] = t.TFREM[i] * share / static_cast<float>(NREMIT);
+    for (std::size_t i = 0; i < ND(); ++i) a.R[i] = state.TFREM[i] * share / static_cast<float>(NREMIT);
   }
   void assemble(BandSystem& band, int MODE) {
     ASMBL(band, a.K, a.R, LM(), MODE, static_cast<int>(ND()), truss_max_freedoms);

@@ -15,11 +15,11 @@ TSTATE initial_truss_state(const TrussRecord& r) {
   return t;
 }
 
-void write_truss_state(RecordFile& file, const TSTATE& t) {
+void write_state_record(RecordFile& file, const TSTATE& t) {
   file.write(std::bit_cast<std::array<std::byte, truss_state_bytes>>(t));
 }
 
-bool read_truss_state(RecordFile& file, TSTATE& t) {
+bool read_state_record(RecordFile& file, TSTATE& t) {
   std::array<std::byte, truss_state_bytes> bytes{};
   if (!file.read(bytes)) return false;
   t = std::bit_cast<TSTATE>(bytes);

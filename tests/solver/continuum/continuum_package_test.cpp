@@ -309,8 +309,8 @@ TEST_F(ContinuumPackage, SingularModeBlockStopsTheRunNamingTheElement) {
   kolv::ElementCall call{s.band};
   call.element = 1;
   call.IFLAG = 1;
+  call.step = s.STEPVAR;  // the step values, as the element pass hands them
   call.NEQ = 4;
-  call.MBAND = 4;
   call.DU = DU;
   EXPECT_THROW(kolv::CELPC(s, call), kolv::StopError);
   EXPECT_EQ(kolv::test::lines_of(message_file()),
@@ -350,8 +350,8 @@ TEST_F(ContinuumPackage, EquationOutsideThePassStopsTheRunNamingTheElement) {
     kolv::ElementCall call{band};
     call.element = 1;
     call.IACT = IACT;
+    call.step = run.STEPVAR;
     call.NEQ = 4;
-    call.MBAND = 4;
     call.DU = DU;
     EXPECT_THROW(kolv::CELPC(run, call), kolv::StopError);
     EXPECT_EQ(kolv::solver_test::message_lines(message_file()),

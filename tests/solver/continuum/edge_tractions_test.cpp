@@ -34,7 +34,7 @@ class EdgeLoads : public kolv::solver_test::SolverTest {
     const EdgeVector XE = {a[0], b[0], 0.0F};
     const EdgeVector YE = {a[1], b[1], 0.0F};
     EdgePairs FE{};
-    kolv::ESURTR(s, XE, YE, quadratic ? 3 : 2, KH, KD, a0, a1, a2, FE, THICK);
+    kolv::ESURTR(s, s.STEPVAR.KSTEP, XE, YE, quadratic ? 3 : 2, KH, KD, a0, a1, a2, FE, THICK);
     return FE;
   }
 
@@ -180,7 +180,7 @@ class CurvedEdgeLoads : public EdgeLoads {
   EdgePairs forces(const std::array<double, 3>& XE, const std::array<double, 3>& YE, int KD, float a0, float a1,
                    float a2, int KH = 0) {
     EdgePairs FE{};
-    kolv::curved_edge_forces(s, {static_cast<float>(XE[0]), static_cast<float>(XE[1]), static_cast<float>(XE[2])},
+    kolv::curved_edge_forces(s, s.STEPVAR.KSTEP, {static_cast<float>(XE[0]), static_cast<float>(XE[1]), static_cast<float>(XE[2])},
                              {static_cast<float>(YE[0]), static_cast<float>(YE[1]), static_cast<float>(YE[2])}, KH,
                              KD, a0, a1, a2, FE, 1.0F);
     return FE;
@@ -394,7 +394,7 @@ class ElementEdgeLoads : public EdgeLoads {
     s.ELREC.continuum.IEDGE = IEDGE;
     std::array<double, 16> P{};
     P.fill(1.0);
-    kolv::ESTRS(s, KSHAPE, P, s.ELREC.continuum.THICK);
+    kolv::ESTRS(s, s.STEPVAR.KSTEP, KSHAPE, P, s.ELREC.continuum.THICK);
     return P;
   }
 };

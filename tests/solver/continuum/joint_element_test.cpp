@@ -112,7 +112,7 @@ class JointKernel : public kolv::solver_test::SolverTest {
   void run(const kolv::ElementIncrements& U = {}) {
     S = {};
     F = {};
-    kolv::JELEM(s, state, U, S, F, 0);
+    kolv::JELEM(s, s.STEPVAR, state, U, S, F);
   }
   const float kn = 1000.0F;
   const float ks = 100.0F;

@@ -54,7 +54,7 @@ class MaterialPoint : public kolv::solver_test::SolverTest {
   void update(const std::array<double, 5>& DE, int NKOARG = 0, kolv::MaterialPointName name = {12, 0, 1, 1},
               kolv::Matrix4* stiffness = nullptr) {
     try {
-      kolv::MATPC(s.MATCUR, kolv::material_point_settings(s), name, in, {record, strain}, YPT, DE, D, NKOARG,
+      kolv::MATPC(s.MATCUR, kolv::material_point_settings(s, s.STEPVAR), name, in, {record, strain}, YPT, DE, D, NKOARG,
                   stiffness);
     } catch (const kolv::NonFinitePoint& e) {
       kolv::error_stop(s, e.message_records());

@@ -607,9 +607,9 @@ TEST_F(SpringRun, HistoryValuesOfEachStepReachThePackage) {
   // History 1: (0, 1, 2) and (10, 2, 0); element 1 follows it from its activity row.
   std::vector<std::array<float, 5>> seen;  // iteration, HVAL, HVALO
   s.packages.TELPC = [&seen](Solver& solver, const ElementCall& call) {
-    const kolv::STEPVAR& v = solver.STEPVAR;
-    if (call.element == 1 && call.ITER <= 2) {
-      seen.push_back({static_cast<float>(call.ITER), v.HVAL[0], v.HVAL[1], v.HVALO[0], v.HVALO[1]});
+    const kolv::ElementStep& v = call.step;
+    if (call.element == 1 && v.ITER <= 2) {
+      seen.push_back({static_cast<float>(v.ITER), v.HVAL[0], v.HVAL[1], v.HVALO[0], v.HVALO[1]});
     }
     kolv::solver_test::spring_package(solver, call);
   };

@@ -17,17 +17,16 @@ namespace {
 template <class T, std::size_t n>
 std::array<T, n> step_start(Solver& s, const ElementCall& call, const std::array<T, n>& state) {
   std::array<T, n> start = state;
-  if (call.IFLAG != 0 && call.start == StepStart::file &&
-      !s.scratch_unit(call.IU16).read_values(std::span<T>(start))) {
+  if (call.plan.read && !s.scratch_unit(call.IU16).read_values(std::span<T>(start))) {
     throw std::runtime_error("start of the step missing");
   }
-  if (call.keep_start) s.scratch_unit(call.IU16).write_values(std::span<const T>(start));
+  if (call.plan.keep) s.scratch_unit(call.IU16).write_values(std::span<const T>(start));
   return start;
 }
 
 // The increment of equation e since the start of the step.
 double step_increment(const ElementCall& call, int e) {
-  return call.start == StepStart::file && !call.W.empty() ? call.W(e) : static_cast<double>(call.DU(e));
+  return call.plan.read && !call.W.empty() ? call.W(e) : static_cast<double>(call.DU(e));
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ void spring(Solver& s, const ElementCall& call, double tangent_factor) {
       }
     }
     const std::array<int, 4> LM{r.LM[0], r.LM[1], r.LM[2], r.LM[3]};
-    ASMBL(call.band, K, F, LM, s.STEPVAR.KFORM == 0 ? 1 : 3, 4, 4);
+    ASMBL(call.band, K, F, LM, call.step.KFORM == 0 ? 1 : 3, 4, 4);
   }
   s.scratch_unit(call.IU11).write_values(std::span<const float>(u));
 }

@@ -200,7 +200,10 @@ TEST_P(History, MaterialHistoryScalesTheModulus) {
   const double P = 1000.0;
   frame.loads = {{3, 2, P}};
   frame.run({1.0});
-  EXPECT_EQ(s.STEPVAR.NUMCH, 5);
+  // The kernel's own lookup of history 5 goes into the beam's copy of its step values, no longer
+  // into the loop's (which it once named): those stay as they were; the halved deflection shows
+  // the history taken.
+  EXPECT_EQ(s.STEPVAR.NUMCH, 0);
   const double v = P * 64.0 / (3 * 2.0 * E * I);
   EXPECT_NEAR(frame.displacement(3, 2), v, 1e-5 * v);
 }
@@ -252,7 +255,6 @@ TEST_F(Frame, MissingRecordsAndEquationsOutsideThePassStopTheRun) {
     call.IFLAG = c.IFLAG;
     call.IACT = c.IACT;
     call.NEQ = 6;
-    call.MBAND = 6;
     call.DU = DU;
     kolv::BeamPackage package;
     EXPECT_THROW(kolv::BELPC(run, package, call), kolv::StopError);

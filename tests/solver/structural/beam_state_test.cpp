@@ -80,16 +80,16 @@ TEST(BeamState, RecordsPassThroughAStateFileInOrder) {
   BSTATE b;
   b.NEL = -4;
   b.EFOR[5] = 8.0F;
-  kolv::write_beam_state(file, a);
-  kolv::write_beam_state(file, b);
+  kolv::write_state_record(file, a);
+  kolv::write_state_record(file, b);
   EXPECT_EQ(file.record_count(), 2U);
   file.rewind();
   BSTATE r;
-  ASSERT_TRUE(kolv::read_beam_state(file, r));
+  ASSERT_TRUE(kolv::read_state_record(file, r));
   EXPECT_EQ(kolv::pack(r), kolv::pack(a));
-  ASSERT_TRUE(kolv::read_beam_state(file, r));
+  ASSERT_TRUE(kolv::read_state_record(file, r));
   EXPECT_EQ(kolv::pack(r), kolv::pack(b));
-  EXPECT_FALSE(kolv::read_beam_state(file, r));
+  EXPECT_FALSE(kolv::read_state_record(file, r));
 }
 
 // The report of a collapse and the test that tells it from a missing support see a beam as yielding

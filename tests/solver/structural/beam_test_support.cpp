@@ -100,22 +100,22 @@ void BeamFrame::pass(int step, int iteration, int IFLAG, double factor, int KFOR
   v.KKK = KFORM == 0 ? 1 : 2;
   ElementCall call{band_};
   call.IFLAG = IFLAG;
-  call.ITER = iteration;
   call.NREMIT = s_.CONTROL.NREMIT;
   call.IU10 = IU10_;
   call.IU11 = IU11_;
   call.NEQ = NEQ_;
-  call.MBAND = band_.MBAND;
   call.DU = DU_;
   call.IBMPT = IBMPT;
   call.NREC = NREC;
   call.HTAB = HTAB;
   call.JMAX = JMAX;
   for (std::size_t e = 0; e < beams.size(); ++e) {
-    // As the element pass: the element's own history values (it has none) and its activity.
-    v.NUMCH = 0;
-    v.HVAL = {1.0F, 1.0F};
-    v.HVALO = {1.0F, 1.0F};
+    // As the element pass: the step values with the element's own history values (it has none),
+    // and its activity.
+    call.step = v;
+    call.step.NUMCH = 0;
+    call.step.HVAL = {1.0F, 1.0F};
+    call.step.HVALO = {1.0F, 1.0F};
     call.element = static_cast<int>(e + 1);
     call.IACT = activity(call.element, step);
     BELPC(s_, package, call);

@@ -372,7 +372,7 @@ class TrussPackage : public ::testing::Test {
   std::vector<TSTATE> states(int n) {
     T10.rewind();
     std::vector<TSTATE> v(static_cast<std::size_t>(n));
-    for (TSTATE& t : v) EXPECT_TRUE(kolv::read_truss_state(T10, t));
+    for (TSTATE& t : v) EXPECT_TRUE(kolv::read_state_record(T10, t));
     return v;
   }
   bool band_is_zero() const {
@@ -426,7 +426,7 @@ TEST_F(TrussPackage, RemovalReleasesTheForcesInEqualParts) {
   kolv::ElementCall p = call();
   p.IACT = kolv::Activity::removed;
   for (int iteration = 1; iteration <= 4; ++iteration) {
-    p.ITER = iteration;
+    p.step.ITER = iteration;
     p.IFLAG = iteration == 1 ? 0 : 1;
     if (iteration > 1) DU = {1.0F, 1.0F, 1.0F, 1.0F};  // not taken once the forces are saved
     pass(1, p);
@@ -446,7 +446,7 @@ TEST_F(TrussPackage, RemovalInOneIterationUpdatesTheStateOnly) {
   pass(1, p);
   EXPECT_NEAR(states(1)[0].TSIG, 200.0 * 0.01 / bar.L, 1e-5);
   EXPECT_TRUE(std::all_of(band.RLOAD.begin(), band.RLOAD.end(), [](double v) { return v == 0.0; }));
-  p.ITER = 2;
+  p.step.ITER = 2;
   p.IFLAG = 1;
   pass(1, p);
   EXPECT_NEAR(states(1)[0].TSIG, 200.0 * 0.01 / bar.L, 1e-5);  // copied through, not loaded again
@@ -458,11 +458,11 @@ TEST_F(TrussPackage, StoredFactorsTakeTheForceVectorOnly) {
   r.STRSI = 2.0F;
   write_records({r});
   kolv::ElementCall p = call();
-  s.STEPVAR.KKK = 2;
+  p.step.KKK = 2;
   pass(1, p);
   EXPECT_TRUE(band_is_zero());
   EXPECT_NEAR(band.RLOAD[0], 6.0 * bar.c, 1e-5);
-  s.STEPVAR.KKK = 1;
+  p.step.KKK = 1;
   p.IFLAG = 1;
   pass(1, p);
   EXPECT_NEAR(band.entry(1, 1), 600.0 / bar.L * bar.c * bar.c, 1e-4);

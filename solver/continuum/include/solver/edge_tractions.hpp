@@ -67,24 +67,24 @@ void FLGTRANS(EdgePairs& V, const EdgeGeometry& g, int NDE);
 void ESTASMBL(const EdgePairs& FE, const std::array<int, 6>& entries, std::array<float, 16>& RF, int count);
 
 // The nodal forces FE of one row over one edge of NDE nodes (XE, YE: a, b, m), in global
-// directions, scaled by the value of curve KH at the current step when KH is above 0.
-void ESURTR(Solver& s, EdgeVector XE, EdgeVector YE, int NDE, int KH, int KD, float a0, float a1, float a2,
+// directions, scaled by the value of curve KH at step KSTEP when KH is above 0.
+void ESURTR(Solver& s, int KSTEP, EdgeVector XE, EdgeVector YE, int NDE, int KH, int KD, float a0, float a1, float a2,
             EdgePairs& FE, float THICK);
 
 // The nodal forces FE of one row over a three-node edge whose mid-side node keeps its own place
 // (one the user gave): the edge is the parabola of the element's shape functions through a, m and
 // b, and every load follows its tangent, normal and projected lengths point by point, integrated
 // by the three-point Gauss rule. On a straight edge with m halfway it gives what ESURTR gives.
-void curved_edge_forces(Solver& s, const EdgeVector& XE, const EdgeVector& YE, int KH, int KD, float a0, float a1,
+void curved_edge_forces(Solver& s, int KSTEP, const EdgeVector& XE, const EdgeVector& YE, int KH, int KD, float a0, float a1,
                         float a2, EdgePairs& FE, float THICK);
 
-// P := P - the element's edge loads. The element is the one of the continuum record buffer, KSHAPE
+// P := P - the element's edge loads at step KSTEP. The element is the one of the continuum record buffer, KSHAPE
 // 2 a triangle, 1 a quadrilateral or a joint, of thickness THICK (1.0 in plane strain); P holds x
 // then y of each node in compact order. An edge with its mid-side node in the element loads that
 // node too: through ESURTR, with the node halfway between the corners, in a model whose mid-side
 // nodes the preprocessor made (IQUAD 1), and through curved_edge_forces when the user gave them. An
 // element without edge-load rows (NUMEST 0 or its IEDGE 0) leaves P as it is. A row of the element
 // that names no edge of it stops the run (the element input rejects such rows first).
-void ESTRS(Solver& s, int KSHAPE, std::array<double, 16>& P, float THICK);
+void ESTRS(Solver& s, int KSTEP, int KSHAPE, std::array<double, 16>& P, float THICK);
 
 }  // namespace kolv

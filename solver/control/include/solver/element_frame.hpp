@@ -18,6 +18,8 @@
 #include <concepts>
 #include <cstddef>
 #include <span>
+#include <type_traits>
+#include <utility>
 
 #include "kolv/record_file.hpp"
 #include "solver/band_solver.hpp"
@@ -57,15 +59,23 @@ void check_equations(Solver& s, const ElementCall& call, std::span<const int> LM
 // forces fall to zero at the last; in the iterations that follow it carries nothing.
 inline bool releases_forces(int NREMIT, int ITER) { return NREMIT >= 2 && ITER < NREMIT; }
 
+// The displacement increments a kernel integrates with (Kernel::takes).
+enum class Increments {
+  of_pass,  // this pass's correction DU
+  of_step,  // the corrections since the start of the step, W (DU while the start is the last state)
+};
+
 // What a package gives the frame: its record buffer and, for the element in hand,
-// - read_state and write_state: its state record from and to a state file (false: none left);
-// - read_start and write_start: its state at the start of the step from and to the file of the
-//   step's starts, and start_from_state: the state just read or created is the start;
-// - restart: the state becomes the start again, keeping what it holds of the last pass;
+// - State, its state record, read and written by read_state_record and write_state_record (found
+//   by overload; false: none left), the same on the state files and on the start file; state, the
+//   state of the pass, and start, the state at the start of the step;
+// - carry_over(last_pass, next): what the state of the pass takes from the state of the last pass
+//   rather than from the start of the step (the stiffness rows of the last formation, the forces
+//   kept at a removal); every other field comes from the start;
 // - dummy_state: the state of a dummy element in the first pass, first_state that of a real one;
-// - freedoms: the equation numbers of the freedoms whose increments it takes; increments and
-//   step_increments: the zeroed arrays, in the kernel's precision, that receive this pass's
-//   correction and the corrections since the start of the step;
+// - freedoms: the equation numbers of the freedoms whose increments it takes; takes: which
+//   increments (Increments); increments: the zeroed array, in the kernel's precision, that receives
+//   them;
 // - form(added_now): the forces and stiffness of the pass from the start of the step (the
 //   increments all zero for an element added at this step, in its first iteration);
 // - assembly_mode: ASMBL's mode while the element is not being removed;
@@ -74,19 +84,19 @@ inline bool releases_forces(int NREMIT, int ITER) { return NREMIT >= 2 && ITER <
 // - assemble(band, MODE): adds forces and stiffness to the band system.
 template <class K>
 concept ElementKernel = requires(K& k, RecordFile& file, BandSystem& band, bool flag, int n) {
+  typename K::State;
+  requires std::same_as<std::remove_cvref_t<decltype(k.state)>, typename K::State>;
+  requires std::same_as<std::remove_cvref_t<decltype(k.start)>, typename K::State>;
   { k.record.NEL } -> std::convertible_to<int>;
   { read_element_record(file, k.record) } -> std::same_as<bool>;
-  { k.read_state(file) } -> std::same_as<bool>;
-  k.write_state(file);
-  { k.read_start(file) } -> std::same_as<bool>;
-  k.write_start(file);
-  k.start_from_state();
-  k.restart();
+  { read_state_record(file, k.state) } -> std::same_as<bool>;
+  write_state_record(file, std::as_const(k.state));
+  K::carry_over(std::as_const(k.state), k.start);
   k.dummy_state();
   k.first_state();
   { k.freedoms() } -> std::convertible_to<std::span<const int>>;
+  { K::takes } -> std::convertible_to<Increments>;
   k.increments();
-  k.step_increments();
   k.form(flag);
   { k.assembly_mode() } -> std::convertible_to<int>;
   k.keep_removal_forces();
@@ -99,17 +109,18 @@ template <ElementKernel Kernel>
 void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, Kernel& k) {
   if (!read_element_record(files.records, k.record)) element_record_missing(s, call.element);
   const auto state_of_last_pass = [&] {
-    if (!k.read_state(files.old_states)) element_state_missing(s, call.element);
+    if (!read_state_record(files.old_states, k.state)) element_state_missing(s, call.element);
   };
+  const auto write_state = [&] { write_state_record(files.new_states, std::as_const(k.state)); };
   // The start of the step: the state of the last pass, or the state kept when the step began.
   // A pass that keeps the start writes it, one record per element, dummies included.
   const auto find_start = [&] {
-    if (call.IFLAG != 0 && call.start == StepStart::file) {
-      if (files.starts == nullptr || !k.read_start(*files.starts)) element_start_missing(s, call.element);
+    if (call.plan.read) {
+      if (files.starts == nullptr || !read_state_record(*files.starts, k.start)) element_start_missing(s, call.element);
     } else {
-      k.start_from_state();
+      k.start = k.state;
     }
-    if (call.keep_start && files.starts != nullptr) k.write_start(*files.starts);
+    if (call.plan.keep && files.starts != nullptr) write_state_record(*files.starts, std::as_const(k.start));
   };
   if (k.record.NEL < 1) {
     // A dummy element: its state passes through (created in the first pass).
@@ -119,7 +130,7 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
       k.dummy_state();
     }
     find_start();
-    k.write_state(files.new_states);
+    write_state();
     return;
   }
   if (call.IFLAG != 0) {
@@ -130,10 +141,10 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
   find_start();
 
   const bool removed = call.IACT == Activity::removed;
-  const int ITER = call.ITER;
+  const int ITER = call.step.ITER;
   const int NREMIT = call.NREMIT;
   if (call.IACT == Activity::inactive || (removed && ITER >= 2 && !releases_forces(NREMIT, ITER))) {
-    k.write_state(files.new_states);
+    write_state();
     return;
   }
 
@@ -143,18 +154,19 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
     check_equations(s, call, LM);
     const bool added_now = call.IACT == Activity::added && ITER == 1;
     if (!added_now) {
-      const auto U = k.increments();
-      const auto W = k.step_increments();
-      const bool step_total = call.start == StepStart::file && !call.W.empty();
-      using Increment = typename decltype(W)::value_type;
+      const auto D = k.increments();
+      using Increment = typename decltype(D)::value_type;
+      const bool step_total = Kernel::takes == Increments::of_step && call.plan.read && !call.W.empty();
       for (std::size_t i = 0; i < LM.size(); ++i) {
         const int e = LM[i];
         if (e <= 0) continue;
-        U[i] = call.DU(e);
-        W[i] = step_total ? static_cast<Increment>(call.W(e)) : static_cast<Increment>(call.DU(e));
+        D[i] = step_total ? static_cast<Increment>(call.W(e)) : static_cast<Increment>(call.DU(e));
       }
     }
-    k.restart();
+    // The pass integrates from the start, with what the state keeps of the last pass.
+    typename Kernel::State next = k.start;
+    Kernel::carry_over(std::as_const(k.state), next);
+    k.state = next;
     k.form(added_now);
   }
 
@@ -163,7 +175,7 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
     // A removal in one iteration updates the state only; over NREMIT iterations the forces of the
     // first fall linearly to zero at the last, assembled as loads only.
     if (NREMIT < 2) {
-      k.write_state(files.new_states);
+      write_state();
       return;
     }
     if (ITER == 1) k.keep_removal_forces();
@@ -171,7 +183,7 @@ void element_frame(Solver& s, const ElementCall& call, const FrameFiles& files, 
     MODE = assemble_vector_only;
   }
   k.assemble(call.band, MODE);
-  k.write_state(files.new_states);
+  write_state();
 }
 
 }  // namespace kolv

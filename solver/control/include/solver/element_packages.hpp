@@ -9,19 +9,19 @@
 // - It reads exactly the element's next fixed record from the channel IU9 ("T9.TMP", records in
 //   element order; the record of its kind, see element_records.hpp), and, when IFLAG is 1, exactly
 //   one state record from IU10 (the states of the previous pass); it writes exactly one state record
-//   to IU11; it reads exactly one record from IU16 when its start comes from there, and writes one
-//   there when the pass keeps the start. Solver::scratch_unit turns a channel into its file. A dummy element (its record's NEL
-//   below 1) is read and its state copied through unchanged (in the first pass, created). The pass
-//   checks the three positions after each call and stops the run when a package put them out of
-//   step.
-// - It adds to RLOAD its applied loads minus its internal resisting forces and, while the step
-//   variable KFORM is 0, its tangent stiffness to BANDK, only through ASMBL on the band system
-//   (continuum: MODE 1 while KFORM is 0, else 3; beams and trusses: MODE 1 while KKK is not 2, else
-//   3). It integrates its state from the start of the step with the increments W (see ElementCall).
-// - It reads the step variables of Solver::STEPVAR: KSTEP, KFORM, KKK, and HVAL and HVALO, the two
-//   history values of the element at this step and at the step whose increments the pass
-//   integrates (1.0 each without a history); a beam kernel that looks up histories of its own calls
-//   MCHX with NREC, HTAB and JMAX at the steps STEPVAR names.
+//   to IU11; it reads exactly one record from IU16 when the pass reads its start there, and writes
+//   one there when the pass keeps the start (ElementCall::plan). Solver::scratch_unit turns a
+//   channel into its file. A dummy element (its record's NEL below 1) is read and its state copied
+//   through unchanged (in the first pass, created). The pass checks the positions after each call
+//   and stops the run when a package put them out of step.
+// - It adds to RLOAD its applied loads minus its internal resisting forces and, while KFORM is 0,
+//   its tangent stiffness to BANDK, only through ASMBL on the band system (continuum: MODE 1 while
+//   KFORM is 0, else 3; beams and trusses: MODE 1 while KKK is not 2, else 3). It integrates its
+//   state from the start of the step with the increments W (see ElementCall).
+// - It reads its step values in ElementCall::step (ElementStep): KSTEP, ITER, KFORM, KKK, the kept
+//   stiffness, and HVAL and HVALO, the two history values of the element at this step and at the
+//   step whose increments the pass integrates; a beam kernel that looks up histories of its own
+//   calls MCHX with NREC, HTAB and JMAX at KSTEP and KSTEP - plan.LAGO.
 // - It stops the run only through the solver's error stop (error_stop), and it may throw BandError
 //   from ASMBL, which ends the run through the error stop with its message.
 // The three packages keep this contract through one frame (element_frame.hpp) around their kernels.
@@ -33,6 +33,7 @@
 #include <span>
 
 #include "solver/logical_array.hpp"
+#include "solver/step_start.hpp"
 
 namespace kolv {
 
@@ -47,41 +48,47 @@ enum class Activity : int {
   inactive = 3,  // inactive before and now
 };
 
-// Where the states at the start of the step come from in a pass (ElementCall::start).
-enum class StepStart {
-  state,  // the state of the last pass is the start: no correction of the step has been applied yet
-  file,   // the states kept at the start of the step, on the channel IU16
+// The step values of a package call, those of the element in hand: the package reads them here.
+// (The loop's STEPVAR is these values plus its own; the continuum material point still reads KSTEP
+// and KFORM there, which are the same.)
+struct ElementStep {
+  int KSTEP = 0;  // the load step, 1 to NSTEP, NSTEP+1 in the extra pass
+  int ITER = 1;   // the iteration within the step
+  int KFORM = 0;  // 0: the package forms and assembles its stiffness in this pass
+  int KKK = 0;    // solution mode: 1 factorise and solve, 2 solve with the stored factors
+  // The stiffness formed in this pass is kept for the later iterations of the step (scheme 0 in a
+  // step that iterates): material points yielding or cut off give it their elastic matrix.
+  bool kept_stiffness = false;
+  int NUMCH = 0;  // the element's history number (0: none)
+  // Its two history values at KSTEP and at the step whose increments the pass integrates,
+  // KSTEP - plan.LAGO (1.0 each without a history).
+  std::array<float, 2> HVAL{1.0F, 1.0F};
+  std::array<float, 2> HVALO{1.0F, 1.0F};
 };
 
 // What the element pass hands to the package of one element: the one context of a package call.
 // Fields a package does not need are still filled.
 //
-// Within a load step every element integrates its state from the state at the start of the step
-// with the step's accumulated increments W, never from the state of the last iteration, so that the
-// converged state does not depend on the path of the iterations. The first pass of a step (ITER 1)
-// applies the last correction of the step before and ends that step's integration: its new states
-// are the start of the new step (commit). The pass after it keeps them on IU16 (keep_start), where
-// the later passes of the step read them. What a state holds of the last pass rather than of the
+// Every element integrates its state from the state at the start of the step with the step's
+// accumulated increments W (step_start.hpp); plan says whether this pass ends a step's integration,
+// keeps the start on IU16 or reads it there. What a state holds of the last pass rather than of the
 // step (the stiffness rows of the last formation, say) is taken from the state of the last pass.
 struct ElementCall {
   BandSystem& band;  // BANDK and RLOAD (in the fixed-capacity build possibly on "STIFF.TMP")
   int element = 0;   // position in the pass, 1 to NUMEL
   int IFLAG = 0;     // 0 in the first element pass of the run (states are created), 1 afterwards
-  int ITER = 1;      // iteration within the step
+  ElementStep step{};  // the step values of the element
   int NREMIT = 0;    // iterations over which a removed element's forces fall to zero
   int IU9 = 9;       // channel of the fixed element records
   int IU10 = 10;     // channel of the states of the previous pass
   int IU11 = 11;     // channel of the new states
   int IU16 = 16;     // channel of the states at the start of the step
   int NEQ = 0;
-  int MBAND = 0;
   LogicalArray<const float> DU{};  // the last displacement correction, NEQ values
-  // The corrections applied since the start of the step, this pass's included, NEQ values; empty
-  // when the start is the state of the last pass, whose increments are DU.
+  // The corrections applied since the start of the step, this pass's included, NEQ values; a pass
+  // whose start is the state of the last pass integrates DU instead.
   LogicalArray<const double> W{};
-  StepStart start = StepStart::state;
-  bool keep_start = false;  // the states at the start of the step go to IU16 in this pass
-  bool commit = false;      // the new states are the start of the next step's integration
+  StartPlan plan{};  // what the pass does with the start of the step
   // Activity: active before and now (always so when staging is off, and for a dummy element),
   // removed at this step, added at this step, or inactive before and now.
   Activity IACT = Activity::active;
@@ -133,10 +140,10 @@ struct StressBlockCall {
 
 using ElementPackage = std::function<void(Solver&, const ElementCall&)>;
 using StressBlock = std::function<void(Solver&, const StressBlockCall&)>;
-// The edge loads of the continuum or joint element in the continuum buffer of ELREC at the current
-// step (ESTRS): P := P - the nodal forces, KSHAPE 2 a triangle, 1 a quadrilateral or joint, THICK
-// the thickness its kernel takes. The test for loads on freedoms without stiffness uses it.
-using EdgeLoads = std::function<void(Solver&, int KSHAPE, std::array<double, 16>& P, float THICK)>;
+// The edge loads of the continuum or joint element in the continuum buffer of ELREC at step KSTEP
+// (ESTRS): P := P - the nodal forces, KSHAPE 2 a triangle, 1 a quadrilateral or joint, THICK the
+// thickness its kernel takes. The test for loads on freedoms without stiffness uses it.
+using EdgeLoads = std::function<void(Solver&, int KSTEP, int KSHAPE, std::array<double, 16>& P, float THICK)>;
 // Whether the material points of a continuum element, given its fixed record and its state record,
 // are in plastic flow or cut off in tension at the end of the last pass. The report of a collapse
 // and the test that tells a collapse from a missing support use it.

@@ -34,6 +34,7 @@
 #include "solver/mechanism_check.hpp"
 #include "solver/memory_check.hpp"
 #include "solver/step_loop.hpp"
+#include "solver/step_start.hpp"
 #include "solver/temperature_loads.hpp"
 #include "solver/work_arrays.hpp"
 
@@ -238,8 +239,8 @@ struct Solver {
   TextWriter THSTR;      // 13: stress histories
   TextWriter THDIS;      // 14: displacement histories
   RecordFile T9, T10, T11, T15;
-  // The element states at the start of the current step, in element order (see SolveState).
-  RecordFile T16;
+  // The element states at the start of the current step, the start file "T16.TMP" among them.
+  StepStart step_start;
   struct ResultFile {
     int channel;
     std::string_view name;

@@ -20,24 +20,12 @@ class TextWriter;
 // Capacity of the list of embedded truss ends whose displacements replace their nodes' own.
 inline constexpr int truss_end_capacity = 5000;
 
-// Step and iteration values through which the loop talks to the element code.
-struct STEPVAR {
-  int KSTEP = 0;  // current load step, 1 to NSTEP, NSTEP+1 in the extra pass
-  int KFORM = 0;  // 0: the packages form and assemble their stiffness in this pass
-  int KKK = 0;    // solution mode: 1 factorise and solve, 2 solve with the stored factors
-  int KOUT = 0;   // steps left to the next output step; 0 in an output step
-  int ITER = 0;   // iteration within the step, from 1
-  int NUMCH = 0;  // history number of the current element (0: none)
-  std::array<float, 2> HVAL{1.0F, 1.0F};   // history values of the current element at KSTEP
-  std::array<float, 2> HVALO{1.0F, 1.0F};  // the same at KSTEP - LAGO
-  // The step whose increments the pass integrates takes the history values of the step before it:
-  // HVALO at KSTEP-1, or at KSTEP-2 in the first pass of a step, which ends the integration of the
-  // step before.
-  int LAGO = 1;
-  // The stiffness formed in this pass is kept for the later iterations of the step (scheme 0 in a
-  // step that iterates): material points yielding or cut off give it their elastic matrix, so that
-  // it is never softer than their response to unloading.
-  bool kept_stiffness = false;
+// The step values of the loop: those it hands every package call (ElementStep: KSTEP, ITER, KFORM,
+// KKK, the kept stiffness), and its own. The history fields of ElementStep belong to the element in
+// hand: the element pass fills them in the call, a beam kernel in its own copy of the step values
+// (BeamKernelContext::step); the loop's copy leaves them alone.
+struct STEPVAR : ElementStep {
+  int KOUT = 0;  // steps left to the next output step; 0 in an output step
   // Embedded truss ends of the last output step: internal node numbers and their x and y
   // displacements (NTDSP entries).
   int NTDSP = 0;
@@ -89,13 +77,6 @@ struct SolveState {
   std::vector<int> unconverged_steps;
   // The last correction of the step's iterations, against which a swing back is detected.
   std::vector<double> previous_DU;
-  // The corrections applied since the start of the step's integration (NEQ values): the element
-  // states integrate from their start with them. The first pass of a step ends the integration of
-  // the step before and starts them anew.
-  std::vector<double> W;
-  // The states at the start of the step are those on IU10 (the last pass ended a step's
-  // integration), not yet kept on IU16.
-  bool start_in_states = true;
   // The out-of-balance load of the iteration (NEQ values), as the element pass left it in RLOAD.
   std::vector<double> residual;
   StepMeasures step;

@@ -50,9 +50,10 @@ struct BeamWork {
 };
 
 // What a kernel works on besides its arguments: the solver's shared blocks, the current beam record
-// and state, the step variables (KSTEP, KFORM, ITER; the kernel's own history lookups replace NUMCH,
-// HVAL and HVALO, and the package takes the second value of HVAL left there for the self-weight),
-// the history tables for those lookups, the work arrays and the temperature strains.
+// and state, the beam's copy of its step values (KSTEP, KFORM, ITER, the kept stiffness and its
+// history values; the kernel's own history lookups replace NUMCH, HVAL and HVALO there, and the
+// package takes the second value of HVAL left there for the self-weight), the history tables for
+// those lookups and their lag, the work arrays and the temperature strains.
 struct BeamKernelContext {
   Solver& s;  // control words, rule tables, material tables, current material constants
   BeamRecord& record;
@@ -63,6 +64,7 @@ struct BeamKernelContext {
   std::span<const float> HTAB;
   int JMAX = 0;
   BeamTemperature temperature;
+  int LAGO = 1;  // the kernel's own history values at KSTEP - LAGO (StartPlan::LAGO)
 };
 
 // A kernel: (U, F, K, IBMPT, IDC) with its context. The kernels integrate every station of the

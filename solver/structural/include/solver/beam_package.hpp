@@ -20,7 +20,9 @@ namespace kolv {
 // step, the kernels' work arrays, and the local increments of every beam since the start of the
 // step, its released and internal freedoms included, kept beside the states of each state channel
 // (by channel, then by element): the released and internal freedoms are restored pass by pass from
-// the forces the last pass left on them, so that their sum must be carried from pass to pass.
+// the forces the last pass left on them, so that their sum must be carried from pass to pass. (The
+// step's corrections W cannot give it: besides those freedoms, the sum of the passes' increments
+// turned to element axes differs in its last bits from the sum turned once.)
 struct BeamPackage {
   BSTATE state;
   BSTATE start;

@@ -79,7 +79,7 @@ void unpack(std::span<const std::byte, beam_state_bytes> bytes, BSTATE& state);
 
 // One state record written at the file's position, or read from it (false at the end of the file,
 // when the state's content is not defined).
-void write_beam_state(RecordFile& file, const BSTATE& state);
-bool read_beam_state(RecordFile& file, BSTATE& state);
+void write_state_record(RecordFile& file, const BSTATE& state);
+bool read_state_record(RecordFile& file, BSTATE& state);
 
 }  // namespace kolv

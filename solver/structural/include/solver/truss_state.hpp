@@ -36,7 +36,7 @@ static_assert(offsetof(TSTATE, TSIG) == 8 && offsetof(TSTATE, TFREM) == 20 && of
 TSTATE initial_truss_state(const TrussRecord& r);
 
 // One state record written at the file's position, or read from it (false at the end of the file).
-void write_truss_state(RecordFile& file, const TSTATE& t);
-bool read_truss_state(RecordFile& file, TSTATE& t);
+void write_state_record(RecordFile& file, const TSTATE& t);
+bool read_state_record(RecordFile& file, TSTATE& t);
 
 }  // namespace kolv
