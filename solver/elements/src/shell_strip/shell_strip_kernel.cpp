@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "beam_kernel_steps.hpp"
-#include "shell_strip_steps.hpp"
+#include "beam/beam_kernel_steps.hpp"
+#include "shell_strip/shell_strip_steps.hpp"
 #include "solver/array_utilities.hpp"
 #include "solver/beam_section_laws.hpp"
 #include "solver/material_point.hpp"

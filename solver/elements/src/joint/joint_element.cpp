@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "joint_steps.hpp"
+#include "joint/joint_steps.hpp"
 #include "kolv/format.hpp"
 #include "solver/band_solver.hpp"
 #include "solver/edge_tractions.hpp"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "beam_kernel_steps.hpp"
+#include "beam/beam_kernel_steps.hpp"
 #include "solver/beam_section_laws.hpp"
 
 namespace kolv {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "joint_steps.hpp"
+#include "joint/joint_steps.hpp"
 #include "solver/joint_laws.hpp"
 #include "solver/material_point.hpp"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "beam_kernel_steps.hpp"
+#include "beam/beam_kernel_steps.hpp"
 #include "solver/array_utilities.hpp"
 #include "solver/codes.hpp"
 

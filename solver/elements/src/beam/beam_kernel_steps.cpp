@@ -1,6 +1,6 @@
 // Steps shared by the beam kernels.
 
-#include "beam_kernel_steps.hpp"
+#include "beam/beam_kernel_steps.hpp"
 
 #include "solver/array_utilities.hpp"
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "beam_kernel_steps.hpp"
-#include "shell_strip_steps.hpp"
+#include "beam/beam_kernel_steps.hpp"
+#include "shell_strip/shell_strip_steps.hpp"
 #include "solver/array_utilities.hpp"
 
 namespace kolv {
