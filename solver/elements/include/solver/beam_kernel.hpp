@@ -58,7 +58,7 @@ struct BeamKernelContext {
   Solver& s;  // control words, rule tables, material tables, current material constants
   BeamRecord& record;
   BSTATE& state;
-  STEPVAR& step;
+  ElementStep& step;
   BeamWork& work;
   std::span<const std::int32_t> NREC;
   std::span<const float> HTAB;

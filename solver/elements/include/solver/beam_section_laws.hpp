@@ -17,7 +17,7 @@ namespace kolv {
 // the tangent D and stores the point's new state. A nonlinear von Mises bar material with a yield
 // stress of 0 stops the run, naming the beam and the material. When stiffness is given it receives
 // the tangent for the element stiffness: D, or, when the stiffness is kept for the later iterations
-// of the step (STEPVAR::kept_stiffness), the elastic tangent of a point that yields, is cut off,
+// of the step (ElementStep::kept_stiffness), the elastic tangent of a point that yields, is cut off,
 // cracked or crushed, so that the kept stiffness is not softer than the point's response to
 // unloading.
 void MODLB(BeamKernelContext& c, int MODE, int p, int r, double de, double dg, float k, Tangent2& D, int m,

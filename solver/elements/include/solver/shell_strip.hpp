@@ -45,7 +45,7 @@ int RXI_A(int n, std::array<double, hoop_point_capacity>& XI, std::array<double,
 // (BMAT row m), MODE 2 meridional bar p of row r, MODE 3 point r of hoop-bar layer p (RMAT row mr);
 // de1, de2 and dg the meridional, hoop and shear strain increments, k the shear factor. When
 // stiffness is given it receives the tangent for the element stiffness: D, or, when the stiffness
-// is kept for the later iterations of the step (STEPVAR::kept_stiffness), the elastic tangent of a
+// is kept for the later iterations of the step (ElementStep::kept_stiffness), the elastic tangent of a
 // wall point that yields or is cut off and of a bar that yields, so that the kept stiffness is not
 // softer than the point's response to unloading.
 void MODLB_A(BeamKernelContext& c, int MODE, int p, int r, double de1, double de2, double dg, float k, Tangent3& D,

@@ -65,7 +65,7 @@ void keep_spring(BeamKernelContext& c, Matrix9& K, Vec9& F) {
 }
 
 void look_up_history(BeamKernelContext& c, int n) {
-  STEPVAR& step = c.step;
+  ElementStep& step = c.step;
   step.NUMCH = n;
   MCHX(c.s, n, c.JMAX, c.NREC, c.HTAB, step.KSTEP, step.HVAL);
   MCHX(c.s, n, c.JMAX, c.NREC, c.HTAB, step.KSTEP - c.LAGO, step.HVALO);

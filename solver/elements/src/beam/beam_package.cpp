@@ -260,10 +260,9 @@ struct BeamElement {
 
   void form(bool added_now) {
     BeamRecord& r = record;
-    // The kernels take the element's step values in the loop's shape, and may look up histories of
-    // their own into them (the self-weight below takes the value they leave).
-    STEPVAR step;
-    static_cast<ElementStep&>(step) = call.step;
+    // The kernels take a copy of the element's step values, and may look up histories of their own
+    // into it (the self-weight below takes the value they leave).
+    ElementStep step = call.step;
     r.NDOF = r.NDOF9 != 0 ? 9 : 6;
     const int NDOF = r.NDOF;
     const int IDC = condensed_from(r.ITYPB);

@@ -23,7 +23,7 @@ constexpr double no_tension_limit = 1e20;  // bars under the stress-point update
 bool linear_material(int NLOPT) { return NLOPT == 0 || NLOPT == 2; }
 
 // The row's constants with Young's modulus scaled by the first history value of the previous step.
-void load_scaled(MATCUR& mc, const MaterialRow& row, const STEPVAR& step) {
+void load_scaled(MATCUR& mc, const MaterialRow& row, const ElementStep& step) {
   mc.load(row);
   mc.E = static_cast<double>(row[0]) * static_cast<double>(step.HVALO[0]);
 }

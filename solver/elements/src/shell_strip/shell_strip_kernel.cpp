@@ -138,7 +138,7 @@ void integrate_strip(BeamKernelContext& c, const Vec9& U, Vec9& F, Matrix9& K, i
   Solver& s = c.s;
   BeamRecord& r = c.record;
   BSTATE& st = c.state;
-  STEPVAR& step = c.step;
+  ElementStep& step = c.step;
   const INTRULE& rules = s.INTRULE;
   const int NDOF = r.NDOF;
   const int NGPB = r.NGPB;
