@@ -112,7 +112,7 @@ class JointKernel : public kolv::solver_test::SolverTest {
   void run(const kolv::ElementIncrements& U = {}) {
     S = {};
     F = {};
-    kolv::JELEM(s, s.STEPVAR, state, U, S, F);
+    kolv::JELEM(s, s.STEPVAR, s.ELREC.continuum, state, U, S, F);
   }
   const float kn = 1000.0F;
   const float ks = 100.0F;

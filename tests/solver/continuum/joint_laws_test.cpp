@@ -228,7 +228,7 @@ class JointPoint : public kolv::solver_test::SolverTest {
   // ends the run as the package ends it.
   void jmatpc(kolv::CSTATE& st, int I, int J, const Vec4& DE, Matrix4& tangent, int IJT) {
     try {
-      kolv::JMATPC(s.MATCUR, kolv::joint_point_input(s, s.STEPVAR), {st.point(I, J), st.point_strain(I, J)},
+      kolv::JMATPC(s.MATCUR, kolv::joint_point_input(s, s.STEPVAR, s.ELREC.continuum), {st.point(I, J), st.point_strain(I, J)},
                    {s.ELREC.continuum.NEL, 0, I, J}, DE, tangent, IJT);
     } catch (const kolv::NonFinitePoint& e) {
       kolv::error_stop(s, e.message_records());

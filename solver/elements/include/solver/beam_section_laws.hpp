@@ -1,10 +1,11 @@
 #pragma once
 // The section laws of the layered beams at the points of a beam's state: the update of one sampling
-// point for an axial-strain and a shear-strain increment, with its 2 by 2 tangent. Main-body points (mode 1) follow the soil and
-// rock stress-point update under the beam condition KTYPEB or, for a straight-meridian material
-// without cut-off divisors, a closed-form cracking and crushing law; bar points follow a von Mises
-// law for axial and shear stress (mode 2) or the stress-point update in plane stress (mode 3).
-// Every law scales Young's modulus by the first history value of the previous step.
+// point for an axial-strain and a shear-strain increment, with its 2 by 2 tangent. Main-body points
+// (mode 1) follow the soil and rock stress-point update under the beam condition KTYPEB or, for a
+// straight-meridian material without cut-off divisors, a closed-form cracking and crushing law; bar
+// points follow a von Mises law for axial and shear stress (mode 2) or the stress-point update in
+// plane stress (mode 3). Every law scales Young's modulus by the first history value of the
+// previous step.
 
 #include "solver/beam_kernel.hpp"
 #include "solver/point_arrays.hpp"

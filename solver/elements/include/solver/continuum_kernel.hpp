@@ -37,15 +37,15 @@ constexpr std::size_t packed_index(int r, int c, int n) {
 // What the material points of the continuum elements read of the analysis and of the pass.
 MaterialPointSettings material_point_settings(const Solver& s, const ElementStep& step);
 
-// The element of the continuum record buffer (s.ELREC.continuum) with its state: U the
-// displacement increments; P the packed stiffness over 2 NNODE + 2 NINC degrees of freedom, added
+// The element of record r (the continuum record buffer, which the edge loads read) with its state:
+// U the displacement increments; P the packed stiffness over 2 NNODE + 2 NINC degrees of freedom, added
 // onto the caller's values and formed only while KFORM is 0; F the internal forces less the body
 // loads over the 2 NNODE nodal degrees of freedom, added onto the caller's values. NKOARG goes to
 // the material points (NKOTYP in the initial-stress pass); NINC 0 or 2 incompatible-mode pairs. In
 // plane strain the element has a unit thickness, whatever its record gives. The step values (the
 // history values, ITER, KFORM, the kept stiffness) are the element's in step.
-void CELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncrements& U, PackedStiffness& P,
-           ElementVector& F, int NKOARG, int NINC);
+void CELEM(Solver& s, const ElementStep& step, const ContinuumRecord& r, CSTATE& state, const ElementIncrements& U,
+           PackedStiffness& P, ElementVector& F, int NKOARG, int NINC);
 
 // What the continuum kernel gives of the incompatible modes besides the stiffness: the forces of
 // the element's stresses on the four modes (their balance), the sum of the magnitudes of the terms
@@ -63,8 +63,9 @@ struct ModeTerms {
 // for a pass that only looks for the balance of the modes. With force_size, it adds to it, for each
 // nodal degree of freedom, the magnitudes of the terms of F: of the stresses, of the body loads and
 // of the edge loads (the size of the forces that meet there, for the force test of convergence).
-void CELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncrements& U, PackedStiffness& P,
-           ElementVector& F, int NKOARG, int NINC, ModeTerms& modes, bool form_stiffness, ElementVector* force_size = nullptr);
+void CELEM(Solver& s, const ElementStep& step, const ContinuumRecord& r, CSTATE& state, const ElementIncrements& U,
+           PackedStiffness& P, ElementVector& F, int NKOARG, int NINC, ModeTerms& modes, bool form_stiffness,
+           ElementVector* force_size = nullptr);
 
 // Adds the geometric stiffness of one point to P over NDOFT degrees of freedom, from the point's
 // stresses times its volume factor and its strain-displacement matrix B; NSTR 4 (axisymmetric)

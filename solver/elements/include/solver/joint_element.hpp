@@ -28,9 +28,9 @@ using ElementMatrix = ColumnMatrix<16, 16>;
 using JointVector = std::array<double, 8>;
 
 // What the joint law reads of the element in the continuum record buffer and of the pass.
-JointPointInput joint_point_input(const Solver& s, const ElementStep& step);
+JointPointInput joint_point_input(const Solver& s, const ElementStep& step, const ContinuumRecord& r);
 
-// The joint of the continuum record buffer (s.ELREC.continuum) with its state: U the displacement
+// The joint of record r (the continuum record buffer) with its state: U the displacement
 // increments in the record's compact order (the first eight used); S its stiffness (the top-left 8
 // by 8 block, added onto the caller's values, formed only while KFORM is 0) and F its internal
 // forces less its edge loads (added onto the caller's values), both in the record's order. In plane
@@ -40,8 +40,8 @@ JointPointInput joint_point_input(const Solver& s, const ElementStep& step);
 // With force_size, JELEM adds to it, for each degree of freedom, the magnitudes of the joint's
 // stress forces and of its edge loads (the size of the forces that meet there). The step values
 // are the element's in step.
-void JELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncrements& U, ElementMatrix& S,
-           ElementVector& F, ElementVector* force_size = nullptr);
+void JELEM(Solver& s, const ElementStep& step, const ContinuumRecord& r, CSTATE& state, const ElementIncrements& U,
+           ElementMatrix& S, ElementVector& F, ElementVector* force_size = nullptr);
 
 // The record corner that is local node k (1 to 4) under node-order code noc (1 to 4).
 int joint_corner(int noc, int k);

@@ -150,15 +150,15 @@ MaterialPointSettings material_point_settings(const Solver& s, const ElementStep
   return settings;
 }
 
-void CELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncrements& U, PackedStiffness& P,
-           ElementVector& F, int NKOARG, int NINC) {
+void CELEM(Solver& s, const ElementStep& step, const ContinuumRecord& r, CSTATE& state, const ElementIncrements& U,
+           PackedStiffness& P, ElementVector& F, int NKOARG, int NINC) {
   ModeTerms modes;
-  CELEM(s, step, state, U, P, F, NKOARG, NINC, modes, true);
+  CELEM(s, step, r, state, U, P, F, NKOARG, NINC, modes, true);
 }
 
-void CELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncrements& U, PackedStiffness& P,
-           ElementVector& F, int NKOARG, int NINC, ModeTerms& modes, bool form_stiffness, ElementVector* force_size) {
-  const ContinuumRecord& r = s.ELREC.continuum;
+void CELEM(Solver& s, const ElementStep& step, const ContinuumRecord& r, CSTATE& state, const ElementIncrements& U,
+           PackedStiffness& P, ElementVector& F, int NKOARG, int NINC, ModeTerms& modes, bool form_stiffness,
+           ElementVector* force_size) {
   const CONTROL& C = s.CONTROL;
   const ElementStep& v = step;
   const int KTYPE = C.KTYPE;

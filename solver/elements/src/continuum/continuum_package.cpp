@@ -173,14 +173,14 @@ struct ContinuumElement {
     if (modes_recovered) recover_modes(s, state, W, record.NEL);
     sized = true;
     if (joint()) {
-      JELEM(s, call.step, state, W, S, F, &force_size);
+      JELEM(s, call.step, record, state, W, S, F, &force_size);
     } else {
       // The modes of an elastic element balance with the recovery itself.
       const bool elastic = linear_material(s.CONTROL.NLOPT) || s.MATTAB.CMAT[record.IMAT][2] == -1.0F;
       if (modes_recovered && call.NKOARG == 0 && !elastic) balance_modes(NINC);
       PackedStiffness P{};
       ModeTerms modes;
-      CELEM(s, call.step, state, W, P, F, call.NKOARG, NINC, modes, true, &force_size);
+      CELEM(s, call.step, record, state, W, P, F, call.NKOARG, NINC, modes, true, &force_size);
       const int n = NEDOF + 2 * NINC;
       std::size_t next = 0;
       for (int j = 1; j <= n; ++j) {
@@ -217,7 +217,7 @@ struct ContinuumElement {
       state = from_start;
       PackedStiffness P{};
       ElementVector forces{};
-      CELEM(s, call.step, state, W, P, forces, 0, NINC, modes, false);
+      CELEM(s, call.step, record, state, W, P, forces, 0, NINC, modes, false);
     };
     const auto size = [](const ModeTerms& m) {
       double r = 0.0;

@@ -109,8 +109,8 @@ void zero_jacobian(Solver& s, int NEL, double DET) {
                  free_format_record(std::initializer_list<FormatItem>{" DETERMINANT = ", DET})});
 }
 
-JointPointInput joint_point_input(const Solver& s, const ElementStep& step) {
-  const int IMAT = s.ELREC.continuum.IMAT;
+JointPointInput joint_point_input(const Solver& s, const ElementStep& step, const ContinuumRecord& r) {
+  const int IMAT = r.IMAT;
   const ElementStep& v = step;
   JointPointInput in;
   in.material = s.MATTAB.CMAT[IMAT];
@@ -124,9 +124,8 @@ JointPointInput joint_point_input(const Solver& s, const ElementStep& step) {
   return in;
 }
 
-void JELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncrements& U, ElementMatrix& S,
-           ElementVector& F, ElementVector* force_size) {
-  const ContinuumRecord& r = s.ELREC.continuum;
+void JELEM(Solver& s, const ElementStep& step, const ContinuumRecord& r, CSTATE& state, const ElementIncrements& U,
+           ElementMatrix& S, ElementVector& F, ElementVector* force_size) {
   const ElementStep& v = step;
   const int KTYPE = s.CONTROL.KTYPE;
   const int noc = static_cast<int>(-r.JCODE);
@@ -156,7 +155,7 @@ void JELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncre
   g.R = JointFrame{V[0], V[1], -V[1], V[0]};
 
   if (model == 2 || model == 3) {
-    two_strut_joint(s, step, state, g, model == 2 ? strut_and_shear_joint : strut_joint, S, F);
+    two_strut_joint(s, step, r, state, g, model == 2 ? strut_and_shear_joint : strut_joint, S, F);
   } else {
     const int NGP = r.NGP;
     const int IPT = r.IPT;
@@ -164,7 +163,7 @@ void JELEM(Solver& s, const ElementStep& step, CSTATE& state, const ElementIncre
     const std::array<double, 2> X = {g.X[0], g.X[1]};
     const std::array<double, 2> LJ = {g.L12, 0.0};
     Matrix4 D;
-    const JointPointInput joint_input = joint_point_input(s, step);
+    const JointPointInput joint_input = joint_point_input(s, step, r);
     for (int i = 1; i <= NGP; ++i) {
       const double xi = s.INTRULE.XG4[rule][static_cast<std::size_t>(i - 1)];
       const double wi = s.INTRULE.WG4[rule][static_cast<std::size_t>(i - 1)];

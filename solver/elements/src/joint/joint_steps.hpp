@@ -24,7 +24,7 @@ struct JointGeometry {
 // The strut-and-shear (IJT 1) or the strut joint (IJT 2) of the record buffer: strains, the law at
 // point (1, 1), the mean stresses in its words 7 and 8, forces and, while KFORM is 0, stiffness, in
 // local order.
-void two_strut_joint(Solver& s, const ElementStep& step, CSTATE& state, const JointGeometry& g, int IJT,
+void two_strut_joint(Solver& s, const ElementStep& step, const ContinuumRecord& r, CSTATE& state, const JointGeometry& g, int IJT,
                      ElementMatrix& S, ElementVector& F);
 
 // " ZERO JACOBIAN DETERMINANT FOR ELEMENT " NEL, " DETERMINANT = " DET, and the error stop.

@@ -90,10 +90,9 @@ void CJAVSTRS(const Vec4& SIG, const StrutDirections& d, const std::array<double
   mean_stresses(f1, f2, d, WB, AVN, AVT);
 }
 
-void two_strut_joint(Solver& s, const ElementStep& step, CSTATE& state, const JointGeometry& g, int IJT,
+void two_strut_joint(Solver& s, const ElementStep& step, const ContinuumRecord& r, CSTATE& state, const JointGeometry& g, int IJT,
                      ElementMatrix& S, ElementVector& F) {
   using namespace point_word;
-  const ContinuumRecord& r = s.ELREC.continuum;
   const ElementStep& v = step;
   const double b = g.b;
 
@@ -133,7 +132,7 @@ void two_strut_joint(Solver& s, const ElementStep& step, CSTATE& state, const Jo
   double AVT = 0.0;
   if (IJT == strut_joint) {
     const Vec4 DE = {row_times(B.normal, 1, g.u), row_times(B.normal, 2, g.u), 0.0, 0.0};
-    JMATPC(s.MATCUR, joint_point_input(s, step), PointState{point, state.point_strain(1, 1)},
+    JMATPC(s.MATCUR, joint_point_input(s, step, r), PointState{point, state.point_strain(1, 1)},
            MaterialPointName{r.NEL, 0, 1, 1}, DE, D, strut_joint);
     const Vec4 SIG = {point[SXX], point[SYY], 0.0, 0.0};
     CJAVSTRS(SIG, d, w, AVN, AVT);
@@ -145,7 +144,7 @@ void two_strut_joint(Solver& s, const ElementStep& step, CSTATE& state, const Jo
   } else {
     const Vec4 DE = {row_times(B.shear, 1, g.u), row_times(B.normal, 1, g.u), row_times(B.shear, 2, g.u),
                      row_times(B.normal, 2, g.u)};
-    JMATPC(s.MATCUR, joint_point_input(s, step), PointState{point, state.point_strain(1, 1)},
+    JMATPC(s.MATCUR, joint_point_input(s, step, r), PointState{point, state.point_strain(1, 1)},
            MaterialPointName{r.NEL, 0, 1, 1}, DE, D, strut_and_shear_joint);
     const Vec4 SIG = {point[SXX], point[SYY], point[SXY], point[SZZ]};
     PJAVSTRS(SIG, d, w, AVN, AVT);
