@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../result_files.hpp"
+#include "../../result_files.hpp"
 #include "continuum_models.hpp"
 #include "kolv/errors.hpp"
 #include "solver/continuum_kernel.hpp"

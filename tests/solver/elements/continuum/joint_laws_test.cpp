@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../control/solver_test_support.hpp"
+#include "../../control/solver_test_support.hpp"
 #include "kolv/errors.hpp"
 #include "solver/joint_laws.hpp"
 #include "solver/material_point.hpp"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "../control/solver_test_support.hpp"
+#include "../../control/solver_test_support.hpp"
 #include "solver/band_solver.hpp"
 #include "solver/beam_kernel.hpp"
 #include "solver/beam_package.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../result_files.hpp"
+#include "../../result_files.hpp"
 #include "continuum_models.hpp"
 
 namespace {

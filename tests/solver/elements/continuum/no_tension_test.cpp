@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "../result_files.hpp"
+#include "../../result_files.hpp"
 #include "continuum_models.hpp"
 
 namespace {

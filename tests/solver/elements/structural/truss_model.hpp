@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "../control/solver_test_support.hpp"
+#include "../../control/solver_test_support.hpp"
 #include "solver/continuum_package.hpp"
 #include "solver/truss_output.hpp"
 #include "solver/truss_package.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../control/solver_test_support.hpp"
+#include "../../control/solver_test_support.hpp"
 #include "kolv/errors.hpp"
 #include "solver/shape_functions.hpp"
 

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../control/solver_test_support.hpp"
+#include "../../control/solver_test_support.hpp"
 #include "kolv/errors.hpp"
 #include "solver/band_solver.hpp"
 #include "solver/element_input.hpp"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../control/solver_test_support.hpp"
+#include "../../control/solver_test_support.hpp"
 #include "solver/continuum_package.hpp"
 
 namespace kolv::solver_test {

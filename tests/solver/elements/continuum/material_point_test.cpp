@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../control/solver_test_support.hpp"
+#include "../../control/solver_test_support.hpp"
 #include "kolv/errors.hpp"
 #include "solver/continuum_kernel.hpp"
 #include "solver/material_point.hpp"

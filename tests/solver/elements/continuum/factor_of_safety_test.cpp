@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../control/solver_test_support.hpp"
+#include "../../control/solver_test_support.hpp"
 #include "kolv/errors.hpp"
 #include "solver/factor_of_safety.hpp"
 

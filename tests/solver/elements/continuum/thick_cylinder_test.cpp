@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../result_files.hpp"
+#include "../../result_files.hpp"
 #include "continuum_models.hpp"
 #include "solver/shape_functions.hpp"
 

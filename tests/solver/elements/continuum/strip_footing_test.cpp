@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../result_files.hpp"
+#include "../../result_files.hpp"
 #include "continuum_models.hpp"
 #include "plane_strain_newton.hpp"
 

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../result_files.hpp"
+#include "../../result_files.hpp"
 #include "continuum_models.hpp"
 
 namespace {

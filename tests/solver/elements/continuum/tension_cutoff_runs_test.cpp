@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../result_files.hpp"
+#include "../../result_files.hpp"
 #include "soil_models.hpp"
 
 namespace {

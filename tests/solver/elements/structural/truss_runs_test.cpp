@@ -9,7 +9,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "../result_files.hpp"
+#include "../../result_files.hpp"
 #include "truss_model.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../control/solver_test_support.hpp"
+#include "../../control/solver_test_support.hpp"
 #include "kolv/errors.hpp"
 #include "solver/edge_tractions.hpp"
 #include "solver/solver.hpp"

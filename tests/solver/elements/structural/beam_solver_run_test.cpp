@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../result_files.hpp"
+#include "../../result_files.hpp"
 #include "beam_test_support.hpp"
 #include "solver/beam_output.hpp"
 
