@@ -11,8 +11,8 @@
 
 #include "kolv/format.hpp"
 #include "solver/array_utilities.hpp"
+#include "solver/increment_subdivision.hpp"
 #include "solver/soil_model.hpp"
-#include "solver/update_pieces.hpp"
 
 namespace kolv {
 

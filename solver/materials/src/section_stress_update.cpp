@@ -3,8 +3,8 @@
 
 #include "solver/section_stress_update.hpp"
 
+#include "solver/increment_subdivision.hpp"
 #include "solver/soil_model.hpp"
-#include "solver/update_pieces.hpp"
 
 namespace kolv {
 

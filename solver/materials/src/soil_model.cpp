@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "solver/update_pieces.hpp"
+#include "solver/increment_subdivision.hpp"
 #include "solver/yield_surface.hpp"
 
 namespace kolv {

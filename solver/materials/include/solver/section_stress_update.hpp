@@ -9,9 +9,9 @@
 // flows steadily along the straight strain path and the rest of the increment adds to its strain
 // only.
 
+#include "solver/increment_subdivision.hpp"
 #include "solver/material_constants.hpp"
 #include "solver/point_arrays.hpp"
-#include "solver/update_pieces.hpp"
 
 namespace kolv {
 

@@ -1,7 +1,7 @@
 // A strain increment of a material point taken in equal pieces, halved until every piece ends on the
 // yield surface.
 
-#include "solver/update_pieces.hpp"
+#include "solver/increment_subdivision.hpp"
 
 #include <algorithm>
 #include <cmath>
