@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "continuum/non_finite_stop.hpp"
 #include "kolv/format.hpp"
 #include "solver/continuum_kernel.hpp"
 #include "solver/continuum_state.hpp"
@@ -320,11 +321,7 @@ struct ContinuumElement {
 
 void CELPC(Solver& s, const ElementCall& call) {
   ContinuumElement element(s, call);
-  try {
-    element_frame(s, call, frame_files(s, call), element);
-  } catch (const NonFinitePoint& e) {
-    error_stop(s, e.message_records());
-  }
+  stopping_at_non_finite_points(s, [&] { element_frame(s, call, frame_files(s, call), element); });
 }
 
 void register_continuum_package(ElementPackages& packages) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "continuum/non_finite_stop.hpp"
 #include "kolv/format.hpp"
 #include "solver/codes.hpp"
 #include "solver/continuum_package.hpp"
@@ -156,19 +157,11 @@ bool continuum_points_plastic(const ContinuumRecord& record, std::span<const std
 
 // A point whose stress or factor of safety is not finite ends the run with the error stop.
 void continuum_block(Solver& s, const StressBlockCall& call) {
-  try {
-    write_continuum_block(s, call);
-  } catch (const NonFinitePoint& e) {
-    error_stop(s, e.message_records());
-  }
+  stopping_at_non_finite_points(s, [&] { write_continuum_block(s, call); });
 }
 
 void continuum_history(Solver& s, const StressBlockCall& call) {
-  try {
-    write_continuum_history(s, call);
-  } catch (const NonFinitePoint& e) {
-    error_stop(s, e.message_records());
-  }
+  stopping_at_non_finite_points(s, [&] { write_continuum_history(s, call); });
 }
 
 }  // namespace kolv
