@@ -50,6 +50,15 @@ double strength_at(const MATCUR& mc, const Vec4& SIG, double& F) {
 // and 3, syy for 3 as well.
 bool released(int KTYPE, std::size_t i) { return (KTYPE >= 2 && i == 3) || (KTYPE == 3 && i == 1); }
 
+// The rest of an increment, `rest` more pieces d, flows at the point's stress: its strain and the
+// increments taken grow by them.
+void flow_on(PointStart& point, const Vec4& d, double rest, Vec4& taken) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    point.EPS[i] += d[i] * rest;
+    taken[i] += d[i] * rest;
+  }
+}
+
 // The point's values where its pieces ended, with tangent D_end; the increment as given, with the
 // released components the pieces took.
 void end_at(const PointStart& end, const Matrix4& D_end, const Vec4& whole, const Vec4& taken, int KTYPE, int& IYLD,
@@ -120,11 +129,7 @@ void run_pieces(PointUpdate update, MATCUR& mc, const PointStart& start, const V
     ++updates;
     for (std::size_t i = 0; i < 4; ++i) taken[i] += d[i];
     if (steady_whatever_the_axes(mc, before, end)) {
-      const double rest = pieces - 1.0 - k;
-      for (std::size_t i = 0; i < 4; ++i) {
-        end.EPS[i] += d[i] * rest;
-        taken[i] += d[i] * rest;
-      }
+      flow_on(end, d, pieces - 1.0 - k, taken);
       return;
     }
   }
@@ -170,12 +175,7 @@ bool update_in_pieces(PointUpdate update, MATCUR& mc, const PointStart& start, c
         break;
       }
       if (steady(mc, before, point)) {
-        // The rest of the increment flows at this stress.
-        const double rest = pieces - 1.0 - k;
-        for (std::size_t i = 0; i < 4; ++i) {
-          point.EPS[i] += d[i] * rest;
-          taken[i] += d[i] * rest;
-        }
+        flow_on(point, d, pieces - 1.0 - k, taken);
         break;
       }
       if (updates >= max_updates) {
